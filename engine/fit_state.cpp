@@ -1,0 +1,35 @@
+#include "engine/fit_state.h"
+
+namespace polyfit {
+
+std::int16_t CountSelectedTerms(const FitState& state) {
+    std::int16_t u = 0;
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (state.TermSelection(k) == kSelected) ++u;
+    }
+    return u;
+}
+
+void SetTermSelected(FitState& state, int k, bool ticked) {
+    state.TermSelection(k) = ticked ? kSelected : 0;
+}
+
+void ResetOnLoad(FitState& state) {
+    state.Coefficients.fill(0.0);
+    state.FileChosen(kInputFlag) = false;
+    state.FileChosen(kOutputFlag) = false;
+}
+
+void BuildDesignRow(FitState& state, int o) {
+    const double x = state.ObservationTable(o, 1);
+    const double y = state.ObservationTable(o, 2);
+    int f = 0;
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (state.TermSelection(k) == kSelected) {
+            ++f;
+            state.DesignRow(f) = DesignValue(k, x, y);
+        }
+    }
+}
+
+}  // namespace polyfit

@@ -1,0 +1,70 @@
+#pragma once
+
+// The one program-wide record of a fit. Every part of the program reads and
+// writes these fields directly; the application owns exactly one instance for
+// the whole process and nothing of it is ever saved.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/one_based.h"
+#include "engine/slot_value.h"
+#include "engine/terms.h"
+
+namespace polyfit {
+
+constexpr int kYTermCount = 7;
+constexpr std::int16_t kInputFlag = 1;   // element of FileChosen for the input file
+constexpr std::int16_t kOutputFlag = 2;  // element of FileChosen for the output file
+
+struct FitState {
+    // Positions 1 … u: the design values of the observation being worked on;
+    // after the solve, the standard deviations of the u unknowns.
+    FixedArray<double, kTermCount> DesignRow;
+    // The u × u normal matrix, lower triangle packed by rows (PackedIndex).
+    FixedArray<double, kPackedCapacity> NormalMatrix;
+    FixedArray<double, kTermCount> NormalVector;
+    // Indexed by term number, selected or not.
+    FixedArray<double, kTermCount> Coefficients;
+    OneBasedVector<double> ObservationSigmas;
+    OneBasedVector<double> Residuals;
+    // n × 3 when Iopt = 2 (X, Y, dxy), n × 2 otherwise (X, dx).
+    ObservationMatrix ObservationTable;
+    double ObservationValue = 0.0;
+    double Sigma0 = 0.0;
+    double Sigma0Squared = 0.0;
+    FixedArray<SlotValue, kTermCount> CoefficientSigmas;
+    std::int32_t Iopt = 0;
+    // 2 = selected, 0 = not; every test compares with kSelected.
+    FixedArray<std::int32_t, kTermCount> TermSelection;
+    std::int32_t ObservationIndex = 0;
+    std::int16_t SolverMode = 0;
+    FixedArray<std::int16_t, kYTermCount> YTermList;
+    std::int16_t ObservationCount = 0;
+    std::string Title;  // UTF-8
+    std::string InputPath;
+    std::string OutputPath;
+    // Element 1: an input file was chosen; element 2: an output file was chosen.
+    FixedArray<bool, 2> FileChosen;
+
+    bool InputChosen() const { return FileChosen(kInputFlag); }
+    bool OutputChosen() const { return FileChosen(kOutputFlag); }
+};
+
+// The terms that involve Y, in the order the Y-term check walks them.
+constexpr std::int16_t kYTerms[kYTermCount] = {3, 4, 6, 8, 10, 12, 14};
+
+// u: how many terms are selected (entries equal to 2).
+std::int16_t CountSelectedTerms(const FitState& state);
+
+// Stores 2 or 0 for term k as its check box is now ticked or not.
+void SetTermSelected(FitState& state, int k, bool ticked);
+
+// What the main window does on load: coefficients 0, no file chosen.
+void ResetOnLoad(FitState& state);
+
+// Writes the values of the selected terms for observation o into DesignRow
+// 1 … u, in term order. Nothing beyond position u is cleared.
+void BuildDesignRow(FitState& state, int o);
+
+}  // namespace polyfit

@@ -1,0 +1,22 @@
+#include "engine/message.h"
+
+#include <utility>
+
+namespace polyfit {
+
+namespace {
+MessageHook& InstalledHook() {
+    static MessageHook hook;
+    return hook;
+}
+}  // namespace
+
+MessageHook SetMessageHook(MessageHook hook) {
+    return std::exchange(InstalledHook(), std::move(hook));
+}
+
+void ShowMessage(const std::string& text) {
+    if (const MessageHook& hook = InstalledHook()) hook(text);
+}
+
+}  // namespace polyfit

@@ -1,0 +1,456 @@
+#include "engine/observation_file.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace polyfit {
+
+namespace {
+
+constexpr int kEof = std::char_traits<char>::eof();
+
+// Sequential reading of comma- and line-separated fields with line numbers.
+class FieldScanner {
+public:
+    explicit FieldScanner(std::istream& in) : in_(in) {}
+
+    int line() const { return line_; }
+
+    void SkipByteOrderMark() {
+        if (in_.peek() != 0xEF) return;
+        in_.get();
+        if (in_.peek() == 0xBB) {
+            in_.get();
+            if (in_.peek() == 0xBF) {
+                in_.get();
+                return;
+            }
+            in_.unget();
+        }
+        in_.unget();
+    }
+
+    int Peek() { return in_.peek(); }
+    int Get() { return in_.get(); }
+
+    static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+    static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+    bool AtLineEndOrEof() {
+        int c = Peek();
+        return c == kEof || IsLineEnd(c);
+    }
+
+    void SkipBlanks() {
+        while (IsBlank(Peek())) Get();
+    }
+
+    // Consumes one line end (LF, CR LF or CR) if one is next.
+    bool ConsumeLineEnd() {
+        int c = Peek();
+        if (c == '\n') {
+            Get();
+            ++line_;
+            return true;
+        }
+        if (c == '\r') {
+            Get();
+            if (Peek() == '\n') Get();
+            ++line_;
+            return true;
+        }
+        return false;
+    }
+
+    // Skips blanks and whole blank lines; stops at the first other character.
+    void SkipBlankLines() {
+        for (;;) {
+            SkipBlanks();
+            if (!ConsumeLineEnd()) return;
+        }
+    }
+
+    bool failed() const { return in_.bad(); }
+
+private:
+    std::istream& in_;
+    int line_ = 1;
+};
+
+// Plain decimal numbers with an optional sign and E exponent, read the same
+// under every locale.
+bool ParseReal(const std::string& token, double& value, bool& outOfRange) {
+    outOfRange = false;
+    std::string_view t(token);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    // from_chars also knows "inf" and "nan"; observations are finite numbers.
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
+        return false;
+    double magnitude = 0.0;
+    const auto [end, ec] =
+        std::from_chars(t.data(), t.data() + t.size(), magnitude, std::chars_format::general);
+    if (end != t.data() + t.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        outOfRange = true;
+        return true;
+    }
+    if (ec != std::errc()) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+class Reader {
+public:
+    Reader(std::istream& in, Diagnosis& d) : s_(in), d_(d) {}
+
+    bool Fail(Problem problem, int line, std::string field = {}) {
+        if (d_.ok()) {
+            d_.problem = problem;
+            d_.line = line;
+            d_.field = std::move(field);
+        }
+        return false;
+    }
+
+    bool ReadTitle(std::string& title) {
+        s_.SkipByteOrderMark();
+        s_.SkipBlankLines();
+        const int line = s_.line();
+        std::string bytes;
+        if (s_.Peek() == '"') {
+            s_.Get();
+            for (;;) {
+                int c = s_.Peek();
+                if (c == kEof || FieldScanner::IsLineEnd(c)) return Fail(Problem::UnclosedQuote, line);
+                s_.Get();
+                if (c == '"') break;
+                if (!Append(bytes, c, kMaxTitleBytes, line)) return false;
+            }
+            s_.SkipBlanks();
+            if (!s_.AtLineEndOrEof() && s_.Peek() != ',') {
+                return Fail(Problem::TextAfterQuote, line, RestOfField());
+            }
+        } else {
+            while (!s_.AtLineEndOrEof() && s_.Peek() != ',') {
+                if (!Append(bytes, s_.Get(), kMaxTitleBytes, line)) return false;
+            }
+        }
+        if (s_.Peek() == ',') s_.Get();
+        else s_.ConsumeLineEnd();
+        title = TitleToUtf8(bytes);
+        return true;
+    }
+
+    bool ReadIopt(std::int32_t& iopt) {
+        s_.SkipBlankLines();
+        const int line = s_.line();
+        if (s_.Peek() == kEof) return Fail(Problem::MissingIopt, line);
+        std::string token;
+        if (!ReadToken(token, line)) return false;
+        s_.SkipBlanks();
+        if (!s_.AtLineEndOrEof()) {
+            if (s_.Peek() == ',') return Fail(Problem::IoptLineTooLong, line, RestOfLine());
+            return Fail(Problem::IoptNotWhole, line, token + RestOfField());
+        }
+        s_.ConsumeLineEnd();
+        double value = 0.0;
+        bool outOfRange = false;
+        if (!ParseReal(token, value, outOfRange) || outOfRange || value != std::floor(value) ||
+            value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            return Fail(Problem::IoptNotWhole, line, token);
+        }
+        iopt = static_cast<std::int32_t>(value);
+        return true;
+    }
+
+    // One record of `count` numbers, alone on its line.
+    bool ReadRecord(int count, double* values, int& line) {
+        s_.SkipBlankLines();
+        line = s_.line();
+        if (s_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
+        for (int f = 0; f < count; ++f) {
+            std::string token;
+            if (!ReadToken(token, line)) return false;
+            if (token.empty()) {
+                if (s_.Peek() == ',') return Fail(Problem::EmptyField, line);
+                return WrongCount(f, count, line);
+            }
+            if (!ParseNumber(token, values[f], line)) return false;
+            s_.SkipBlanks();
+            const bool last = f + 1 == count;
+            if (s_.Peek() == ',') {
+                if (last) return WrongCount(count + CountRestOfLine(), count, line);
+                s_.Get();
+            } else if (s_.AtLineEndOrEof()) {
+                if (!last) return WrongCount(f + 1, count, line);
+            } else {
+                return Fail(Problem::NotANumber, line, token + " " + RestOfField());
+            }
+        }
+        s_.ConsumeLineEnd();
+        return true;
+    }
+
+    bool failed() const { return s_.failed(); }
+
+private:
+    bool Append(std::string& text, int c, int limit, int line) {
+        if (static_cast<int>(text.size()) >= limit) {
+            d_.needed = limit;
+            return Fail(Problem::FieldTooLong, line);
+        }
+        text.push_back(static_cast<char>(c));
+        return true;
+    }
+
+    // A number field: after the blanks, up to a comma, a blank or a line end.
+    bool ReadToken(std::string& token, int line) {
+        s_.SkipBlanks();
+        for (;;) {
+            int c = s_.Peek();
+            if (c == kEof || c == ',' || FieldScanner::IsBlank(c) || FieldScanner::IsLineEnd(c))
+                return true;
+            if (!Append(token, s_.Get(), kMaxNumberChars, line)) return false;
+        }
+    }
+
+    bool ParseNumber(const std::string& token, double& value, int line) {
+        bool outOfRange = false;
+        if (ParseReal(token, value, outOfRange)) {
+            if (outOfRange) return Fail(Problem::NumberOutOfRange, line, token);
+            return true;
+        }
+        return Fail(Problem::NotANumber, line, token);
+    }
+
+    bool WrongCount(int found, int needed, int line) {
+        d_.found = found;
+        d_.needed = needed;
+        return Fail(Problem::WrongFieldCount, line);
+    }
+
+    // Only for messages: a bounded look at what stands in the way.
+    std::string RestOfField() {
+        std::string rest;
+        while (!s_.AtLineEndOrEof() && s_.Peek() != ',' && rest.size() < 64) rest.push_back(static_cast<char>(s_.Get()));
+        return rest;
+    }
+    std::string RestOfLine() {
+        std::string rest;
+        while (!s_.AtLineEndOrEof() && rest.size() < 64) rest.push_back(static_cast<char>(s_.Get()));
+        return rest;
+    }
+    int CountRestOfLine() {
+        int fields = 0;
+        int scanned = 0;
+        while (!s_.AtLineEndOrEof() && scanned < kMaxNumberChars) {
+            if (s_.Get() == ',') ++fields;
+            ++scanned;
+        }
+        return fields;
+    }
+
+    FieldScanner s_;
+    Diagnosis& d_;
+};
+
+bool OpenInput(const std::string& path, std::ifstream& in, Diagnosis& d) {
+    d.path = path;
+    if (path.empty()) {
+        d.problem = Problem::NoInputPath;
+        return false;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        d.problem = Problem::FileMissing;
+        return false;
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        d.problem = Problem::NotAFile;
+        return false;
+    }
+    in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        d.problem = Problem::CannotRead;
+        return false;
+    }
+    return true;
+}
+
+int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
+
+}  // namespace
+
+Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
+    Diagnosis d;
+    std::string title;
+    std::int32_t iopt = 0;
+
+    // Count pass: only the count is kept.
+    int count = 0;
+    {
+        std::ifstream in;
+        if (!OpenInput(path, in, d)) return d;
+        Reader reader(in, d);
+        if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return d;
+        const int fields = FieldsPerRecord(iopt);
+        double record[3];
+        int line = 0;
+        for (;;) {
+            ++count;
+            if (!reader.ReadRecord(fields, record, line)) {
+                if (reader.failed()) d.problem = Problem::CannotRead;
+                d.iopt = iopt;
+                return d;
+            }
+            if (record[0] == 999.0) break;
+            if (count > kMaxRecords) {
+                d.problem = Problem::TooManyRecords;
+                d.line = line;
+                return d;
+            }
+        }
+        if (count == 1) {
+            d.problem = Problem::NoData;
+            d.line = line;
+            return d;
+        }
+    }
+    const int n = count - 1;
+
+    // Fill pass, into a table sized once.
+    ObservationMatrix table(n, FieldsPerRecord(iopt));
+    {
+        std::ifstream in;
+        if (!OpenInput(path, in, d)) return d;
+        Reader reader(in, d);
+        std::int32_t againIopt = 0;
+        if (!reader.ReadTitle(title) || !reader.ReadIopt(againIopt)) return d;
+        if (againIopt != iopt) {
+            d = Diagnosis{Problem::FileChanged};
+            d.path = path;
+            return d;
+        }
+        const int fields = FieldsPerRecord(iopt);
+        double record[3];
+        int line = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (!reader.ReadRecord(fields, record, line) || record[0] == 999.0) {
+                // Pass one read this same stretch without fault.
+                d = Diagnosis{Problem::FileChanged};
+                d.path = path;
+                return d;
+            }
+            for (int c = 1; c <= fields; ++c) table(i, c) = record[c - 1];
+        }
+    }
+
+    data.Title = std::move(title);
+    data.Iopt = iopt;
+    data.Table = std::move(table);
+    data.n = static_cast<std::int16_t>(n);
+    return d;
+}
+
+namespace {
+
+bool IsValidUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= s.size()) return false;
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Windows-1253 bytes 0x80 … 0xFF; 0 marks a byte the code page leaves undefined,
+// which becomes U+FFFD.
+constexpr char16_t kCp1253[128] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0,      0x2030, 0,      0x2039, 0,      0,      0,      0,       // 88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0,      0x2122, 0,      0x203A, 0,      0,      0,      0,       // 98
+    0x00A0, 0x0385, 0x0386, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0,      0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015,  // A8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0388, 0x0389, 0x038A, 0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F,  // B8
+    0x0390, 0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397,  // C0
+    0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D, 0x039E, 0x039F,  // C8
+    0x03A0, 0x03A1, 0,      0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7,  // D0
+    0x03A8, 0x03A9, 0x03AA, 0x03AB, 0x03AC, 0x03AD, 0x03AE, 0x03AF,  // D8
+    0x03B0, 0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7,  // E0
+    0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF,  // E8
+    0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,  // F0
+    0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0,       // F8
+};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::string TitleToUtf8(const std::string& bytes) {
+    if (IsValidUtf8(bytes)) return bytes;
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char ch : bytes) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out.push_back(ch);
+        } else {
+            const char16_t cp = kCp1253[c - 0x80];
+            AppendUtf8(out, cp != 0 ? cp : 0xFFFD);
+        }
+    }
+    return out;
+}
+
+}  // namespace polyfit

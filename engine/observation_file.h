@@ -1,0 +1,40 @@
+#pragma once
+
+// The observation file:
+//
+//   title                       text; in double quotes it may hold commas
+//   Iopt                        2: records X, Y, dxy; anything else: X, dx
+//   X1, dx1                     one record a line, fields separated by commas
+//   …
+//   999, 0                      the first record whose X is exactly 999 ends the data
+//
+// An unquoted title ends at its first comma, and what follows becomes Iopt.
+// Blanks and tabs around fields are skipped, blank lines are skipped, and
+// LF, CR LF and CR all end a line. Nothing after the terminator is read.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/fit_state.h"
+#include "engine/problems.h"
+
+namespace polyfit {
+
+struct ObservationData {
+    std::string Title;  // UTF-8
+    std::int32_t Iopt = 0;
+    ObservationMatrix Table;
+    std::int16_t n = 0;
+};
+
+// Reads the file in two passes: the first counts the records, so that the
+// table is allocated once at its final size, the second fills it. The result
+// goes to `data` only; the fit state is not touched, so a file that fails to
+// read costs the user nothing.
+Diagnosis ReadObservationFile(const std::string& path, ObservationData& data);
+
+// The title's bytes are UTF-8 when they are valid UTF-8, otherwise the Greek
+// single-byte code page Windows-1253.
+std::string TitleToUtf8(const std::string& bytes);
+
+}  // namespace polyfit

@@ -1,0 +1,105 @@
+#include "engine/problems.h"
+
+#include <string_view>
+
+namespace polyfit {
+
+namespace {
+
+std::string Line(int line) { return "Γραμμή " + std::to_string(line) + ": "; }
+
+// Long or binary junk is cut so that the message box stays readable.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string shown;
+    std::size_t i = 0;
+    std::size_t characters = 0;
+    while (i < text.size() && characters < kShown) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size()) length = 1;
+        if (c < 0x20 || c == 0x7F) {
+            shown += '?';
+        } else {
+            shown.append(text.substr(i, length));
+        }
+        i += length;
+        ++characters;
+    }
+    if (i < text.size()) shown += "…";
+    return "«" + shown + "»";
+}
+
+}  // namespace
+
+std::string MessageText(const Diagnosis& d) {
+    switch (d.problem) {
+        case Problem::None:
+            return {};
+        case Problem::NoInputPath:
+            return "Δεν έχει επιλεγεί αρχείο εισόδου.";
+        case Problem::FileMissing:
+            return "Το αρχείο εισόδου δεν βρέθηκε:\n" + d.path;
+        case Problem::NotAFile:
+            return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + d.path;
+        case Problem::CannotRead:
+            return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + d.path;
+        case Problem::FileChanged:
+            return "Το αρχείο εισόδου άλλαξε όσο διαβαζόταν. Αποθήκευσέ το και δοκίμασε ξανά.";
+        case Problem::MissingIopt:
+            return Line(d.line) + "το αρχείο τελειώνει πριν από το Iopt.";
+        case Problem::IoptNotWhole:
+            return Line(d.line) + "το Iopt " + Quoted(d.field) +
+                   " πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει κόμμα, "
+                   "γράψε τον μέσα σε εισαγωγικά.";
+        case Problem::IoptLineTooLong:
+            return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
+                   Quoted(d.field) + ".";
+        case Problem::NotANumber:
+            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός.";
+        case Problem::NumberOutOfRange:
+            return Line(d.line) + "ο αριθμός " + Quoted(d.field) +
+                   " είναι έξω από τα όρια των πραγματικών αριθμών.";
+        case Problem::FieldTooLong:
+            return Line(d.line) + "το πεδίο είναι πολύ μεγάλο (πάνω από " +
+                   std::to_string(d.needed) + " χαρακτήρες).";
+        case Problem::EmptyField:
+            return Line(d.line) + "κενό πεδίο: δύο κόμματα χωρίς αριθμό ανάμεσά τους.";
+        case Problem::WrongFieldCount:
+            return Line(d.line) + "η εγγραφή έχει " + std::to_string(d.found) +
+                   " αριθμούς, ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   std::to_string(d.needed) + ".";
+        case Problem::UnclosedQuote:
+            return Line(d.line) + "τα εισαγωγικά του τίτλου δεν κλείνουν στην ίδια γραμμή.";
+        case Problem::TextAfterQuote:
+            return Line(d.line) + "μετά τα εισαγωγικά του τίτλου βρέθηκε " + Quoted(d.field) +
+                   ".";
+        case Problem::EndBeforeTerminator:
+            return Line(d.line) +
+                   "το αρχείο τελειώνει χωρίς την εγγραφή τερματισμού (X = 999, π.χ. «999, 0»).";
+        case Problem::TooManyRecords:
+            return Line(d.line) + "το αρχείο έχει περισσότερες από " +
+                   std::to_string(kMaxRecords) + " εγγραφές δεδομένων.";
+        case Problem::NoData:
+            return Line(d.line) +
+                   "η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "
+                   "δεδομένα.";
+        case Problem::YTermsForOneVariable:
+            return " Τσεκάρισε μόνο τους συντελεστές Χ";
+        case Problem::TooFewObservations:
+            return "Οι παρατηρήσεις (" + std::to_string(d.observations) +
+                   ") είναι λιγότερες από τους όρους που τσεκάρισες (" + std::to_string(d.terms) +
+                   "). Χρειάζεται τουλάχιστον μία παρατήρηση για κάθε όρο.";
+        case Problem::SingularSystem:
+            return "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται. Συνήθως οι "
+                   "διαφορετικές τιμές του X είναι λιγότερες από τους όρους, ή οι παρατηρήσεις "
+                   "είναι λιγότερες από τους όρους, ή δύο όροι παίρνουν τις ίδιες τιμές σε όλα "
+                   "τα δεδομένα.";
+        case Problem::Overflow:
+            return "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι "
+                   "τιμές του αρχείου είναι πολύ μεγάλες για τους όρους που τσεκάρισες.";
+    }
+    return {};
+}
+
+}  // namespace polyfit
