@@ -147,7 +147,7 @@ Diagnosis RunAdjustment(FitState& state, std::int16_t& u) {
         if (state.TermSelection(state.YTermList(i)) == kSelected && data.Iopt == 1) {
             TakeObservations(state, std::move(data));
             state.ObservationCount = 0;
-            return Refuse(Diagnosis{Problem::YTermsForOneVariable});
+            return Refuse(Diagnosis::Of(Problem::YTermsForOneVariable));
         }
     }
 

@@ -339,7 +339,7 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
         std::int32_t againIopt = 0;
         if (!reader.ReadTitle(title) || !reader.ReadIopt(againIopt)) return d;
         if (againIopt != iopt) {
-            d = Diagnosis{Problem::FileChanged};
+            d = Diagnosis::Of(Problem::FileChanged);
             d.path = path;
             return d;
         }
@@ -349,7 +349,7 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
         for (int i = 1; i <= n; ++i) {
             if (!reader.ReadRecord(fields, record, line) || record[0] == 999.0) {
                 // Pass one read this same stretch without fault.
-                d = Diagnosis{Problem::FileChanged};
+                d = Diagnosis::Of(Problem::FileChanged);
                 d.path = path;
                 return d;
             }

@@ -48,6 +48,11 @@ struct Diagnosis {
     int observations = 0;     // n
     int terms = 0;            // u
 
+    static Diagnosis Of(Problem problem) {
+        Diagnosis d;
+        d.problem = problem;
+        return d;
+    }
     bool ok() const { return problem == Problem::None; }
 };
 
