@@ -1,0 +1,25 @@
+#pragma once
+
+// The results report: the title, the fifteen term lines, the standard error of
+// unit weight and one line per residual, every line ended by CR LF, UTF-8.
+
+#include <string>
+
+#include "engine/fit_state.h"
+
+namespace polyfit {
+
+// The bytes of the report of `state`, exactly as WriteReport stores them.
+// Reads no residual beyond those that `state.Residuals` holds.
+std::string RenderReport(const FitState& state, char separator);
+
+// Writes the report of `state` to `state.OutputPath`, replacing that file in
+// one step: the bytes go to a temporary file in the same folder, which is
+// flushed and then renamed over the target, so a failure leaves the old file
+// as it was and never a half report. Refuses to write when the output names
+// the same file as `state.InputPath`, so that the observations are never lost.
+// On failure it shows the cause in Greek through ShowMessage, writes nothing
+// and returns false.
+bool WriteReport(const FitState& state, char separator);
+
+}  // namespace polyfit
