@@ -102,7 +102,8 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n) {
         s.ObservationIndex = o;
         BuildDesignRow(s, o);
         s.Residuals(o) = ObservedValue(s, o);
-        for (int k = 1; k <= u; ++k) s.Residuals(o) = s.Residuals(o) - s.DesignRow(k) * s.NormalVector(k);
+        for (int k = 1; k <= u; ++k)
+            s.Residuals(o) = s.Residuals(o) - s.DesignRow(k) * s.NormalVector(k);
         sum = sum + std::pow(s.Residuals(o) / s.ObservationSigmas(o), 2.0);
     }
 

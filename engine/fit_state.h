@@ -49,6 +49,8 @@ struct FitState {
 
     bool InputChosen() const { return FileChosen(kInputFlag); }
     bool OutputChosen() const { return FileChosen(kOutputFlag); }
+
+    friend bool operator==(const FitState&, const FitState&) = default;
 };
 
 // The terms that involve Y, in the order the Y-term check walks them.

@@ -17,7 +17,7 @@ constexpr int kEof = std::char_traits<char>::eof();
 
 // Sequential reading of comma- and line-separated fields with line numbers.
 class FieldScanner {
-public:
+  public:
     explicit FieldScanner(std::istream& in) : in_(in) {}
 
     int line() const { return line_; }
@@ -78,7 +78,7 @@ public:
 
     bool failed() const { return in_.bad(); }
 
-private:
+  private:
     std::istream& in_;
     int line_ = 1;
 };
@@ -110,7 +110,7 @@ bool ParseReal(const std::string& token, double& value, bool& outOfRange) {
 }
 
 class Reader {
-public:
+  public:
     Reader(std::istream& in, Diagnosis& d) : s_(in), d_(d) {}
 
     bool Fail(Problem problem, int line, std::string field = {}) {
@@ -131,7 +131,8 @@ public:
             s_.Get();
             for (;;) {
                 int c = s_.Peek();
-                if (c == kEof || FieldScanner::IsLineEnd(c)) return Fail(Problem::UnclosedQuote, line);
+                if (c == kEof || FieldScanner::IsLineEnd(c))
+                    return Fail(Problem::UnclosedQuote, line);
                 s_.Get();
                 if (c == '"') break;
                 if (!Append(bytes, c, kMaxTitleBytes, line)) return false;
@@ -145,8 +146,10 @@ public:
                 if (!Append(bytes, s_.Get(), kMaxTitleBytes, line)) return false;
             }
         }
-        if (s_.Peek() == ',') s_.Get();
-        else s_.ConsumeLineEnd();
+        if (s_.Peek() == ',')
+            s_.Get();
+        else
+            s_.ConsumeLineEnd();
         title = TitleToUtf8(bytes);
         return true;
     }
@@ -160,7 +163,7 @@ public:
         s_.SkipBlanks();
         if (!s_.AtLineEndOrEof()) {
             if (s_.Peek() == ',') return Fail(Problem::IoptLineTooLong, line, RestOfLine());
-            return Fail(Problem::IoptNotWhole, line, token + RestOfField());
+            return Fail(Problem::IoptNotWhole, line, token + " " + RestOfField());
         }
         s_.ConsumeLineEnd();
         double value = 0.0;
@@ -204,7 +207,7 @@ public:
 
     bool failed() const { return s_.failed(); }
 
-private:
+  private:
     bool Append(std::string& text, int c, int limit, int line) {
         if (static_cast<int>(text.size()) >= limit) {
             d_.needed = limit;
@@ -243,12 +246,14 @@ private:
     // Only for messages: a bounded look at what stands in the way.
     std::string RestOfField() {
         std::string rest;
-        while (!s_.AtLineEndOrEof() && s_.Peek() != ',' && rest.size() < 64) rest.push_back(static_cast<char>(s_.Get()));
+        while (!s_.AtLineEndOrEof() && s_.Peek() != ',' && rest.size() < 64)
+            rest.push_back(static_cast<char>(s_.Get()));
         return rest;
     }
     std::string RestOfLine() {
         std::string rest;
-        while (!s_.AtLineEndOrEof() && rest.size() < 64) rest.push_back(static_cast<char>(s_.Get()));
+        while (!s_.AtLineEndOrEof() && rest.size() < 64)
+            rest.push_back(static_cast<char>(s_.Get()));
         return rest;
     }
     int CountRestOfLine() {

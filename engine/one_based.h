@@ -14,7 +14,7 @@ namespace polyfit {
 
 template <typename T, std::size_t N>
 class FixedArray {
-public:
+  public:
     static constexpr std::size_t kSize = N;
 
     constexpr T& operator()(std::size_t i) {
@@ -29,14 +29,14 @@ public:
     static constexpr std::size_t size() { return N; }
     friend bool operator==(const FixedArray&, const FixedArray&) = default;
 
-private:
+  private:
     std::array<T, N> data_{};
 };
 
 // A per-observation array: sized once per run, never grown while it is filled.
 template <typename T>
 class OneBasedVector {
-public:
+  public:
     OneBasedVector() = default;
     OneBasedVector(std::size_t n, const T& value) : data_(n, value) {}
 
@@ -52,13 +52,13 @@ public:
     void fill(const T& value) { data_.assign(data_.size(), value); }
     friend bool operator==(const OneBasedVector&, const OneBasedVector&) = default;
 
-private:
+  private:
     std::vector<T> data_;
 };
 
 // The observation table: rows 1 … n, columns 1 … 2 or 1 … 3, stored by rows.
 class ObservationMatrix {
-public:
+  public:
     ObservationMatrix() = default;
     ObservationMatrix(std::size_t rows, std::size_t columns)
         : rows_(rows), columns_(columns), data_(rows * columns, 0.0) {}
@@ -75,7 +75,7 @@ public:
     std::size_t columns() const { return columns_; }
     friend bool operator==(const ObservationMatrix&, const ObservationMatrix&) = default;
 
-private:
+  private:
     std::size_t rows_ = 0;
     std::size_t columns_ = 0;
     std::vector<double> data_;

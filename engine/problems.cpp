@@ -16,7 +16,11 @@ std::string Quoted(std::string_view text) {
     std::size_t characters = 0;
     while (i < text.size() && characters < kShown) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 1;
         if (i + length > text.size()) length = 1;
         if (c < 0x20 || c == 0x7F) {
             shown += '?';
@@ -67,19 +71,21 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) + "κενό πεδίο: δύο κόμματα χωρίς αριθμό ανάμεσά τους.";
         case Problem::WrongFieldCount:
             return Line(d.line) + "η εγγραφή έχει " + std::to_string(d.found) +
-                   " αριθμούς, ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
-                   std::to_string(d.needed) + ".";
+                   (d.found == 1 ? " αριθμό" : " αριθμούς") +
+                   ", ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   std::to_string(d.needed) + "." +
+                   (d.found > d.needed ? " Οι δεκαδικοί αριθμοί γράφονται με τελεία, όχι με κόμμα."
+                                       : "");
         case Problem::UnclosedQuote:
             return Line(d.line) + "τα εισαγωγικά του τίτλου δεν κλείνουν στην ίδια γραμμή.";
         case Problem::TextAfterQuote:
-            return Line(d.line) + "μετά τα εισαγωγικά του τίτλου βρέθηκε " + Quoted(d.field) +
-                   ".";
+            return Line(d.line) + "μετά τα εισαγωγικά του τίτλου βρέθηκε " + Quoted(d.field) + ".";
         case Problem::EndBeforeTerminator:
             return Line(d.line) +
                    "το αρχείο τελειώνει χωρίς την εγγραφή τερματισμού (X = 999, π.χ. «999, 0»).";
         case Problem::TooManyRecords:
-            return Line(d.line) + "το αρχείο έχει περισσότερες από " +
-                   std::to_string(kMaxRecords) + " εγγραφές δεδομένων.";
+            return Line(d.line) + "το αρχείο έχει περισσότερες από " + std::to_string(kMaxRecords) +
+                   " εγγραφές δεδομένων.";
         case Problem::NoData:
             return Line(d.line) +
                    "η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "

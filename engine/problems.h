@@ -39,14 +39,14 @@ enum class Problem {
 
 struct Diagnosis {
     Problem problem = Problem::None;
-    int line = 0;             // line of the file where it was found, 0 if none
-    std::string field;        // the offending text, as found
-    int found = 0;            // numbers found on a record's line
-    int needed = 0;           // numbers a record needs
+    int line = 0;       // line of the file where it was found, 0 if none
+    std::string field;  // the offending text, as found
+    int found = 0;      // numbers found on a record's line
+    int needed = 0;     // numbers a record needs
     std::int32_t iopt = 0;
-    std::string path;         // the input file
-    int observations = 0;     // n
-    int terms = 0;            // u
+    std::string path;      // the input file
+    int observations = 0;  // n
+    int terms = 0;         // u
 
     static Diagnosis Of(Problem problem) {
         Diagnosis d;

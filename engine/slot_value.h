@@ -7,7 +7,7 @@ namespace polyfit {
 // One standard-deviation slot: never assigned (before the first completed
 // run), the integer 0 (term not selected in the last run), or a real.
 class SlotValue {
-public:
+  public:
     enum class Kind : std::uint8_t { Nothing, Zero, Real };
 
     constexpr SlotValue() = default;
@@ -24,7 +24,7 @@ public:
 
     friend constexpr bool operator==(const SlotValue&, const SlotValue&) = default;
 
-private:
+  private:
     constexpr SlotValue(Kind kind, double value) : kind_(kind), value_(value) {}
 
     Kind kind_ = Kind::Nothing;

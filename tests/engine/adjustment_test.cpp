@@ -1,0 +1,120 @@
+#include "engine/adjustment.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/test_support.h"
+
+namespace polyfit {
+namespace {
+
+using testing::MessageRecorder;
+using testing::SelectTerms;
+using testing::TempDir;
+
+class Adjustment : public ::testing::Test {
+  protected:
+    // Runs with the given file content and terms; returns what stopped it.
+    Problem Run(const std::string& bytes, std::initializer_list<int> terms) {
+        state.InputPath = dir.Write("obs.txt", bytes);
+        SelectTerms(state, terms);
+        std::int16_t u = CountSelectedTerms(state);
+        return RunAdjustment(state, u).problem;
+    }
+
+    TempDir dir;
+    MessageRecorder messages;
+    FitState state;
+};
+
+constexpr const char* kTwoVariables = "Δύο\n2\n0, 0, 1\n1, 0, 3\n0, 1, 4\n1, 1, 6.5\n999, 0, 0\n";
+
+TEST_F(Adjustment, fits_a_plane_to_two_variable_data_exactly) {
+    ASSERT_EQ(Run(kTwoVariables, {1, 2, 3}), Problem::None);
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_EQ(state.Coefficients(1), 0.875);
+    EXPECT_EQ(state.Coefficients(2), 2.25);
+    EXPECT_EQ(state.Coefficients(3), 3.25);
+    ASSERT_EQ(state.ObservationCount, 4);
+    const double residuals[] = {0.125, -0.125, -0.125, 0.125};
+    for (int o = 1; o <= 4; ++o) EXPECT_EQ(state.Residuals(o), residuals[o - 1]) << o;
+    EXPECT_EQ(state.Sigma0Squared, 0.0625);
+    EXPECT_EQ(state.Sigma0, 0.25);
+    EXPECT_EQ(state.CoefficientSigmas(1), SlotValue::Real(std::sqrt(0.75) * 0.25));
+    EXPECT_EQ(state.CoefficientSigmas(2), SlotValue::Real(0.25));
+    EXPECT_EQ(state.CoefficientSigmas(3), SlotValue::Real(0.25));
+    for (int k = 4; k <= kTermCount; ++k) {
+        EXPECT_EQ(state.Coefficients(k), 0.0) << k;
+        EXPECT_EQ(state.CoefficientSigmas(k), SlotValue::IntegerZero()) << k;
+    }
+    EXPECT_EQ(state.Title, "Δύο");
+    EXPECT_EQ(state.SolverMode, 3);
+    EXPECT_EQ(state.ObservationIndex, 4);
+}
+
+TEST_F(Adjustment, fits_a_line_to_one_variable_data) {
+    ASSERT_EQ(Run("Ευθεία\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n999, 0\n", {1, 2}), Problem::None);
+    EXPECT_NEAR(state.Coefficients(1), 1.15, 1e-12);
+    EXPECT_NEAR(state.Coefficients(2), 1.94, 1e-12);
+    const double residuals[] = {0.01, -0.13, 0.23, -0.11};
+    for (int o = 1; o <= 4; ++o) EXPECT_NEAR(state.Residuals(o), residuals[o - 1], 1e-12) << o;
+    EXPECT_NEAR(state.Sigma0Squared, 0.041, 1e-12);
+    EXPECT_NEAR(state.Sigma0, 0.202485, 1e-6);
+    EXPECT_NEAR(state.CoefficientSigmas(1).real(), 0.247992, 1e-6);
+    EXPECT_NEAR(state.CoefficientSigmas(2).real(), 0.0905539, 1e-7);
+}
+
+TEST_F(Adjustment, as_many_observations_as_terms_counts_the_redundancy_as_one) {
+    ASSERT_EQ(Run("T\n1\n1, 3\n2, 5\n999, 0\n", {1, 2}), Problem::None);
+    EXPECT_NEAR(state.Coefficients(1), 1.0, 1e-14);
+    EXPECT_NEAR(state.Coefficients(2), 2.0, 1e-14);
+    EXPECT_NEAR(state.Residuals(1), 0.0, 1e-14);
+    EXPECT_NEAR(state.Sigma0, 0.0, 1e-14);
+}
+
+TEST_F(Adjustment, y_terms_use_column_two_when_iopt_is_neither_one_nor_two) {
+    ASSERT_EQ(Run("T\n2\n0, 1, 2\n1, 2, 5\n2, 0, 2\n999, 0, 0\n", {1, 3, 4}), Problem::None);
+    ASSERT_EQ(Run("T\n3\n1, 2\n2, 5\n3, 7\n999, 0\n", {3}), Problem::None);
+    EXPECT_NEAR(state.Coefficients(3), 1.0, 1e-15);
+    for (int o = 1; o <= 3; ++o) EXPECT_NEAR(state.Residuals(o), 0.0, 1e-14);
+}
+
+TEST_F(Adjustment, refuses_y_terms_for_one_variable_data_and_keeps_the_previous_results) {
+    ASSERT_EQ(Run(kTwoVariables, {1, 2, 3}), Problem::None);
+    const FitState before = state;
+    const std::string oneVariable = "Νέα\n1\n1, 1\n2, 2\n999, 0\n";
+    EXPECT_EQ(Run(oneVariable, {1, 4, 6}), Problem::YTermsForOneVariable);
+    ASSERT_EQ(messages.texts(), (std::vector<std::string>{" Τσεκάρισε μόνο τους συντελεστές Χ"}));
+    // The new file has been read: its data replace the old, the results stay.
+    EXPECT_EQ(state.Title, "Νέα");
+    EXPECT_EQ(state.Iopt, 1);
+    EXPECT_EQ(state.ObservationTable.rows(), 2u);
+    EXPECT_EQ(state.Residuals, OneBasedVector<double>(2, 0.0));
+    EXPECT_EQ(state.ObservationSigmas, OneBasedVector<double>(2, 0.0));
+    // No listing may pair the old count with the new arrays.
+    EXPECT_EQ(state.ObservationCount, 0);
+    EXPECT_EQ(state.Coefficients, before.Coefficients);
+    EXPECT_EQ(state.CoefficientSigmas, before.CoefficientSigmas);
+    EXPECT_EQ(state.Sigma0, before.Sigma0);
+    EXPECT_EQ(state.NormalMatrix, before.NormalMatrix);
+    EXPECT_EQ(state.NormalVector, before.NormalVector);
+    EXPECT_EQ(state.DesignRow, before.DesignRow);
+}
+
+TEST_F(Adjustment, a_term_dropped_from_the_selection_goes_back_to_zero) {
+    ASSERT_EQ(Run(kTwoVariables, {1, 2, 3}), Problem::None);
+    ASSERT_EQ(Run(kTwoVariables, {1, 2}), Problem::None);
+    EXPECT_EQ(state.Coefficients(3), 0.0);
+    EXPECT_EQ(state.CoefficientSigmas(3), SlotValue::IntegerZero());
+}
+
+TEST_F(Adjustment, two_runs_in_a_row_give_identical_state) {
+    ASSERT_EQ(Run(kTwoVariables, {1, 2, 3, 4}), Problem::None);
+    const FitState first = state;
+    ASSERT_EQ(Run(kTwoVariables, {1, 2, 3, 4}), Problem::None);
+    EXPECT_TRUE(state == first);
+}
+
+}  // namespace
+}  // namespace polyfit

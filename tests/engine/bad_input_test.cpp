@@ -1,0 +1,257 @@
+// Whatever a student opens, a refused run shows exactly one message that names
+// the cause (and the line), and the previous fit survives untouched.
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/adjustment.h"
+#include "tests/engine/test_support.h"
+
+namespace polyfit {
+namespace {
+
+using testing::MessageRecorder;
+using testing::SelectTerms;
+using testing::TempDir;
+
+enum class Where { File, NoPath, Missing, Folder, Unreadable };
+
+struct BadInput {
+    const char* name;
+    Where where;
+    std::string bytes;
+    std::vector<int> terms;
+    Problem problem;
+    int line;              // 0: the message names no line
+    const char* mentions;  // a piece of the message
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+std::string ManyRecords(int records) {
+    std::string text = "T\n1\n";
+    for (int i = 1; i <= records; ++i) text += std::to_string(-i) + ", 1\n";
+    return text + "999, 0\n";
+}
+
+const BadInput kCases[] = {
+    {"no_path", Where::NoPath, "", {1}, Problem::NoInputPath, 0, "αρχείο εισόδου"},
+    {"missing_file", Where::Missing, "", {1}, Problem::FileMissing, 0, "δεν βρέθηκε"},
+    {"folder", Where::Folder, "", {1}, Problem::NotAFile, 0, "φάκελος"},
+    {"unreadable",
+     Where::Unreadable,
+     "T\n1\n1, 1\n999, 0\n",
+     {1},
+     Problem::CannotRead,
+     0,
+     "δεν μπορεί να διαβαστεί"},
+    {"empty_file", Where::File, "", {1}, Problem::MissingIopt, 1, "Iopt"},
+    {"no_terminator",
+     Where::File,
+     "T\n1\n1, 1\n2, 2\n",
+     {1},
+     Problem::EndBeforeTerminator,
+     5,
+     "999"},
+    {"short_terminator",
+     Where::File,
+     "T\n1\n1, 1\n2, 2\n999\n",
+     {1},
+     Problem::WrongFieldCount,
+     5,
+     "1 αριθμό,"},
+    {"short_terminator_of_triples",
+     Where::File,
+     "T\n2\n1, 1, 1\n999, 0\n",
+     {1},
+     Problem::WrongFieldCount,
+     4,
+     "χρειάζονται 3"},
+    {"record_too_long",
+     Where::File,
+     "T\n1\n1, 2, 3\n999, 0\n",
+     {1},
+     Problem::WrongFieldCount,
+     3,
+     "3 αριθμούς"},
+    {"word_for_a_number",
+     Where::File,
+     "T\n1\n1, 1\n2, abc\n999, 0\n",
+     {1},
+     Problem::NotANumber,
+     4,
+     "«abc»"},
+    {"junk_after_a_number",
+     Where::File,
+     "T\n1\n1.5x, 1\n999, 0\n",
+     {1},
+     Problem::NotANumber,
+     3,
+     "«1.5x»"},
+    {"two_numbers_in_one_field",
+     Where::File,
+     "T\n1\n1 2, 1\n999, 0\n",
+     {1},
+     Problem::NotANumber,
+     3,
+     "«1 2»"},
+    {"infinity", Where::File, "T\n1\ninf, 1\n999, 0\n", {1}, Problem::NotANumber, 3, "«inf»"},
+    {"comma_as_decimal_mark",
+     Where::File,
+     "T\n1\n1,5, 2\n999, 0\n",
+     {1},
+     Problem::WrongFieldCount,
+     3,
+     "3 αριθμούς"},
+    {"doubled_comma",
+     Where::File,
+     "T\n1\n1,, 2\n999, 0\n",
+     {1},
+     Problem::EmptyField,
+     3,
+     "κενό πεδίο"},
+    {"number_beyond_doubles",
+     Where::File,
+     "T\n1\n1e999, 1\n999, 0\n",
+     {1},
+     Problem::NumberOutOfRange,
+     3,
+     "«1e999»"},
+    {"unquoted_title_with_comma",
+     Where::File,
+     "Σειρά 2, Τρίτη\n1\n1, 1\n999, 0\n",
+     {1},
+     Problem::IoptNotWhole,
+     1,
+     "«Τρίτη»"},
+    {"iopt_with_fraction",
+     Where::File,
+     "T\n1.5\n1, 1\n999, 0\n",
+     {1},
+     Problem::IoptNotWhole,
+     2,
+     "«1.5»"},
+    {"iopt_beyond_32_bits",
+     Where::File,
+     "T\n3000000000\n1, 1\n999, 0\n",
+     {1},
+     Problem::IoptNotWhole,
+     2,
+     "3000000000"},
+    {"unclosed_quote",
+     Where::File,
+     "\"Τίτλος\n1\n1, 1\n999, 0\n",
+     {1},
+     Problem::UnclosedQuote,
+     1,
+     "εισαγωγικά"},
+    {"first_record_is_the_terminator",
+     Where::File,
+     "T\n1\n999, 0\n1, 1\n",
+     {1},
+     Problem::NoData,
+     3,
+     "δεν έχει δεδομένα"},
+    {"more_records_than_the_count_holds",
+     Where::File,
+     ManyRecords(kMaxRecords + 1),
+     {1},
+     Problem::TooManyRecords,
+     3 + kMaxRecords,
+     "32766"},
+    {"fewer_observations_than_terms",
+     Where::File,
+     "T\n1\n1, 1\n2, 3\n999, 0\n",
+     {1, 2, 5},
+     Problem::TooFewObservations,
+     0,
+     "(2)"},
+    {"one_x_for_a_line",
+     Where::File,
+     "T\n1\n2, 1\n2, 2\n2, 3\n999, 0\n",
+     {1, 2},
+     Problem::SingularSystem,
+     0,
+     "ιδιάζουσες"},
+    {"two_terms_equal_over_the_data",
+     Where::File,
+     "T\n2\n1, 1, 1\n2, 2, 3\n3, 3, 2\n999, 0, 0\n",
+     {1, 2, 3},
+     Problem::SingularSystem,
+     0,
+     "ιδιάζουσες"},
+    {"overflow_in_a_power",
+     Where::File,
+     "T\n1\n1e44, 1\n2, 2\n999, 0\n",
+     {15},
+     Problem::Overflow,
+     0,
+     "υπερχείλιση"},
+    {"overflow_in_a_product",
+     Where::File,
+     "T\n1\n1e200, 1e200\n-1e200, 1\n999, 0\n",
+     {1, 2},
+     Problem::Overflow,
+     0,
+     "υπερχείλιση"},
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_fit) {
+    const BadInput& c = GetParam();
+    TempDir dir;
+    MessageRecorder messages;
+    FitState state;
+
+    state.InputPath =
+        dir.Write("good.txt", "Καλό\n2\n0, 0, 1\n1, 0, 3\n0, 1, 4\n1, 1, 6.5\n999, 0, 0\n");
+    SelectTerms(state, {1, 2, 3});
+    std::int16_t u = 3;
+    ASSERT_TRUE(RunAdjustment(state, u).ok());
+    ASSERT_TRUE(messages.texts().empty());
+
+    switch (c.where) {
+        case Where::File:
+            state.InputPath = dir.Write("bad.txt", c.bytes);
+            break;
+        case Where::NoPath:
+            state.InputPath.clear();
+            break;
+        case Where::Missing:
+            state.InputPath = (dir.path() / "nowhere.txt").string();
+            break;
+        case Where::Folder:
+            state.InputPath = dir.path().string();
+            break;
+        case Where::Unreadable:
+            if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+            state.InputPath = dir.Write("bad.txt", c.bytes);
+            std::filesystem::permissions(state.InputPath, std::filesystem::perms::none);
+            break;
+    }
+    SelectTerms(state, {});
+    for (int k : c.terms) SetTermSelected(state, k, true);
+    const FitState before = state;
+
+    u = CountSelectedTerms(state);
+    const Diagnosis d = RunAdjustment(state, u);
+    EXPECT_EQ(d.problem, c.problem);
+    EXPECT_EQ(d.line, c.line);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    const std::string& text = messages.texts().front();
+    EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
+    if (c.line > 0) {
+        EXPECT_EQ(text.rfind("Γραμμή " + std::to_string(c.line) + ":", 0), 0u) << text;
+    }
+    EXPECT_TRUE(state == before) << "the refused run changed the fit state";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace polyfit

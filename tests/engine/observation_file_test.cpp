@@ -1,0 +1,139 @@
+#include "engine/observation_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/test_support.h"
+
+namespace polyfit {
+namespace {
+
+using testing::TempDir;
+
+struct Read {
+    Diagnosis diagnosis;
+    ObservationData data;
+};
+
+Read ReadText(const std::string& bytes) {
+    TempDir dir;
+    Read r;
+    r.diagnosis = ReadObservationFile(dir.Write("obs.txt", bytes), r.data);
+    return r;
+}
+
+std::vector<double> Column(const ObservationMatrix& table, int column) {
+    std::vector<double> values;
+    for (std::size_t i = 1; i <= table.rows(); ++i) values.push_back(table(i, column));
+    return values;
+}
+
+TEST(ObservationFile, reads_one_variable_records_into_a_two_column_table) {
+    Read r = ReadText("Δοκιμή\n1\n1, 2\n2, 4\n3, 6\n999, 0\n");
+    ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+    EXPECT_EQ(r.data.Title, "Δοκιμή");
+    EXPECT_EQ(r.data.Iopt, 1);
+    EXPECT_EQ(r.data.n, 3);
+    EXPECT_EQ(r.data.Table.rows(), 3u);
+    EXPECT_EQ(r.data.Table.columns(), 2u);
+    EXPECT_EQ(Column(r.data.Table, 1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Column(r.data.Table, 2), (std::vector<double>{2, 4, 6}));
+}
+
+TEST(ObservationFile, reads_two_variable_records_into_a_three_column_table) {
+    Read r = ReadText("T\n2\n1, 2, 3\n4, 5, 6\n7, 8, 9\n999, 0, 0\n");
+    ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+    EXPECT_EQ(r.data.n, 3);
+    EXPECT_EQ(r.data.Table.columns(), 3u);
+    EXPECT_EQ(Column(r.data.Table, 3), (std::vector<double>{3, 6, 9}));
+}
+
+TEST(ObservationFile, any_iopt_but_two_reads_pairs) {
+    for (const char* iopt : {"0", "3", "-5", "1.0"}) {
+        Read r = ReadText(std::string("T\n") + iopt + "\n1, 2\n999, 0\n");
+        ASSERT_TRUE(r.diagnosis.ok()) << iopt << ": " << MessageText(r.diagnosis);
+        EXPECT_EQ(r.data.Table.columns(), 2u) << iopt;
+    }
+}
+
+TEST(ObservationFile, the_first_x_equal_to_999_ends_the_data_and_nothing_after_it_is_read) {
+    Read r = ReadText("T\n1\n1, 1\n999.5, 2\n999.0, 7\n3, 3\nnot even numbers\n");
+    ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+    EXPECT_EQ(r.data.n, 2);
+    EXPECT_EQ(Column(r.data.Table, 1), (std::vector<double>{1, 999.5}));
+}
+
+TEST(ObservationFile, a_quoted_title_keeps_its_commas_and_an_unquoted_one_ends_at_the_first) {
+    Read quoted = ReadText("\"Σειρά 2, Τρίτη\"\n1\n1, 1\n999, 0\n");
+    ASSERT_TRUE(quoted.diagnosis.ok()) << MessageText(quoted.diagnosis);
+    EXPECT_EQ(quoted.data.Title, "Σειρά 2, Τρίτη");
+
+    Read sameLine = ReadText("Σειρά, 2\n1, 2, 3\n999, 0, 0\n");
+    ASSERT_TRUE(sameLine.diagnosis.ok()) << MessageText(sameLine.diagnosis);
+    EXPECT_EQ(sameLine.data.Title, "Σειρά");
+    EXPECT_EQ(sameLine.data.Iopt, 2);
+}
+
+TEST(ObservationFile, line_ends_blanks_tabs_and_blank_lines_do_not_change_the_data) {
+    const std::string plain = "T\n1\n1.5, -2\n3, 4E-3\n999, 0\n";
+    const std::string variants[] = {
+        "T\r\n1\r\n1.5, -2\r\n3, 4E-3\r\n999, 0\r\n",
+        "T\r1\r1.5, -2\r3, 4E-3\r999, 0",
+        "\n\nT\n\n1\n  \n\t1.5 ,\t-2  \n\n3,4e-3\n999, 0",
+        "\xEF\xBB\xBFT\n1\n+1.5, -2.0\n3, 0.004\n999, 0\n",
+    };
+    Read expected = ReadText(plain);
+    ASSERT_TRUE(expected.diagnosis.ok());
+    for (const std::string& text : variants) {
+        Read r = ReadText(text);
+        ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+        EXPECT_EQ(r.data.Title, "T");
+        EXPECT_EQ(r.data.Table, expected.data.Table);
+    }
+}
+
+TEST(ObservationFile, numbers_are_read_exactly_whatever_the_locale) {
+    Read r = ReadText("T\n1\n0.1, 1e-300\n-1.7976931348623157e308, 123456789012345678\n999, 0\n");
+    ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+    EXPECT_EQ(r.data.Table(1, 1), 0.1);
+    EXPECT_EQ(r.data.Table(1, 2), 1e-300);
+    EXPECT_EQ(r.data.Table(2, 1), -1.7976931348623157e308);
+    EXPECT_EQ(r.data.Table(2, 2), 123456789012345678.0);
+}
+
+TEST(ObservationFile, a_title_that_is_not_utf8_is_read_as_windows_1253) {
+    // "Δοκιμή" in Windows-1253.
+    Read r = ReadText("\xC4\xEF\xEA\xE9\xEC\xDE\n1\n1, 1\n999, 0\n");
+    ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+    EXPECT_EQ(r.data.Title, "Δοκιμή");
+    EXPECT_EQ(TitleToUtf8("\x80 \xA2"), "€ Ά");
+    EXPECT_EQ(TitleToUtf8("\xFF"), "\xEF\xBF\xBD");  // undefined byte
+}
+
+TEST(ObservationFile, editing_the_file_between_two_reads_changes_the_second) {
+    TempDir dir;
+    const std::string path = dir.Write("obs.txt", "T\n1\n1, 1\n999, 0\n");
+    ObservationData first;
+    ASSERT_TRUE(ReadObservationFile(path, first).ok());
+    dir.Write("obs.txt", "U\n1\n1, 1\n2, 2\n999, 0\n");
+    ObservationData second;
+    ASSERT_TRUE(ReadObservationFile(path, second).ok());
+    EXPECT_EQ(second.Title, "U");
+    EXPECT_EQ(second.n, 2);
+}
+
+TEST(ObservationFile, holds_up_to_32766_records_and_refuses_one_more) {
+    auto file = [](int records) {
+        std::string text = "T\n1\n";
+        for (int i = 1; i <= records; ++i) text += std::to_string(-i) + ", 1\n";
+        return text + "999, 0\n";
+    };
+    Read most = ReadText(file(kMaxRecords));
+    ASSERT_TRUE(most.diagnosis.ok()) << MessageText(most.diagnosis);
+    EXPECT_EQ(most.data.n, kMaxRecords);
+    Read tooMany = ReadText(file(kMaxRecords + 1));
+    EXPECT_EQ(tooMany.diagnosis.problem, Problem::TooManyRecords);
+    EXPECT_EQ(tooMany.diagnosis.line, 3 + kMaxRecords);
+}
+
+}  // namespace
+}  // namespace polyfit
