@@ -1,0 +1,208 @@
+#include "ui/form1.h"
+
+#include <cstddef>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "engine/adjustment.h"
+#include "engine/message.h"
+#include "engine/terms.h"
+#include "report/number_text.h"
+#include "report/report_writer.h"
+#include "ui/texts.h"
+#include "ui/twips.h"
+
+namespace polyfit::ui {
+
+namespace {
+
+// Rows of the term table, in twips.
+constexpr int kFirstRowTop = 120;
+constexpr int kRowPitch = 360;
+// Standard-deviation labels of rows 1 … 5 are narrower than the rest.
+constexpr int kSigmaLabelWidths[kTermCount] = {2655, 2535, 2535, 2655, 2415, 3015, 3015, 3015,
+                                               3015, 3015, 3015, 3015, 3015, 3015, 3015};
+
+}  // namespace
+
+Form1::Form1(FitState& state, char separator, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      separator_(separator),
+      finish_([] { QCoreApplication::exit(0); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ToQString(kMainCaption));
+    FixClientArea(*this, 11040, 6420);
+
+    Command1 = AddButton("Command1", kInputButton, {7320, 120, 2292, 372});
+    Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255});
+    Command6 = AddButton("Command6", kOutputButton, {7320, 960, 2292, 372});
+    Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255});
+    Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
+    Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
+    Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
+    Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
+    Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
+    Command2 = AddButton("Command2", kFinishButton, {7320, 5880, 2292, 372});
+    Label(17) = AddLabel(17, kVarianceFactorCaption, {120, 5640, 1212, 252});
+    Label(18) = AddLabel(18, "0", {1560, 5640, 3372, 252});
+
+    for (int k = 1; k <= kTermCount; ++k) {
+        const int top = kFirstRowTop + kRowPitch * (k - 1);
+        QCheckBox* box = new QCheckBox(ToQString(TermCatalogue()(k).caption), this);
+        box->setObjectName(QStringLiteral("Check%1").arg(k));
+        const QRect twips(240, top, 972, 252);
+        box->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
+        connect(box, &QCheckBox::clicked, this,
+                [this, k](bool ticked) { SetTermSelected(state_, k, ticked); });
+        Check(k) = box;
+        Label(k + 1) = AddLabel(k + 1, "0", {1320, top, 2295, 255});
+        Label(k + 18) = AddLabel(k + 18, "0", {3720, top, kSigmaLabelWidths[k - 1], 255});
+    }
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::ChooseInputFile);
+    connect(Command6, &QPushButton::clicked, this, &Form1::ChooseOutputFile);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Compute);
+    connect(Command4, &QPushButton::clicked, this, &Form1::ListResiduals);
+    connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
+    connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
+    connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Finish);
+
+    std::vector<QWidget*> tabOrder = {Command1, Command2};
+    for (int k = 1; k <= kTermCount; ++k) {
+        tabOrder.push_back(Check(k));
+    }
+    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command6, Command7, Command8, Command9});
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    Command1->setFocus();
+
+    // Load: the fit starts from its initial values; the check boxes are
+    // unticked to match.
+    ResetOnLoad(state_);
+}
+
+Form1::~Form1() {
+    // The secondary windows have no parent, so that the main window may come
+    // in front of them; they end with it.
+    delete form2_.data();
+    delete form3_.data();
+}
+
+QPushButton* Form1::AddButton(const char* name, std::string_view caption, QRect twips) {
+    auto* button = new QPushButton(ToQString(caption), this);
+    button->setObjectName(QLatin1String(name));
+    // No button answers Enter or Escape on its own.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
+    return button;
+}
+
+QLabel* Form1::AddLabel(int number, std::string_view caption, QRect twips) {
+    auto* label = new QLabel(ToQString(caption), this);
+    label->setObjectName(QStringLiteral("Label%1").arg(number));
+    // A path may hold "<" or "&": it is always shown as it is.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
+    return label;
+}
+
+void Form1::SetFinish(std::function<void()> finish) { finish_ = std::move(finish); }
+
+void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag) {
+    CommonDialog1.Filter = ToQString(kFileFilter);
+    if (!CommonDialog1.ShowOpen(this, role)) {
+        return;  // cancelled: the previous choice stays in force
+    }
+    path = CommonDialog1.FileName().toStdString();
+    shownIn->setText(ToQString(path));
+    // A path wider than its label is cut at the right edge; all of it shows
+    // when the pointer rests on the label.
+    shownIn->setToolTip(ToQString(path));
+    state_.FileChosen(flag) = true;
+}
+
+void Form1::ChooseInputFile() {
+    ChooseFile(FileRole::Input, state_.InputPath, Label(1), kInputFlag);
+}
+
+void Form1::ChooseOutputFile() {
+    ChooseFile(FileRole::Output, state_.OutputPath, Label(34), kOutputFlag);
+}
+
+void Form1::Compute() {
+    std::int16_t u = CountSelectedTerms(state_);
+    if (u == 0) {
+        ShowMessage(std::string(kNoTermMessage));
+        return;
+    }
+    if (!state_.InputChosen()) {
+        ShowMessage(std::string(kNoInputMessage));
+        return;
+    }
+    // A refused run has shown its own message and left the previous results
+    // in place; they are shown again all the same.
+    RunAdjustment(state_, u);
+    ShowResults();
+}
+
+void Form1::ShowResults() {
+    for (int k = 1; k <= kTermCount; ++k) {
+        Label(k + 1)->setText(ToQString(NumberText(state_.Coefficients(k), separator_)));
+        Label(k + 18)->setText(ToQString(NumberText(state_.CoefficientSigmas(k), separator_)));
+    }
+    Label(18)->setText(ToQString(FormatNumber(state_.Sigma0, Mask::Compact, separator_)));
+}
+
+void Form1::WriteReportFile() {
+    if (state_.OutputChosen()) {
+        WriteReport(state_, separator_);
+    } else {
+        ShowMessage(std::string(kNoOutputMessage));
+    }
+}
+
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice)); }
+
+void Form1::ShowHelp() {
+    if (!form2_) {
+        form2_ = new Form2(separator_);
+    }
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+    form2_->PrintHelpText();
+}
+
+void Form1::ListResiduals() {
+    if (!form3_) {
+        form3_ = new Form3(separator_, [this] { Label(1)->setText(ToQString(state_.InputPath)); });
+    }
+    form3_->show();
+    form3_->raise();
+    form3_->activateWindow();
+    form3_->ListResiduals(state_);
+}
+
+void Form1::Finish() {
+    if (finish_) {
+        finish_();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the main window through its frame ends the program as Finish
+    // does, even while help or residuals are open: without the main window
+    // they could never be used again.
+    event->accept();
+    Finish();
+}
+
+}  // namespace polyfit::ui

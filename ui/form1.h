@@ -1,0 +1,83 @@
+#pragma once
+
+// The main window: term check boxes, the two file choices, compute, the
+// result labels, and the buttons that open the help and residuals windows.
+// It holds no data of its own; everything it sets or shows lives in the fit
+// state it was given.
+
+#include <functional>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "engine/fit_state.h"
+#include "engine/one_based.h"
+#include "ui/common_dialog.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
+
+namespace polyfit::ui {
+
+constexpr int kLabelCount = 34;
+
+class Form1 : public QWidget {
+  public:
+    // separator: the decimal separator of every number shown, read once
+    // from the user's locale at start-up.
+    Form1(FitState& state, char separator, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // What Finish (and closing this window) does; by default it ends the
+    // event loop, and with it the process, at once.
+    void SetFinish(std::function<void()> finish);
+
+    // The operations of the buttons, callable without a click.
+    void ChooseInputFile();
+    void ChooseOutputFile();
+    void Compute();
+    void ShowResults();
+    void WriteReportFile();
+    void ShowInfoNotice();
+    void ShowHelp();
+    void ListResiduals();
+    void Finish();
+
+    // The windows opened from here; null until first used and after they
+    // were closed through their frame.
+    Form2* helpWindow() const { return form2_; }
+    Form3* residualsWindow() const { return form3_; }
+
+    QPushButton* Command1;                     // choose the input file
+    QPushButton* Command2;                     // finish
+    QPushButton* Command3;                     // compute
+    QPushButton* Command4;                     // residuals
+    QPushButton* Command6;                     // choose the output file
+    QPushButton* Command7;                     // information notice
+    QPushButton* Command8;                     // help
+    QPushButton* Command9;                     // write the report
+    FixedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
+    // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
+    // and Label(k + 18) standard deviation of term k, Label(17) "Variance
+    // Factor" and Label(18) its value.
+    FixedArray<QLabel*, kLabelCount> Label;
+    CommonDialog CommonDialog1;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QPushButton* AddButton(const char* name, std::string_view caption, QRect twips);
+    QLabel* AddLabel(int number, std::string_view caption, QRect twips);
+    void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
+
+    FitState& state_;
+    char separator_;
+    std::function<void()> finish_;
+    QPointer<Form2> form2_;
+    QPointer<Form3> form3_;
+};
+
+}  // namespace polyfit::ui

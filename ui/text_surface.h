@@ -1,0 +1,55 @@
+#pragma once
+
+// A window's surface for print lines: text is drawn at a text cursor, one
+// line below the other, in the window's font. Columns are as wide as the
+// font's average character. Nothing scrolls: what lies below the bottom edge
+// is never seen.
+
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "report/print_line.h"
+
+namespace polyfit::ui {
+
+class TextSurface : public QWidget, public PrintTarget {
+  public:
+    // With persistent drawing the surface keeps what was drawn while it is
+    // hidden; without it, hiding the window discards the drawing.
+    TextSurface(char separator, bool persistentDrawing, QWidget* parent = nullptr);
+
+    void Write(const std::string& text) override;
+    void TabTo(int column) override;
+    void EndLine() override;
+    char separator() const override { return separator_; }
+
+    // Erases the drawing and puts the cursor back at the top left.
+    void Clear();
+
+    struct DrawnText {
+        QPoint at;  // top left of the text, in pixels
+        QString text;
+    };
+    // What is on show, in drawing order; text that falls outside the surface
+    // is not kept, so repeated printing never piles up hidden text.
+    const std::vector<DrawnText>& drawing() const { return drawing_; }
+    QPoint textCursor() const { return cursor_; }
+    int lineHeight() const;
+    int columnWidth() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    char separator_;
+    bool persistentDrawing_;
+    QPoint cursor_;
+    std::vector<DrawnText> drawing_;
+};
+
+}  // namespace polyfit::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+// Every text the windows show, exactly as users know it, leading spaces
+// included. The notice is the only one whose wording is ours to change.
+
+#include <array>
+#include <string_view>
+
+namespace polyfit::ui {
+
+inline constexpr std::string_view kMainCaption = "Πολυωνυμική προσαρμογή δεδομένων";
+inline constexpr std::string_view kInputButton = "Βάλε αρχείο εισόδου";
+inline constexpr std::string_view kOutputButton = "Βάλε αρχείο εξόδου";
+inline constexpr std::string_view kComputeButton = "Υπολόγισε συντελεστές";
+inline constexpr std::string_view kResidualsButton = "Δείξε υπόλοιπα";
+inline constexpr std::string_view kWriteButton = "Γράψε στο αρχείο";
+inline constexpr std::string_view kNoticeButton = "Πληροφορίες/άδεια/περιορισμοί";
+inline constexpr std::string_view kHelpButton = "Βοήθεια";
+inline constexpr std::string_view kFinishButton = "Τελείωσε";
+inline constexpr std::string_view kNoFileCaption = "                      Κανένα";
+inline constexpr std::string_view kVarianceFactorCaption = "Variance Factor";
+inline constexpr std::string_view kNoTermMessage =
+    " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους";
+inline constexpr std::string_view kNoInputMessage =
+    " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου";
+inline constexpr std::string_view kNoOutputMessage = "Βάλε πρώτα το αρχείο εξόδου";
+inline constexpr std::string_view kHelpCaption = "Βοήθεια";
+inline constexpr std::string_view kResidualsCaption = "Υπόλοιπα";
+inline constexpr std::string_view kReturnButton = "Επιστροφή";
+
+inline constexpr std::array<std::string_view, 21> kHelpLines = {
+    " Το πρόγραμμα αυτό προσαρμόζει δεδομένα σε πολυώνυμο",
+    " Η μέγιστη μορφή πολυωνύμου είναι:",
+    " f(X, "
+    "Y)=A1+A2X+A3Y+A4XY+A5X^2+A6Y^2+A7X^3+A8Y^3+A9X^4+A10Y^4+A11X^5+A12Y^5+A13X^6+A14Y^6+A15X^7",
+    " Η προσαρμογή γίνεται είτε σε μία μεταβλητή X, dx-δεδομένα ή σε δύο X, Y, dxy-δεδομένα",
+    " Όπου dx = f(X) και dxy = f(X, Y)",
+    " ==========================================",
+    " Τίτλος",
+    " Iopt (Iopt=1 τότε dx = f(X), Iopt=2 τότε dxy = f(X, Y)",
+    " ---> Δεδομένα για Iopt=1",
+    "       X1, dx1",
+    "       X2, dx2",
+    "       ........",
+    "       Xn, dxn",
+    "       999, 0",
+    " ---> Δεδομένα για Iopt=2",
+    "       X1, Y1, dxy1",
+    "       X2, Y2, dxy2",
+    "       .............",
+    "       Xn, Yn, dxyn",
+    "       999, 0, 0",
+    " ==========================================",
+};
+
+// The notice behind the information button: authors, year, terms of use,
+// liability and where to reach the project.
+inline constexpr std::string_view kInfoNotice =
+    "Το polyfit είναι έργο των δημιουργών του polyfit (2026). Διατίθεται "
+    "ελεύθερα με την άδεια MIT: κάθε πρόσωπο μπορεί να το χρησιμοποιεί, να "
+    "το αντιγράφει, να το τροποποιεί, να το δημοσιεύει και να το διανέμει, "
+    "χωρίς χρέωση, εφόσον κάθε αντίγραφο συνοδεύεται από τη σημείωση "
+    "πνευματικών δικαιωμάτων και το κείμενο της άδειας. Το πρόγραμμα "
+    "παρέχεται «ως έχει», χωρίς καμία εγγύηση, ρητή ή σιωπηρή. Οι "
+    "δημιουργοί δεν ευθύνονται για σφάλματα του προγράμματος ούτε για "
+    "οποιαδήποτε ζημία προκύψει από τη χρήση του ή από αποτελέσματα που δεν "
+    "ελέγχθηκαν. Για παρατηρήσεις, ερωτήσεις και αναφορές σφαλμάτων γράψτε "
+    "στον χώρο αναφορών (issue tracker) του έργου.";
+
+// Description and pattern pairs. On Linux "All Files" must match names
+// without a dot as well, so its pattern is "*", not "*.*".
+inline constexpr std::string_view kFileFilter = "All Files|*|Text Files|*.txt";
+
+}  // namespace polyfit::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+// Every place and size of a control is kept in twips, 1/1440 inch, so that
+// the windows keep their proportions at any screen resolution: 15 twips make
+// one pixel at 96 DPI.
+
+#include <string_view>
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace polyfit::ui {
+
+constexpr int kTwipsPerInch = 1440;
+
+// Rounded to the nearest pixel at dpi dots per inch.
+int TwipsToPixels(int twips, int dpi);
+
+// A rectangle given in twips, in pixels of the widget's logical DPI.
+QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height);
+
+// Fixes the client area of a top-level window at width × height twips.
+void FixClientArea(QWidget& window, int width, int height);
+
+// Every text of the program is UTF-8.
+inline QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace polyfit::ui
