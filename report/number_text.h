@@ -6,23 +6,40 @@
 // from the user's locale.
 
 #include <string>
+#include <string_view>
 
 #include "engine/slot_value.h"
 
 namespace polyfit {
 
 // The decimal separator of the user's locale ("," under el_GR, "." under C).
+// Read once at start-up and handed down to every text below. When the locale
+// that LC_ALL, LC_NUMERIC or LANG names is not installed, the language part
+// of its name decides (DecimalSeparatorForLocaleName).
 char DecimalSeparator();
+// The separator guessed from a locale name alone: "," for a language that
+// writes a decimal comma ("el_GR.UTF-8", "de", "fr_FR@euro"), "." otherwise
+// and for "C", "POSIX" and the empty name.
+char DecimalSeparatorForLocaleName(std::string_view name);
+
+// Digit rules shared by every real: 15 significant digits, rounded on the exact
+// binary value with ties away from zero; positional from 0.001 up to but
+// excluding 1E+15, exponent form outside ("1.5E-05", "1E+15", "-2.5E-300").
 
 // Plain text of a real, for labels: "2.5", "-0.25", "0.333333333333333".
+// -0.0 gives "0".
 std::string NumberText(double value, char separator);
 // "" for nothing, "0" for the integer 0, NumberText of a real.
 std::string NumberText(const SlotValue& slot, char separator);
 
 enum class Mask { Compact, Fixed };  // "####.####" and "####0.0000"
+// Four decimals, ties away from zero; a value that rounds to zero has no "-"
+// ("." and "0.0000"). A whole part longer than the mask is written in full;
+// from 1E+15 up it is the fifteen-digit rounding followed by zeros.
 std::string FormatNumber(double value, Mask mask, char separator);
 
-// Print texts: a sign position, the digits, one trailing space.
+// Print texts: a sign position, the digits, one trailing space. A real below 1
+// carries its "0": " 0.25 ". A slot holding nothing prints nothing at all.
 std::string PrintText(int value);
 std::string PrintText(double value, char separator);
 std::string PrintText(const SlotValue& slot, char separator);

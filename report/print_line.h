@@ -2,7 +2,9 @@
 
 // Print lines: items written one after another to a target, with column stops.
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,7 +22,7 @@ using PrintItem = std::variant<std::string, int, double, SlotValue, Tab>;
 // Where print lines go: a text file (one column a character) or a window's
 // text surface (columns of the font's average character width).
 class PrintTarget {
-public:
+  public:
     virtual ~PrintTarget() = default;
     // Writes text at the current position and moves past it.
     virtual void Write(const std::string& text) = 0;
@@ -31,6 +33,34 @@ public:
     virtual char separator() const = 0;
 };
 
+// Writes the items in order, with nothing between them but what their print
+// texts carry, then a line end when endLine is true; when it is false the
+// next PrintLine on the same target continues the line.
 void PrintLine(PrintTarget& target, const std::vector<PrintItem>& items, bool endLine);
+
+// The characters of a text file, gathered in memory so that the file can be
+// replaced in one step. One column a character (a Greek letter is one column
+// though two bytes of UTF-8); a line end is CR LF.
+class FileTarget : public PrintTarget {
+  public:
+    explicit FileTarget(char separator) : separator_(separator) {}
+
+    void Write(const std::string& text) override;
+    // Spaces up to the column; past it, a line end first and then n − 1
+    // spaces, which stay even when nothing follows them.
+    void TabTo(int column) override;
+    void EndLine() override;
+    char separator() const override { return separator_; }
+
+    int column() const { return column_; }
+    const std::string& text() const { return text_; }
+    std::string TakeText() { return std::move(text_); }
+    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+
+  private:
+    std::string text_;
+    int column_ = 1;
+    char separator_;
+};
 
 }  // namespace polyfit

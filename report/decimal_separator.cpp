@@ -1,0 +1,62 @@
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <locale>
+#include <stdexcept>
+#include <string>
+
+#include "report/number_text.h"
+
+namespace polyfit {
+
+namespace {
+
+// Languages whose usual decimal mark is the comma. Used only when the locale
+// that the environment names is not installed, so the list need not be
+// complete: a language not in it gets the point.
+constexpr std::string_view kCommaLanguages[] = {
+    "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr",
+    "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "lt", "lv", "mk", "nb", "nl", "nn",
+    "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
+
+// The locale name the environment gives for numbers, in the order the C
+// library consults it.
+std::string NumericLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "";
+}
+
+bool IsPlainLocale(std::string_view name) {
+    return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+}
+
+}  // namespace
+
+char DecimalSeparatorForLocaleName(std::string_view name) {
+    if (IsPlainLocale(name)) return '.';
+    const std::string_view language = name.substr(0, name.find_first_of("_.@"));
+    return std::ranges::find(kCommaLanguages, language) != std::end(kCommaLanguages) ? ',' : '.';
+}
+
+char DecimalSeparator() {
+    const std::string name = NumericLocaleName();
+    try {
+        const std::locale user("");
+        // A library built without locale support answers "C" for every
+        // name; the environment's name is then the better guide.
+        if (user.name() == "C" && !IsPlainLocale(name)) return DecimalSeparatorForLocaleName(name);
+        const char mark = std::use_facet<std::numpunct<char>>(user).decimal_point();
+        // A few locales use a mark that is not one byte; they fall back to
+        // the language.
+        if (mark == '.' || mark == ',') return mark;
+        return DecimalSeparatorForLocaleName(name);
+    } catch (const std::runtime_error&) {
+        // The named locale is not installed on this machine.
+        return DecimalSeparatorForLocaleName(name);
+    }
+}
+
+}  // namespace polyfit
