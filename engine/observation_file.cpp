@@ -15,29 +15,35 @@ namespace {
 
 constexpr int kEof = std::char_traits<char>::eof();
 
-// Sequential reading of comma- and line-separated fields with line numbers.
+// Sequential reading of comma- and line-separated fields with line numbers,
+// through a buffer of its own: a stream's per-character peek and get cost more
+// than the whole fit of a full-size file.
 class FieldScanner {
   public:
     explicit FieldScanner(std::istream& in) : in_(in) {}
 
     int line() const { return line_; }
 
+    // Only at the start of the file, where the buffer's first fill holds at
+    // least the three bytes of a mark if the file has them.
     void SkipByteOrderMark() {
-        if (in_.peek() != 0xEF) return;
-        in_.get();
-        if (in_.peek() == 0xBB) {
-            in_.get();
-            if (in_.peek() == 0xBF) {
-                in_.get();
-                return;
-            }
-            in_.unget();
+        Peek();
+        if (end_ - next_ >= 3 && static_cast<unsigned char>(buffer_[next_]) == 0xEF &&
+            static_cast<unsigned char>(buffer_[next_ + 1]) == 0xBB &&
+            static_cast<unsigned char>(buffer_[next_ + 2]) == 0xBF) {
+            next_ += 3;
         }
-        in_.unget();
     }
 
-    int Peek() { return in_.peek(); }
-    int Get() { return in_.get(); }
+    int Peek() {
+        if (next_ == end_ && !Fill()) return kEof;
+        return static_cast<unsigned char>(buffer_[next_]);
+    }
+    int Get() {
+        const int c = Peek();
+        if (c != kEof) ++next_;
+        return c;
+    }
 
     static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
     static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
@@ -76,10 +82,43 @@ class FieldScanner {
         }
     }
 
-    bool failed() const { return in_.bad(); }
+    // Appends the characters up to a comma, a blank, a line end or the end
+    // of the file, a buffer's stretch at a time. False when there are more
+    // than `limit` of them.
+    bool TakeNumberField(std::string& out, std::size_t limit) {
+        for (;;) {
+            if (next_ == end_ && !Fill()) return true;
+            std::size_t stop = next_;
+            while (stop < end_) {
+                const char c = buffer_[stop];
+                if (c == ',' || IsBlank(c) || IsLineEnd(c)) break;
+                ++stop;
+            }
+            if (out.size() + (stop - next_) > limit) return false;
+            out.append(buffer_ + next_, stop - next_);
+            const bool ended = stop < end_;
+            next_ = stop;
+            if (ended) return true;
+        }
+    }
+
+    bool failed() const { return failed_; }
 
   private:
+    bool Fill() {
+        if (in_.eof() || failed_) return false;
+        in_.read(buffer_, sizeof buffer_);
+        if (in_.bad()) failed_ = true;
+        next_ = 0;
+        end_ = static_cast<std::size_t>(in_.gcount());
+        return end_ > 0;
+    }
+
     std::istream& in_;
+    char buffer_[1 << 16];
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    bool failed_ = false;
     int line_ = 1;
 };
 
@@ -182,8 +221,8 @@ class Reader {
         s_.SkipBlankLines();
         line = s_.line();
         if (s_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
+        std::string& token = token_;
         for (int f = 0; f < count; ++f) {
-            std::string token;
             if (!ReadToken(token, line)) return false;
             if (token.empty()) {
                 if (s_.Peek() == ',') return Fail(Problem::EmptyField, line);
@@ -219,13 +258,11 @@ class Reader {
 
     // A number field: after the blanks, up to a comma, a blank or a line end.
     bool ReadToken(std::string& token, int line) {
+        token.clear();
         s_.SkipBlanks();
-        for (;;) {
-            int c = s_.Peek();
-            if (c == kEof || c == ',' || FieldScanner::IsBlank(c) || FieldScanner::IsLineEnd(c))
-                return true;
-            if (!Append(token, s_.Get(), kMaxNumberChars, line)) return false;
-        }
+        if (s_.TakeNumberField(token, kMaxNumberChars)) return true;
+        d_.needed = kMaxNumberChars;
+        return Fail(Problem::FieldTooLong, line);
     }
 
     bool ParseNumber(const std::string& token, double& value, int line) {
@@ -268,6 +305,7 @@ class Reader {
 
     FieldScanner s_;
     Diagnosis& d_;
+    std::string token_;  // reused: a record's fields cost no allocation
 };
 
 bool OpenInput(const std::string& path, std::ifstream& in, Diagnosis& d) {
