@@ -1,0 +1,172 @@
+// polyfit-batch: one fit and its report without the windows, for scripts and
+// for checking a file from the command line. It runs the same adjustment and
+// writes the same bytes as the main window's write button.
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/adjustment.h"
+#include "engine/fit_state.h"
+#include "engine/message.h"
+#include "engine/terms.h"
+#include "report/number_text.h"
+#include "report/report_writer.h"
+
+namespace {
+
+using namespace polyfit;
+
+constexpr int kWritten = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "Χρήση: polyfit-batch --terms ΟΡΟΙ ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ [--output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ]\n"
+    "\n"
+    "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
+    "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
+    "τυπική έξοδο.\n"
+    "\n"
+    "  --terms ΟΡΟΙ      οι όροι, χωρισμένοι με κόμμα, με το όνομα (A1 … A15) ή\n"
+    "                    τον αριθμό τους (1 … 15): --terms A1,A2,A5 ή --terms 1,2,5\n"
+    "  --output ΑΡΧΕΙΟ   το αρχείο της αναφοράς· αντικαθίσταται ολόκληρο\n"
+    "  --help            αυτό το κείμενο\n"
+    "\n"
+    "Κατάσταση εξόδου: 0 όταν γράφτηκε η αναφορά, 1 όταν ο υπολογισμός ή η εγγραφή\n"
+    "απέτυχε (δεν γράφτηκε τίποτα), 2 για λάθος στη χρήση.\n";
+
+struct Options {
+    std::vector<int> terms;
+    std::string input;
+    std::optional<std::string> output;
+    bool help = false;
+};
+
+// A term by name ("A5", "a5") or by number ("5"); 0 when it is neither.
+int ParseTerm(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && (text.front() == 'A' || text.front() == 'a')) text.remove_prefix(1);
+    if (text.empty() || text.size() > 2) return 0;
+    int k = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        k = k * 10 + (c - '0');
+    }
+    return (k >= 1 && k <= kTermCount && text.front() != '0') ? k : 0;
+}
+
+// Empty when the list is good; otherwise the reason, in Greek.
+std::string ParseTerms(std::string_view list, std::vector<int>& terms) {
+    if (list.empty()) return "Η λίστα των όρων είναι κενή.";
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view item = list.substr(start, comma - start);
+        const int k = ParseTerm(item);
+        if (k == 0) {
+            return "Άγνωστος όρος «" + std::string(item) + "»: δώσε A1 … A15 ή 1 … 15.";
+        }
+        terms.push_back(k);
+        if (comma == std::string_view::npos) return "";
+        start = comma + 1;
+    }
+}
+
+// Empty when the arguments are good; otherwise the reason, in Greek.
+std::string ParseArguments(int argc, char** argv, Options& options) {
+    bool termsGiven = false;
+    bool optionsEnded = false;
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg.front() != '-' || arg == "-") {
+            inputs.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return "";
+        }
+        // "--terms LIST" or "--terms=LIST", and likewise for --output.
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        std::string_view value;
+        if (name != "--terms" && name != "--output") {
+            return "Άγνωστη επιλογή «" + std::string(arg) + "».";
+        }
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return "Η επιλογή " + std::string(name) + " θέλει τιμή.";
+        }
+        if (name == "--terms") {
+            if (termsGiven) return "Η επιλογή --terms δόθηκε δύο φορές.";
+            termsGiven = true;
+            if (std::string reason = ParseTerms(value, options.terms); !reason.empty()) {
+                return reason;
+            }
+        } else {
+            if (options.output) return "Η επιλογή --output δόθηκε δύο φορές.";
+            if (value.empty()) return "Το όνομα του αρχείου της αναφοράς είναι κενό.";
+            options.output = std::string(value);
+        }
+    }
+    if (!termsGiven) return "Λείπει η επιλογή --terms.";
+    if (inputs.empty()) return "Λείπει το αρχείο εισόδου.";
+    if (inputs.size() > 1) return "Δόθηκαν περισσότερα από ένα αρχεία εισόδου.";
+    options.input = inputs.front();
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (std::string reason = ParseArguments(argc, argv, options); !reason.empty()) {
+        std::cerr << "polyfit-batch: " << reason << "\n\n" << kUsageText;
+        return kUsage;
+    }
+    if (options.help) {
+        std::cout << kUsageText;
+        return std::cout.flush() ? kWritten : kFailed;
+    }
+
+    // The run's messages reach the user exactly as the window would show them.
+    SetMessageHook([](const std::string& text) { std::cerr << text << '\n' << std::flush; });
+
+    const char separator = DecimalSeparator();
+    FitState state;
+    ResetOnLoad(state);
+    for (int k : options.terms) SetTermSelected(state, k, true);
+    state.InputPath = options.input;
+    state.FileChosen(kInputFlag) = true;
+    if (options.output) {
+        state.OutputPath = *options.output;
+        state.FileChosen(kOutputFlag) = true;
+    }
+
+    std::int16_t u = CountSelectedTerms(state);
+    if (!RunAdjustment(state, u).ok()) return kFailed;
+
+    if (options.output) return WriteReport(state, separator) ? kWritten : kFailed;
+
+    const std::string report = RenderReport(state, separator);
+    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
+    if (!std::cout.flush()) {
+        ShowMessage("Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο.");
+        return kFailed;
+    }
+    return kWritten;
+}
