@@ -324,6 +324,12 @@ bool OpenInput(const std::string& path, std::ifstream& in, Diagnosis& d) {
         d.problem = Problem::NotAFile;
         return false;
     }
+    // Opening a pipe or a socket would wait for a writer that never comes.
+    if (status.type() == std::filesystem::file_type::fifo ||
+        status.type() == std::filesystem::file_type::socket) {
+        d.problem = Problem::SpecialFile;
+        return false;
+    }
     in.open(path, std::ios::binary);
     if (!in.is_open()) {
         d.problem = Problem::CannotRead;

@@ -46,6 +46,8 @@ std::string MessageText(const Diagnosis& d) {
             return "Το αρχείο εισόδου δεν βρέθηκε:\n" + d.path;
         case Problem::NotAFile:
             return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + d.path;
+        case Problem::SpecialFile:
+            return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + d.path;
         case Problem::CannotRead:
             return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + d.path;
         case Problem::FileChanged:

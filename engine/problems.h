@@ -14,6 +14,7 @@ enum class Problem {
     NoInputPath,
     FileMissing,
     NotAFile,
+    SpecialFile,
     CannotRead,
     FileChanged,
     // Its content.

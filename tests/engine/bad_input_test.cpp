@@ -1,6 +1,7 @@
 // Whatever a student opens, a refused run shows exactly one message that names
 // the cause (and the line), and the previous fit survives untouched.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ using testing::MessageRecorder;
 using testing::SelectTerms;
 using testing::TempDir;
 
-enum class Where { File, NoPath, Missing, Folder, Unreadable };
+enum class Where { File, NoPath, Missing, Folder, Pipe, Unreadable };
 
 struct BadInput {
     const char* name;
@@ -226,6 +227,10 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
             break;
         case Where::Folder:
             state.InputPath = dir.path().string();
+            break;
+        case Where::Pipe:
+            state.InputPath = (dir.path() / "pipe").string();
+            ASSERT_EQ(mkfifo(state.InputPath.c_str(), 0600), 0);
             break;
         case Where::Unreadable:
             if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
