@@ -15,3 +15,8 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLYFIT_SANITIZE=ON
   -DPOLYFIT_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# A bounded run of the fuzz target over the reader, the run and the report.
+if [ -x scripts/fuzz.sh ]; then
+  scripts/fuzz.sh 60
+fi
