@@ -1,0 +1,326 @@
+// The main window: its controls at start, the file choices, compute with its
+// two checks and the labels it fills, write, notice, finish and the keyboard.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/texts.h"
+#include "ui/twips.h"
+
+namespace polyfit::ui::testing {
+namespace {
+
+const QString kNoFile = QString(22, QLatin1Char(' ')) + QStringLiteral("Κανένα");
+
+std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// Label2 … Label33: coefficients, "Variance Factor" and its value, deviations.
+std::vector<std::string> ResultTexts(const Form1& f) {
+    std::vector<std::string> texts;
+    for (int n = 2; n <= 33; ++n) {
+        texts.push_back(Text(f.Label(n)));
+    }
+    return texts;
+}
+
+using MainWindowAtStart = WindowTest;
+
+TEST_F(MainWindowAtStart, shows_no_file_zero_results_and_unticked_boxes) {
+    Form1& f = Open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Πολυωνυμική προσαρμογή δεδομένων"));
+    EXPECT_EQ(f.Label(1)->text(), kNoFile);
+    EXPECT_EQ(f.Label(34)->text(), kNoFile);
+    EXPECT_EQ(f.Label(17)->text(), QStringLiteral("Variance Factor"));
+    for (int k = 1; k <= kTermCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(f.Check(k)->isChecked());
+        EXPECT_EQ(Text(f.Label(k + 1)), "0");
+        EXPECT_EQ(Text(f.Label(k + 18)), "0");
+        EXPECT_EQ(state.TermSelection(k), 0);
+    }
+    EXPECT_EQ(Text(f.Label(18)), "0");
+    EXPECT_EQ(f.Check(14)->text(), QStringLiteral("A14 ^Y6"));
+    EXPECT_FALSE(state.InputChosen());
+    EXPECT_FALSE(state.OutputChosen());
+}
+
+TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
+    Form1& f = Open();
+    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7",
+                             "Command8", "Command9"}) {
+        EXPECT_NE(f.findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
+    }
+    EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("Command5")), nullptr);
+    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 8);
+    for (int k = 1; k <= kTermCount; ++k) {
+        EXPECT_EQ(f.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k)), f.Check(k));
+    }
+    for (int n = 1; n <= kLabelCount; ++n) {
+        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label%1").arg(n)), f.Label(n));
+    }
+}
+
+TEST_F(MainWindowAtStart, places_controls_in_twips_at_the_windows_dpi) {
+    Form1& f = Open();
+    const int dpiX = f.logicalDpiX();
+    const int dpiY = f.logicalDpiY();
+    auto px = [](int twips, int dpi) { return (twips * dpi + 720) / 1440; };
+    EXPECT_EQ(f.size(), QSize(px(11040, dpiX), px(6420, dpiY)));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "the window must not resize";
+    // Row 15 of the term table, and the narrow standard deviation of row 5.
+    EXPECT_EQ(f.Check(15)->geometry(),
+              QRect(px(240, dpiX), px(5160, dpiY), px(972, dpiX), px(252, dpiY)));
+    EXPECT_EQ(f.Label(23)->geometry(),
+              QRect(px(3720, dpiX), px(1560, dpiY), px(2415, dpiX), px(255, dpiY)));
+    EXPECT_EQ(f.Command7->geometry(),
+              QRect(px(7080, dpiX), px(4680, dpiY), px(2775, dpiX), px(375, dpiY)));
+}
+
+TEST_F(MainWindowAtStart, gives_no_button_the_enter_or_escape_role) {
+    Form1& f = Open();
+    for (QPushButton* button : f.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->text().contains(QLatin1Char('&')));
+    }
+}
+
+TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
+    Form1& f = Open();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    std::vector<std::string> expected = {"Command1", "Command2"};
+    for (int k = 1; k <= kTermCount; ++k) {
+        expected.push_back("Check" + std::to_string(k));
+    }
+    expected.insert(expected.end(), {"Command3", "Command4", "Command6", "Command7", "Command8",
+                                     "Command9", "Command1"});
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        seen.push_back(QApplication::focusWidget()->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+using TermBoxes = WindowTest;
+
+TEST_F(TermBoxes, store_two_when_ticked_and_zero_when_not) {
+    Form1& f = Open();
+    Tick({3});
+    EXPECT_EQ(state.TermSelection(3), 2);
+    Tick({3});
+    EXPECT_EQ(state.TermSelection(3), 0);
+    Tick({3});
+    EXPECT_TRUE(f.Check(3)->isChecked());
+    EXPECT_EQ(state.TermSelection(3), 2) << "three clicks end ticked";
+}
+
+TEST_F(TermBoxes, change_no_label_until_the_next_compute) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    const std::string coefficient = Text(f.Label(3));
+    Tick({2, 5});
+    EXPECT_EQ(Text(f.Label(3)), coefficient);
+    EXPECT_EQ(Text(f.Label(6)), "0");
+    EXPECT_EQ(CountSelectedTerms(state), 2);
+}
+
+using FileChoice = WindowTest;
+
+TEST_F(FileChoice, offers_all_files_then_text_files_and_knows_input_from_output) {
+    Open();
+    ChooseInput(PathIn("a.obs"));
+    ChooseOutput(PathIn("report.txt"));
+    ASSERT_EQ(dialogCalls.size(), 2u);
+    const QStringList filters = {QStringLiteral("All Files (*)"),
+                                 QStringLiteral("Text Files (*.txt)")};
+    EXPECT_EQ(dialogCalls[0].filters, filters);
+    EXPECT_EQ(dialogCalls[1].filters, filters);
+    EXPECT_EQ(dialogCalls[0].role, FileRole::Input);
+    EXPECT_EQ(dialogCalls[1].role, FileRole::Output);
+}
+
+TEST_F(FileChoice, stores_and_shows_each_path_and_replaces_it_on_a_second_choice) {
+    Form1& f = Open();
+    ChooseInput(PathIn("first.obs"));
+    ChooseInput(PathIn("second.obs"));
+    ChooseOutput(PathIn("report.txt"));
+    EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("second.obs"));
+    EXPECT_EQ(f.Label(1)->text(), PathIn("second.obs"));
+    EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn("report.txt"));
+    EXPECT_EQ(f.Label(34)->text(), PathIn("report.txt"));
+    EXPECT_TRUE(state.InputChosen());
+    EXPECT_TRUE(state.OutputChosen());
+    EXPECT_FALSE(QFile::exists(PathIn("report.txt"))) << "choosing the output writes nothing";
+}
+
+TEST_F(FileChoice, cancelled_keeps_path_label_and_flag) {
+    Form1& f = Open();
+    AnswerDialogWith(std::nullopt);
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    QTest::mouseClick(f.Command6, Qt::LeftButton);
+    EXPECT_EQ(f.Label(1)->text(), kNoFile);
+    EXPECT_EQ(f.Label(34)->text(), kNoFile);
+    EXPECT_FALSE(state.InputChosen());
+    EXPECT_FALSE(state.OutputChosen());
+
+    ChooseInput(PathIn("kept.obs"));
+    AnswerDialogWith(std::nullopt);
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    EXPECT_EQ(f.Label(1)->text(), PathIn("kept.obs"));
+    EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("kept.obs"));
+    EXPECT_TRUE(state.InputChosen());
+}
+
+TEST_F(FileChoice, shows_a_path_with_markup_characters_as_it_is) {
+    Form1& f = Open();
+    ChooseInput(PathIn("<b>bold</b> & co.obs"));
+    EXPECT_EQ(f.Label(1)->text(), PathIn("<b>bold</b> & co.obs"));
+    EXPECT_EQ(f.Label(1)->textFormat(), Qt::PlainText);
+}
+
+using ComputeChecks = WindowTest;
+
+TEST_F(ComputeChecks, ask_for_a_term_first_even_without_an_input_file) {
+    Form1& f = Open();
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(kNoTermMessage)});
+    EXPECT_EQ(messages.front().substr(0, 1), " ");
+}
+
+TEST_F(ComputeChecks, then_ask_for_the_input_file_and_leave_the_labels) {
+    Form1& f = Open();
+    Tick({1});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(kNoInputMessage)});
+    EXPECT_EQ(Text(f.Label(2)), "0");
+    EXPECT_EQ(Text(f.Label(19)), "0");
+    EXPECT_EQ(Text(f.Label(18)), "0");
+}
+
+// The labels under both decimal separators.
+class ComputeResults : public WindowTest, public ::testing::WithParamInterface<char> {
+  protected:
+    // The text as it reads under "." ; the window must show it with the
+    // separator in force.
+    std::string Local(std::string text) const {
+        for (char& c : text) {
+            if (c == '.') c = GetParam();
+        }
+        return text;
+    }
+};
+
+TEST_P(ComputeResults, fill_every_row_after_a_complete_fit) {
+    Form1& f = Open(GetParam());
+    ComputeFourPoints({1, 2});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Text(f.Label(2)), Local("0.5"));
+    EXPECT_EQ(Text(f.Label(3)), Local("0.8"));
+    // sqrt(0.9 * 1.5) and sqrt(0.9 * 0.2); the last digits are the solver's.
+    EXPECT_EQ(Text(f.Label(19)).substr(0, 13), Local("1.16189500386"));
+    EXPECT_EQ(Text(f.Label(20)).substr(0, 13), Local("0.42426406871"));
+    for (int k = 3; k <= kTermCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Text(f.Label(k + 1)), "0");
+        EXPECT_EQ(Text(f.Label(k + 18)), "0");
+    }
+    EXPECT_EQ(Text(f.Label(18)), Local(".9487"));
+}
+
+TEST_P(ComputeResults, show_zeros_and_empty_deviations_when_the_first_run_is_refused) {
+    Form1& f = Open(GetParam());
+    ComputeFourPoints({1, 3});  // A3 is a term in Y, the file has one variable
+    ASSERT_EQ(messages.size(), 1u) << "the run shows its own message";
+    for (int k = 1; k <= kTermCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Text(f.Label(k + 1)), "0");
+        EXPECT_EQ(Text(f.Label(k + 18)), "");
+    }
+    EXPECT_EQ(Text(f.Label(18)), Local("."));
+}
+
+TEST_P(ComputeResults, show_the_earlier_fit_again_after_a_refused_run) {
+    Form1& f = Open(GetParam());
+    ComputeFourPoints({1, 2});
+    const std::vector<std::string> before = ResultTexts(f);
+
+    Tick({3});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(ResultTexts(f), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalSeparators, ComputeResults, ::testing::Values('.', ','),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return info.param == ',' ? std::string("comma") : std::string("point");
+                         });
+
+using WriteButton = WindowTest;
+
+TEST_F(WriteButton, asks_for_the_output_file_and_touches_nothing) {
+    Form1& f = Open();
+    QTest::mouseClick(f.Command9, Qt::LeftButton);
+    EXPECT_EQ(messages, std::vector<std::string>{"Βάλε πρώτα το αρχείο εξόδου"});
+    EXPECT_TRUE(QDir(PathIn("")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(WriteButton, writes_the_report_of_the_last_fit_to_the_chosen_file) {
+    Form1& f = Open();
+    ChooseInput(WriteFile("four.obs", kFourPoints));
+    ChooseOutput(PathIn("report.txt"));
+    Tick({1, 2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    QTest::mouseClick(f.Command9, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty());
+    QFile report(PathIn("report.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.startsWith("Τέσσερα σημεία\r\n"));
+    EXPECT_TRUE(text.contains("\r\n 4       0.3000\r\n"));
+}
+
+TEST_F(WriteButton, before_any_compute_writes_the_initial_values) {
+    Form1& f = Open();
+    ChooseOutput(PathIn("empty.txt"));
+    QTest::mouseClick(f.Command9, Qt::LeftButton);
+    QFile report(PathIn("empty.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().endsWith("       Υπόλοιπα\r\n"));
+}
+
+using OtherButtons = WindowTest;
+
+TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
+    Form1& f = Open();
+    QTest::mouseClick(f.Command7, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    const QString notice = QString::fromStdString(messages.front());
+    EXPECT_GT(notice.size(), 560);
+    EXPECT_LT(notice.size(), 720);
+    EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("2026")));
+    EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
+}
+
+TEST_F(OtherButtons, finish_and_closing_the_main_window_both_end_the_program) {
+    Form1& f = Open();
+    int finished = 0;
+    f.SetFinish([&finished] { ++finished; });
+    f.ShowHelp();
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    EXPECT_EQ(finished, 1);
+    f.close();
+    EXPECT_EQ(finished, 2);
+}
+
+}  // namespace
+}  // namespace polyfit::ui::testing

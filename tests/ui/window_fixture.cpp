@@ -1,0 +1,68 @@
+#include "tests/ui/window_fixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTest>
+
+namespace polyfit::ui::testing {
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(folder_.isValid());
+    previousHook_ = SetMessageHook([this](const std::string& text) { messages.push_back(text); });
+}
+
+void WindowTest::TearDown() {
+    form.reset();
+    SettleClosedWindows();
+    SetMessageHook(previousHook_);
+}
+
+Form1& WindowTest::Open(char separator) {
+    form = std::make_unique<Form1>(state, separator);
+    form->SetFinish([] {});
+    form->CommonDialog1.SetChooser(
+        [this](QWidget*, const QStringList& filters, const QString&, FileRole role) {
+            dialogCalls.push_back({filters, role});
+            return answer_;
+        });
+    form->show();
+    return *form;
+}
+
+QString WindowTest::PathIn(const QString& name) const { return folder_.filePath(name); }
+
+QString WindowTest::WriteFile(const QString& name, const std::string& content) const {
+    QFile file(PathIn(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), static_cast<qint64>(content.size()));
+    return file.fileName();
+}
+
+void WindowTest::ChooseInput(const QString& path) {
+    AnswerDialogWith(path);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+}
+
+void WindowTest::ChooseOutput(const QString& path) {
+    AnswerDialogWith(path);
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+}
+
+void WindowTest::Tick(std::initializer_list<int> terms) {
+    for (int k : terms) {
+        QTest::mouseClick(form->Check(k), Qt::LeftButton);
+    }
+}
+
+void WindowTest::ComputeFourPoints(std::initializer_list<int> terms) {
+    ChooseInput(WriteFile("four.obs", kFourPoints));
+    Tick(terms);
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+}
+
+void WindowTest::SettleClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace polyfit::ui::testing
