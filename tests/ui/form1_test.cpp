@@ -20,6 +20,16 @@ const QString kNoFile = QString(22, QLatin1Char(' ')) + QStringLiteral("Κανέ
 
 std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
+// Rows first … last show this coefficient and this deviation.
+void ExpectRows(const Form1& f, int first, int last, const std::string& coefficient,
+                const std::string& deviation) {
+    for (int k = first; k <= last; ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        EXPECT_EQ(Text(f.Label(k + 1)), coefficient);
+        EXPECT_EQ(Text(f.Label(k + 18)), deviation);
+    }
+}
+
 // Label2 … Label33: coefficients, "Variance Factor" and its value, deviations.
 std::vector<std::string> ResultTexts(const Form1& f) {
     std::vector<std::string> texts;
@@ -37,12 +47,10 @@ TEST_F(MainWindowAtStart, shows_no_file_zero_results_and_unticked_boxes) {
     EXPECT_EQ(f.Label(1)->text(), kNoFile);
     EXPECT_EQ(f.Label(34)->text(), kNoFile);
     EXPECT_EQ(f.Label(17)->text(), QStringLiteral("Variance Factor"));
+    ExpectRows(f, 1, kTermCount, "0", "0");
     for (int k = 1; k <= kTermCount; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_FALSE(f.Check(k)->isChecked());
-        EXPECT_EQ(Text(f.Label(k + 1)), "0");
-        EXPECT_EQ(Text(f.Label(k + 18)), "0");
-        EXPECT_EQ(state.TermSelection(k), 0);
+        EXPECT_FALSE(f.Check(k)->isChecked()) << k;
+        EXPECT_EQ(state.TermSelection(k), 0) << k;
     }
     EXPECT_EQ(Text(f.Label(18)), "0");
     EXPECT_EQ(f.Check(14)->text(), QStringLiteral("A14 ^Y6"));
@@ -228,11 +236,7 @@ TEST_P(ComputeResults, fill_every_row_after_a_complete_fit) {
     // sqrt(0.9 * 1.5) and sqrt(0.9 * 0.2); the last digits are the solver's.
     EXPECT_EQ(Text(f.Label(19)).substr(0, 13), Local("1.16189500386"));
     EXPECT_EQ(Text(f.Label(20)).substr(0, 13), Local("0.42426406871"));
-    for (int k = 3; k <= kTermCount; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(Text(f.Label(k + 1)), "0");
-        EXPECT_EQ(Text(f.Label(k + 18)), "0");
-    }
+    ExpectRows(f, 3, kTermCount, "0", "0");
     EXPECT_EQ(Text(f.Label(18)), Local(".9487"));
 }
 
@@ -240,11 +244,7 @@ TEST_P(ComputeResults, show_zeros_and_empty_deviations_when_the_first_run_is_ref
     Form1& f = Open(GetParam());
     ComputeFourPoints({1, 3});  // A3 is a term in Y, the file has one variable
     ASSERT_EQ(messages.size(), 1u) << "the run shows its own message";
-    for (int k = 1; k <= kTermCount; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(Text(f.Label(k + 1)), "0");
-        EXPECT_EQ(Text(f.Label(k + 18)), "");
-    }
+    ExpectRows(f, 1, kTermCount, "0", "");
     EXPECT_EQ(Text(f.Label(18)), Local("."));
 }
 
