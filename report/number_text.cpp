@@ -77,7 +77,7 @@ Significant RoundSignificant(double magnitude) {
 std::string PositionalDigits(const Significant& s, char separator) {
     std::string out;
     if (s.point <= 0) {
-        out = "0";
+        out.push_back('0');
         out.push_back(separator);
         out.append(static_cast<std::size_t>(-s.point), '0');
         out.append(s.digits);
@@ -161,6 +161,16 @@ FourDecimals RoundFourDecimals(double magnitude) {
     return r;
 }
 
+// A sign position ("-" or a space), the digits, one trailing space.
+std::string SignPositioned(bool negative, const std::string& digits) {
+    std::string out;
+    out.reserve(digits.size() + 2);
+    out.push_back(negative ? '-' : ' ');
+    out.append(digits);
+    out.push_back(' ');
+    return out;
+}
+
 // A slot holding nothing has the empty text in every form; the integer 0 has
 // its own text; a real has the text of that real.
 template <typename RealText>
@@ -173,8 +183,10 @@ std::string SlotText(const SlotValue& slot, const char* zero, RealText realText)
 }  // namespace
 
 std::string NumberText(double value, char separator) {
-    std::string digits = DigitForm(std::fabs(value), separator);
-    return value < 0.0 ? "-" + digits : digits;
+    std::string text;
+    if (value < 0.0) text.push_back('-');
+    text.append(DigitForm(std::fabs(value), separator));
+    return text;
 }
 
 std::string NumberText(const SlotValue& slot, char separator) {
@@ -200,11 +212,11 @@ std::string FormatNumber(double value, Mask mask, char separator) {
 
 std::string PrintText(int value) {
     const long long wide = value;
-    return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide) + " ";
+    return SignPositioned(wide < 0, std::to_string(wide < 0 ? -wide : wide));
 }
 
 std::string PrintText(double value, char separator) {
-    return (value < 0.0 ? "-" : " ") + DigitForm(std::fabs(value), separator) + " ";
+    return SignPositioned(value < 0.0, DigitForm(std::fabs(value), separator));
 }
 
 std::string PrintText(const SlotValue& slot, char separator) {

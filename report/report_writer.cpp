@@ -133,7 +133,9 @@ struct Temporary {
 WriteProblem CreateTemporary(const fs::path& folder, const fs::path& name, Temporary& temporary) {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        fs::path candidate = folder / ("." + name.string() + "." + RandomSuffix() + ".tmp");
+        std::string hidden(1, '.');
+        hidden.append(name.string()).append(1, '.').append(RandomSuffix()).append(".tmp");
+        fs::path candidate = folder / hidden;
         errno = 0;
         if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
             temporary = {file, std::move(candidate)};

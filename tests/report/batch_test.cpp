@@ -1,0 +1,168 @@
+// The batch command end to end: its exit statuses, its standard output and
+// error, and the report bytes, compared with what the window writes.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/adjustment.h"
+#include "engine/problems.h"
+#include "report/report_writer.h"
+#include "tests/report/report_test_support.h"
+
+namespace polyfit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class BatchTest : public TempFolderTest {
+  protected:
+    // Runs the command with LC_ALL set to `locale`, in the test's folder.
+    Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
+        std::string command = "cd " + Quoted(folder().string()) + " && LC_ALL=" + locale + " " +
+                              Quoted(POLYFIT_BATCH);
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        command += " >out.bin 2>err.bin";
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadBytes(folder() / "out.bin");
+        outcome.err = ReadBytes(folder() / "err.bin");
+        fs::remove(folder() / "out.bin");
+        fs::remove(folder() / "err.bin");
+        return outcome;
+    }
+
+    std::string Input() {
+        const fs::path input = folder() / "mean_of_three.obs";
+        if (!fs::exists(input)) fs::copy_file(DataPath("mean_of_three.obs"), input);
+        return input.string();
+    }
+};
+
+TEST_F(BatchTest, report_goes_to_standard_output_byte_for_byte) {
+    const std::string expected = ReadBytes(DataPath("mean_of_three.txt"));
+    for (const char* terms : {"A1", "1", "a1"}) {
+        const Outcome o = Run({"--terms", terms, Input()});
+        EXPECT_EQ(o.status, 0) << terms << o.err;
+        EXPECT_EQ(o.out, expected) << terms;
+        EXPECT_EQ(o.err, "") << terms;
+    }
+}
+
+TEST_F(BatchTest, report_goes_to_the_output_file_and_nothing_to_standard_output) {
+    const Outcome o = Run({"--terms=A1", Input(), "--output", "report.txt"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(ReadBytes(folder() / "report.txt"), ReadBytes(DataPath("mean_of_three.txt")));
+}
+
+TEST_F(BatchTest, a_greek_locale_writes_decimal_commas) {
+    std::string expected = ReadBytes(DataPath("mean_of_three.txt"));
+    for (char& c : expected) {
+        if (c == '.') c = ',';
+    }
+    const Outcome o = Run({"--terms", "A1", Input()}, "el_GR.UTF-8");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, expected);
+}
+
+TEST_F(BatchTest, writes_the_bytes_of_the_window_for_the_same_fit) {
+    FitState window;
+    ResetOnLoad(window);
+    SetTermSelected(window, 1, true);
+    SetTermSelected(window, 2, true);
+    window.InputPath = Input();
+    std::int16_t u = CountSelectedTerms(window);
+    ASSERT_TRUE(RunAdjustment(window, u).ok());
+    window.OutputPath = (folder() / "window.txt").string();
+    ASSERT_TRUE(WriteReport(window, '.'));
+
+    const Outcome o = Run({"--terms", "A1,A2", Input()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadBytes(window.OutputPath));
+}
+
+TEST_F(BatchTest, a_refused_run_shows_its_message_unchanged_and_writes_nothing) {
+    const Outcome o = Run({"--terms", "A1,A3", Input(), "--output", "report.txt"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::YTermsForOneVariable)) + "\n");
+    EXPECT_FALSE(fs::exists(folder() / "report.txt"));
+}
+
+TEST_F(BatchTest, a_missing_input_file_fails_with_its_message) {
+    const Outcome o = Run({"--terms", "A1", "nowhere.obs"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("nowhere.obs"), std::string::npos) << o.err;
+}
+
+TEST_F(BatchTest, output_naming_the_input_is_refused_and_the_observations_stay) {
+    const std::string input = Input();
+    const std::string before = ReadBytes(input);
+    const Outcome o = Run({"--terms", "A1", input, "--output", "./mean_of_three.obs"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("αρχείο εισόδου"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadBytes(input), before);
+}
+
+TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
+    const std::string input = Input();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {input},
+        {"--terms", "A1"},
+        {"--terms"},
+        {"--terms", "", input},
+        {"--terms", "A16", input},
+        {"--terms", "0", input},
+        {"--terms", "A01", input},
+        {"--terms", "A1,,A2", input},
+        {"--terms", "A1", "--terms", "A2", input},
+        {"--terms", "A1", input, input},
+        {"--terms", "A1", "--verbose", input},
+        {"--terms", "A1", input, "--output"},
+        {"--terms", "A1", input, "--output="},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& a : args) shown += "[" + a + "]";
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 2) << shown;
+        EXPECT_EQ(o.out, "") << shown;
+        EXPECT_NE(o.err.find("Χρήση: polyfit-batch"), std::string::npos) << shown << o.err;
+    }
+}
+
+TEST_F(BatchTest, help_prints_the_usage_text_and_succeeds) {
+    const Outcome o = Run({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("Χρήση: polyfit-batch", 0), 0u) << o.out;
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(BatchTest, an_input_named_like_an_option_is_read_after_the_double_dash) {
+    fs::copy_file(DataPath("mean_of_three.obs"), folder() / "-data.obs");
+    const Outcome o = Run({"--terms", "A1", "--", "-data.obs"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, o.out.find('\r')), "Τρεις μετρήσεις");
+}
+
+}  // namespace
+}  // namespace polyfit
