@@ -1,0 +1,79 @@
+#include "tests/limits/limits_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "engine/adjustment.h"
+#include "engine/message.h"
+
+namespace polyfit::limits {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+    std::random_device random;
+    path_ = fs::temp_directory_path() /
+            ("polyfit-limits-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string ScratchFolder::Put(const std::string& name, const std::string& bytes) const {
+    const fs::path file = path_ / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    return file.string();
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Run Compute(FitState& state, const std::string& path, std::initializer_list<int> terms) {
+    Run run;
+    const MessageHook previous =
+        SetMessageHook([&](const std::string& text) { run.messages.push_back(text); });
+    state.InputPath = path;
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);
+    for (int k : terms) SetTermSelected(state, k, true);
+    std::int16_t u = CountSelectedTerms(state);
+    run.diagnosis = RunAdjustment(state, u);
+    SetMessageHook(previous);
+    return run;
+}
+
+FitState FittedState(const ScratchFolder& folder) {
+    FitState state;
+    ResetOnLoad(state);
+    const Run run =
+        Compute(state, folder.Put("previous.txt", "Πριν\n1\n1, 1\n2, 3\n3, 4\n999, 0\n"), {1, 2});
+    EXPECT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
+    return state;
+}
+
+std::string RecordsFile(int n) {
+    std::string text = "Πολλές\n1\n";
+    text.reserve(16 * static_cast<std::size_t>(n) + 32);
+    for (int i = 1; i <= n; ++i) {
+        text += std::to_string(i % 97);
+        text += ", ";
+        text += std::to_string(i % 89);
+        text += '\n';
+    }
+    return text + "999, 0\n";
+}
+
+}  // namespace polyfit::limits
