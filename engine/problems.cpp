@@ -1,6 +1,9 @@
 #include "engine/problems.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "engine/observation_file.h"
 
 namespace polyfit {
 
@@ -8,8 +11,32 @@ namespace {
 
 std::string Line(int line) { return "Γραμμή " + std::to_string(line) + ": "; }
 
+bool IsUtf8(const std::string& bytes) { return TitleToUtf8(bytes) == bytes; }
+
+// The field's bytes are the file's, in its encoding: they are read like the
+// title, so that a Windows-1253 field shows in Greek and no byte that is not
+// UTF-8 reaches the message box. A UTF-8 field cut short for the message may
+// end inside a character; that one character is dropped, rather than the whole
+// field being taken for Windows-1253.
+std::string AsUtf8(const std::string& raw) {
+    if (IsUtf8(raw)) return raw;
+    std::size_t start = raw.size();
+    while (start > 0 && raw.size() - start < 4 &&
+           (static_cast<unsigned char>(raw[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start > 0 && static_cast<unsigned char>(raw[start - 1]) >= 0xC0) {
+        const std::string whole = raw.substr(0, start - 1);
+        const bool hasMultibyte =
+            std::any_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) != 0; });
+        if (hasMultibyte && IsUtf8(whole)) return whole;
+    }
+    return TitleToUtf8(raw);
+}
+
 // Long or binary junk is cut so that the message box stays readable.
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view raw) {
+    const std::string text = AsUtf8(std::string(raw));
     constexpr std::size_t kShown = 40;
     std::string shown;
     std::size_t i = 0;
