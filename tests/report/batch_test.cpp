@@ -34,9 +34,10 @@ class BatchTest : public TempFolderTest {
   protected:
     // Runs the command with LC_ALL set to `locale`, in the test's folder.
     Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
-        std::string command = "cd " + Quoted(folder().string()) + " && LC_ALL=" + locale + " " +
-                              Quoted(POLYFIT_BATCH);
-        for (const std::string& arg : args) command += " " + Quoted(arg);
+        std::string command("cd ");
+        command.append(Quoted(folder().string())).append(" && LC_ALL=").append(locale);
+        command.append(" ").append(Quoted(POLYFIT_BATCH));
+        for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
         command += " >out.bin 2>err.bin";
         const int raw = std::system(command.c_str());
         Outcome outcome;
@@ -142,7 +143,7 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
     };
     for (const auto& args : cases) {
         std::string shown;
-        for (const std::string& a : args) shown += "[" + a + "]";
+        for (const std::string& a : args) shown.append("[").append(a).append("]");
         const Outcome o = Run(args);
         EXPECT_EQ(o.status, 2) << shown;
         EXPECT_EQ(o.out, "") << shown;

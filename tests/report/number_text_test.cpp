@@ -179,7 +179,8 @@ TEST(PrintTextTest, reals_carry_a_sign_position_and_a_trailing_space) {
 
 TEST(PrintTextTest, a_label_and_a_print_line_differ_only_by_sign_position_and_trailing_space) {
     for (double value : {2.5, 1.0 / 3.0, 12345.0, 1e20, 7e-7}) {
-        EXPECT_EQ(PrintText(value, ','), " " + NumberText(value, ',') + " ");
+        EXPECT_EQ(PrintText(value, ','),
+                  std::string(1, ' ').append(NumberText(value, ',')).append(" "));
         EXPECT_EQ(PrintText(-value, ','), NumberText(-value, ',') + " ");
     }
 }
