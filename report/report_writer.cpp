@@ -130,11 +130,13 @@ struct Temporary {
 
 // Creates a new file beside the target; "x" makes the creation exclusive, so
 // no other file, nor a link planted under the same name, is ever overwritten.
-WriteProblem CreateTemporary(const fs::path& folder, const fs::path& name, Temporary& temporary) {
+WriteProblem CreateTemporary(const fs::path& folder, Temporary& temporary) {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string hidden(1, '.');
-        hidden.append(name.string()).append(1, '.').append(RandomSuffix()).append(".tmp");
+        // Not derived from the target's name, which may already be as long
+        // as the file system allows.
+        std::string hidden(".polyfit-");
+        hidden.append(RandomSuffix()).append(".tmp");
         fs::path candidate = folder / hidden;
         errno = 0;
         if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
@@ -181,8 +183,7 @@ WriteProblem ReplaceFile(const fs::path& target, const fs::file_status& old,
     if (!fs::is_directory(folder, ec)) return WriteProblem::FolderMissing;
 
     Temporary temporary;
-    if (WriteProblem p = CreateTemporary(folder, target.filename(), temporary);
-        p != WriteProblem::None) {
+    if (WriteProblem p = CreateTemporary(folder, temporary); p != WriteProblem::None) {
         return p;
     }
 

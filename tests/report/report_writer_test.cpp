@@ -128,6 +128,13 @@ TEST_F(ReportWriterTest, writing_twice_gives_identical_files_and_replaces_a_long
     EXPECT_EQ(FileCount(), 1) << "a temporary file was left behind";
 }
 
+TEST_F(ReportWriterTest, a_file_name_as_long_as_the_file_system_allows_is_written) {
+    FitState state = WorkedExample();
+    state.OutputPath = (folder() / std::string(255, 'r')).string();
+    ASSERT_TRUE(WriteReport(state, '.')) << (messages().empty() ? "" : messages()[0]);
+    EXPECT_EQ(ReadBytes(state.OutputPath), RenderReport(state, '.'));
+}
+
 TEST_F(ReportWriterTest, output_naming_the_input_file_is_refused_and_the_observations_stay) {
     const fs::path input = folder() / "obs.txt";
     const std::string observations = "Τίτλος\n1\n1, 2\n999, 0\n";
