@@ -139,7 +139,7 @@ FourDecimals RoundFourDecimals(double magnitude) {
         r.whole = DigitForm(magnitude, '.');
         return r;
     }
-    // Below 1e-5 the fifth decimal is 0 at most 1, so the value rounds to 0.
+    // Below 1e-5 every decimal down to the fifth is 0, so the value rounds to 0.
     if (magnitude < kFixedExactFloor) return r;
     if (magnitude >= 1e15) {
         // Beyond the fifteenth significant digit a double carries no digits
