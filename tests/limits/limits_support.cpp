@@ -50,6 +50,7 @@ Run Compute(FitState& state, const std::string& path, std::initializer_list<int>
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);
     for (int k : terms) SetTermSelected(state, k, true);
     std::int16_t u = CountSelectedTerms(state);
+    run.before = state;
     run.diagnosis = RunAdjustment(state, u);
     SetMessageHook(previous);
     return run;

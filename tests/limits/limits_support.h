@@ -34,6 +34,7 @@ std::string ReadBytes(const std::filesystem::path& file);
 struct Run {
     Diagnosis diagnosis;
     std::vector<std::string> messages;
+    FitState before;  // as it stood when the button was pressed
 };
 Run Compute(FitState& state, const std::string& path, std::initializer_list<int> terms);
 
