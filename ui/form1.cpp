@@ -53,6 +53,9 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         const int top = kFirstRowTop + kRowPitch * (k - 1);
         QCheckBox* box = new QCheckBox(ToQString(TermCatalogue()(k).caption), this);
         box->setObjectName(QStringLiteral("Check%1").arg(k));
+        // The box is 972 twips wide: the caption needs the room the usual gap
+        // after the tick mark would take.
+        box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
         const QRect twips(240, top, 972, 252);
         box->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
         connect(box, &QCheckBox::clicked, this,

@@ -21,7 +21,8 @@ int TwipsToPixels(int twips, int dpi);
 // A rectangle given in twips, in pixels of the widget's logical DPI.
 QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height);
 
-// Fixes the client area of a top-level window at width × height twips.
+// Fixes the client area of a top-level window at width × height twips and
+// gives it the font its controls were laid out for.
 void FixClientArea(QWidget& window, int width, int height);
 
 // Every text of the program is UTF-8.
