@@ -42,7 +42,7 @@ std::string ReadBytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Run Compute(FitState& state, const std::string& path, std::initializer_list<int> terms) {
+Run Compute(FitState& state, const std::string& path, const std::vector<int>& terms) {
     Run run;
     const MessageHook previous =
         SetMessageHook([&](const std::string& text) { run.messages.push_back(text); });

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ struct Run {
     std::vector<std::string> messages;
     FitState before;  // as it stood when the button was pressed
 };
-Run Compute(FitState& state, const std::string& path, std::initializer_list<int> terms);
+Run Compute(FitState& state, const std::string& path, const std::vector<int>& terms);
 
 // A completed fit to start from, so that a refusal can be seen to keep it.
 FitState FittedState(const ScratchFolder& folder);
