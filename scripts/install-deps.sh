@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth imagemagick)
+  packages+=(xvfb xauth imagemagick xdotool)
 fi
 
 missing=()
