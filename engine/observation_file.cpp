@@ -324,9 +324,12 @@ bool OpenInput(const std::string& path, std::ifstream& in, Diagnosis& d) {
         d.problem = Problem::NotAFile;
         return false;
     }
-    // Opening a pipe or a socket would wait for a writer that never comes.
+    // Opening a pipe or a socket would wait for a writer that never comes, and
+    // reading a terminal for a typist; a device is no text file either.
     if (status.type() == std::filesystem::file_type::fifo ||
-        status.type() == std::filesystem::file_type::socket) {
+        status.type() == std::filesystem::file_type::socket ||
+        status.type() == std::filesystem::file_type::character ||
+        status.type() == std::filesystem::file_type::block) {
         d.problem = Problem::SpecialFile;
         return false;
     }
