@@ -62,6 +62,22 @@ bool IsNumberText(std::string_view text, char separator) {
     return true;
 }
 
+bool IsMaskedText(std::string_view text, char separator, bool fixed) {
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    const auto digits = [&] {
+        std::size_t count = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++count;
+        return count;
+    };
+    const std::size_t whole = digits();
+    if (i == text.size() || text[i] != separator) return false;
+    ++i;
+    const std::size_t decimals = digits();
+    if (i != text.size()) return false;
+    return fixed ? whole >= 1 && decimals == 4 : decimals <= 4;
+}
+
 bool HasNonFiniteText(std::string_view text) {
     for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
         std::string word;

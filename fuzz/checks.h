@@ -16,6 +16,11 @@ bool IsUtf8(std::string_view text);
 // separator, and an optional exponent "E+15" / "E-05". Never "inf" or "nan".
 bool IsNumberText(std::string_view text, char separator);
 
+// A number under a format mask: an optional "-", whole digits, the separator
+// and up to four decimals; exactly four, after at least one whole digit, for
+// the fixed mask "####0.0000".
+bool IsMaskedText(std::string_view text, char separator, bool fixed);
+
 // True when the text spells an infinity or a NaN the way a C library would
 // ("inf", "nan", any case).
 bool HasNonFiniteText(std::string_view text);

@@ -106,6 +106,8 @@ void CheckReaderResult(const Diagnosis& d, const ObservationData& data) {
         const std::string text = MessageText(d);
         REQUIRE(!text.empty());
         REQUIRE(IsUtf8(text));
+        // A cause found on a line of the file names that line first.
+        if (d.line > 0) REQUIRE(text.rfind("Γραμμή " + std::to_string(d.line) + ": ", 0) == 0);
         // A file that fails to read leaves nothing behind.
         REQUIRE(data.Title.empty() && data.n == 0 && data.Table.rows() == 0);
         return;
@@ -118,6 +120,19 @@ void CheckReaderResult(const Diagnosis& d, const ObservationData& data) {
             REQUIRE(std::isfinite(data.Table(i, c)));
         }
         REQUIRE(data.Table(i, 1) != 999.0);
+    }
+    // Every number a file can hold prints as a number, in each form.
+    constexpr std::size_t kPrinted = 64;
+    for (std::size_t i = 1; i <= std::min(data.Table.rows(), kPrinted); ++i) {
+        for (std::size_t c = 1; c <= data.Table.columns(); ++c) {
+            const double value = data.Table(i, c);
+            for (const char separator : {'.', ','}) {
+                REQUIRE(IsNumberText(NumberText(value, separator), separator));
+                REQUIRE(
+                    IsMaskedText(FormatNumber(value, Mask::Compact, separator), separator, false));
+                REQUIRE(IsMaskedText(FormatNumber(value, Mask::Fixed, separator), separator, true));
+            }
+        }
     }
     REQUIRE(IsUtf8(data.Title));
     REQUIRE(data.Title.size() <= 3 * static_cast<std::size_t>(kMaxTitleBytes));
