@@ -35,6 +35,16 @@ class FieldScanner {
         }
     }
 
+    // Editors that save "Unicode" text write UTF-16, which starts with the
+    // mark FF FE or FE FF; its every other byte is NUL.
+    bool StartsWithUtf16Mark() {
+        Peek();
+        if (end_ - next_ < 2) return false;
+        const auto first = static_cast<unsigned char>(buffer_[next_]);
+        const auto second = static_cast<unsigned char>(buffer_[next_ + 1]);
+        return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+    }
+
     int Peek() {
         if (next_ == end_ && !Fill()) return kEof;
         return static_cast<unsigned char>(buffer_[next_]);
@@ -162,6 +172,7 @@ class Reader {
     }
 
     bool ReadTitle(std::string& title) {
+        if (s_.StartsWithUtf16Mark()) return Fail(Problem::Utf16File, 1);
         s_.SkipByteOrderMark();
         s_.SkipBlankLines();
         const int line = s_.line();

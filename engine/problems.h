@@ -18,6 +18,7 @@ enum class Problem {
     CannotRead,
     FileChanged,
     // Its content.
+    Utf16File,
     MissingIopt,
     IoptNotWhole,
     IoptLineTooLong,
