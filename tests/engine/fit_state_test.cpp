@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fit_state.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace polyfit {
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/adjustment.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace polyfit {
 namespace {

@@ -1,46 +1,11 @@
 #include "tests/limits/limits_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include "engine/adjustment.h"
 #include "engine/message.h"
 
 namespace polyfit::limits {
-
-namespace fs = std::filesystem;
-
-ScratchFolder::ScratchFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() /
-            ("polyfit-limits-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-    fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
-std::string ScratchFolder::Put(const std::string& name, const std::string& bytes) const {
-    const fs::path file = path_ / name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    return file.string();
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Run Compute(FitState& state, const std::string& path, const std::vector<int>& terms) {
     Run run;
@@ -60,7 +25,7 @@ FitState FittedState(const ScratchFolder& folder) {
     FitState state;
     ResetOnLoad(state);
     const Run run =
-        Compute(state, folder.Put("previous.txt", "Πριν\n1\n1, 1\n2, 3\n3, 4\n999, 0\n"), {1, 2});
+        Compute(state, folder.Write("previous.txt", "Πριν\n1\n1, 1\n2, 3\n3, 4\n999, 0\n"), {1, 2});
     EXPECT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
     return state;
 }

@@ -7,26 +7,13 @@
 
 #include "engine/fit_state.h"
 #include "engine/problems.h"
+#include "tests/support/test_support.h"
 
 namespace polyfit::limits {
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds (read-only parts included) when the test ends.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string Put(const std::string& name, const std::string& bytes) const;
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& file);
+using testing::ReadBytes;
+// A fresh folder per test, removed with all it holds.
+using ScratchFolder = testing::TempDir;
 
 // One press of the compute button on a file holding `bytes`, with exactly
 // `terms` ticked, starting from `state`.

@@ -22,7 +22,7 @@ Read ReadLines(const std::vector<std::string>& lines, const std::string& end) {
     for (const std::string& line : lines) bytes += line + end;
     ScratchFolder folder;
     Read r;
-    r.diagnosis = ReadObservationFile(folder.Put("obs.txt", bytes), r.data);
+    r.diagnosis = ReadObservationFile(folder.Write("obs.txt", bytes), r.data);
     return r;
 }
 
@@ -92,8 +92,8 @@ TEST_P(SameReadingTest, reads_as_the_plain_file) {
     ScratchFolder folder;
     ObservationData data;
     ObservationData plain;
-    const Diagnosis d = ReadObservationFile(folder.Put("a.txt", c.bytes), data);
-    ASSERT_TRUE(ReadObservationFile(folder.Put("b.txt", c.plain), plain).ok());
+    const Diagnosis d = ReadObservationFile(folder.Write("a.txt", c.bytes), data);
+    ASSERT_TRUE(ReadObservationFile(folder.Write("b.txt", c.plain), plain).ok());
     ASSERT_TRUE(d.ok()) << MessageText(d);
     EXPECT_EQ(data.Title, plain.Title);
     EXPECT_EQ(data.Iopt, plain.Iopt);
@@ -103,7 +103,7 @@ TEST_P(SameReadingTest, reads_as_the_plain_file) {
 TEST(LineEnd, a_tab_in_the_title_is_kept) {
     ScratchFolder folder;
     ObservationData data;
-    ASSERT_TRUE(ReadObservationFile(folder.Put("t.txt", "A\tB\n1\n1, 2\n999, 0\n"), data).ok());
+    ASSERT_TRUE(ReadObservationFile(folder.Write("t.txt", "A\tB\n1\n1, 2\n999, 0\n"), data).ok());
     EXPECT_EQ(data.Title, "A\tB");
 }
 
@@ -137,7 +137,7 @@ TEST_P(RefusedTest, names_the_line) {
     const Refused& c = GetParam();
     ScratchFolder folder;
     ObservationData data;
-    const Diagnosis d = ReadObservationFile(folder.Put("bad.txt", c.bytes), data);
+    const Diagnosis d = ReadObservationFile(folder.Write("bad.txt", c.bytes), data);
     EXPECT_EQ(d.problem, c.problem) << MessageText(d);
     EXPECT_EQ(d.line, c.line);
     const std::string text = MessageText(d);

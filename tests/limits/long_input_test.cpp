@@ -28,7 +28,7 @@ struct Read {
 Read ReadBytesAsFile(const std::string& bytes) {
     ScratchFolder folder;
     Read r;
-    r.diagnosis = ReadObservationFile(folder.Put("obs.txt", bytes), r.data);
+    r.diagnosis = ReadObservationFile(folder.Write("obs.txt", bytes), r.data);
     return r;
 }
 
@@ -83,7 +83,7 @@ TEST(LongInput, a_title_at_its_limit_reaches_the_report_whole) {
     ScratchFolder folder;
     FitState state = FittedState(folder);
     const std::string title(kMaxTitleBytes / 2, '\xE1');  // α in Windows-1253
-    const auto run = Compute(state, folder.Put("t.txt", title + kRecords), {1});
+    const auto run = Compute(state, folder.Write("t.txt", title + kRecords), {1});
     ASSERT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
     std::string alphas;
     for (std::size_t i = 0; i < title.size(); ++i) alphas += "α";

@@ -46,7 +46,7 @@ TEST_P(QuotedFieldTest, is_shown_as_utf8_in_the_files_own_letters) {
     const QuotedField& c = GetParam();
     ScratchFolder folder;
     ObservationData data;
-    const Diagnosis d = ReadObservationFile(folder.Put("bad.txt", c.bytes), data);
+    const Diagnosis d = ReadObservationFile(folder.Write("bad.txt", c.bytes), data);
     ASSERT_EQ(d.problem, c.problem);
     const std::string text = MessageText(d);
     EXPECT_TRUE(IsUtf8(text)) << text;
@@ -64,7 +64,7 @@ TEST(QuotedField, cut_inside_a_greek_letter_loses_that_letter_only) {
     ScratchFolder folder;
     ObservationData data;
     const Diagnosis d = ReadObservationFile(
-        folder.Put("bad.txt", "\"Τίτλος\" x" + after + "\n1\n1, 1\n999, 0\n"), data);
+        folder.Write("bad.txt", "\"Τίτλος\" x" + after + "\n1\n1, 1\n999, 0\n"), data);
     ASSERT_EQ(d.problem, Problem::TextAfterQuote);
     const std::string text = MessageText(d);
     EXPECT_TRUE(IsUtf8(text)) << text;
@@ -82,7 +82,7 @@ TEST(QuotedField, every_message_of_a_refused_file_is_utf8) {
     ScratchFolder folder;
     for (const std::string& bytes : files) {
         ObservationData data;
-        const Diagnosis d = ReadObservationFile(folder.Put("bad.txt", bytes), data);
+        const Diagnosis d = ReadObservationFile(folder.Write("bad.txt", bytes), data);
         EXPECT_FALSE(d.ok());
         EXPECT_TRUE(IsUtf8(MessageText(d))) << MessageText(d);
     }

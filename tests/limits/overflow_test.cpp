@@ -58,7 +58,7 @@ TEST_P(OverflowTest, is_refused_and_nothing_non_finite_is_shown) {
     const Overflowing& c = GetParam();
     ScratchFolder folder;
     FitState state = FittedState(folder);
-    const auto run = Compute(state, folder.Put("big.txt", c.bytes), c.terms);
+    const auto run = Compute(state, folder.Write("big.txt", c.bytes), c.terms);
     EXPECT_EQ(run.diagnosis.problem, Problem::Overflow);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_NE(run.messages[0].find("υπερχείλιση"), std::string::npos) << run.messages[0];
@@ -75,7 +75,7 @@ TEST(Overflow, values_near_the_largest_double_that_do_not_overflow_are_fitted_an
     // Four observations make every step of the solve exact, so the residuals
     // are 0 and their squares cannot overflow.
     const auto run = Compute(
-        state, folder.Put("big.txt", "T\n1\n1, 4e307\n2, 4e307\n3, 4e307\n4, 4e307\n999, 0\n"),
+        state, folder.Write("big.txt", "T\n1\n1, 4e307\n2, 4e307\n3, 4e307\n4, 4e307\n999, 0\n"),
         {1});
     ASSERT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
     EXPECT_EQ(state.Coefficients(1), 4e307);

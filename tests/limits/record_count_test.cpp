@@ -19,7 +19,7 @@ using limits::ScratchFolder;
 TEST(RecordCount, the_most_records_are_fitted_and_every_residual_is_reported) {
     ScratchFolder folder;
     FitState state = FittedState(folder);
-    const auto run = Compute(state, folder.Put("most.txt", RecordsFile(kMaxRecords)), {1, 2, 5});
+    const auto run = Compute(state, folder.Write("most.txt", RecordsFile(kMaxRecords)), {1, 2, 5});
     ASSERT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ(state.ObservationCount, kMaxRecords);
@@ -46,7 +46,7 @@ TEST(RecordCount, one_record_more_is_refused_naming_the_line_and_the_fit_stays) 
     ScratchFolder folder;
     FitState state = FittedState(folder);
     const auto run =
-        Compute(state, folder.Put("too_many.txt", RecordsFile(kMaxRecords + 1)), {1, 2});
+        Compute(state, folder.Write("too_many.txt", RecordsFile(kMaxRecords + 1)), {1, 2});
     EXPECT_EQ(run.diagnosis.problem, Problem::TooManyRecords);
     ASSERT_EQ(run.messages.size(), 1u);
     // Title and Iopt take lines 1 and 2: record 32 767 stands on line 32 769.

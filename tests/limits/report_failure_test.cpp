@@ -130,7 +130,7 @@ TEST(ReportFailure, a_target_that_is_a_folder_is_refused_and_the_folder_kept) {
     ScratchFolder folder;
     const fs::path target = folder.path() / "report.txt";
     fs::create_directory(target);
-    const std::string inside = folder.Put("report.txt/kept.txt", kOldReport);
+    const std::string inside = folder.Write("report.txt/kept.txt", kOldReport);
     const Attempt attempt = Write(ReportState(target, 3));
     EXPECT_FALSE(attempt.written);
     ASSERT_EQ(attempt.messages.size(), 1u);
@@ -141,7 +141,7 @@ TEST(ReportFailure, a_target_that_is_a_folder_is_refused_and_the_folder_kept) {
 
 TEST(ReportFailure, a_folder_without_write_permission_keeps_the_old_report) {
     ScratchFolder folder;
-    const fs::path report = folder.Put("report.txt", kOldReport);
+    const fs::path report = folder.Write("report.txt", kOldReport);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
@@ -157,7 +157,7 @@ TEST(ReportFailure, a_folder_without_write_permission_keeps_the_old_report) {
 
 TEST(ReportFailure, a_file_size_limit_mid_write_keeps_the_old_report) {
     ScratchFolder folder;
-    const fs::path report = folder.Put("report.txt", kOldReport);
+    const fs::path report = folder.Write("report.txt", kOldReport);
     // The limit stops the write well inside the new report, as a full disk
     // would; the signal that would end the process is ignored, so the write
     // fails instead.

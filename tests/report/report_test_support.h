@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/message.h"
+#include "tests/support/test_support.h"
 
 namespace polyfit {
 
@@ -20,11 +20,7 @@ inline std::filesystem::path DataPath(const std::string& name) {
     return std::filesystem::path(POLYFIT_TEST_DATA) / "report" / name;
 }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot open " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -34,34 +30,19 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 class TempFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("polyfit-report-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(folder_);
-        previousHook_ =
-            SetMessageHook([this](const std::string& text) { messages_.push_back(text); });
-    }
-    void TearDown() override {
-        SetMessageHook(previousHook_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-    const std::filesystem::path& folder() const { return folder_; }
-    std::vector<std::string>& messages() { return messages_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+    std::vector<std::string>& messages() { return messages_.texts(); }
     int FileCount() const {
         int count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder())) {
             ++count;
         }
         return count;
     }
 
   private:
-    std::filesystem::path folder_;
-    std::vector<std::string> messages_;
-    MessageHook previousHook_;
+    testing::TempDir folder_;
+    testing::MessageRecorder messages_;
 };
 
 }  // namespace polyfit

@@ -9,7 +9,8 @@
 
 namespace polyfit::testing {
 
-// A folder of its own for each test, removed afterwards.
+// A folder of its own for each test, removed afterwards with all it holds,
+// parts made read-only by the test included.
 class TempDir {
   public:
     TempDir();
@@ -34,12 +35,16 @@ class MessageRecorder {
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const std::vector<std::string>& texts() const { return texts_; }
-    void clear() { texts_.clear(); }
+    std::vector<std::string>& texts() { return texts_; }
 
   private:
     std::vector<std::string> texts_;
     MessageHook previous_;
 };
+
+// The whole file, byte for byte; empty (and a test failure) when it cannot
+// be opened.
+std::string ReadBytes(const std::filesystem::path& file);
 
 // Ticks exactly the given terms.
 void SelectTerms(FitState& state, std::initializer_list<int> terms);
