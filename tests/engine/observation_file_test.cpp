@@ -9,17 +9,8 @@ namespace {
 
 using testing::TempDir;
 
-struct Read {
-    Diagnosis diagnosis;
-    ObservationData data;
-};
-
-Read ReadText(const std::string& bytes) {
-    TempDir dir;
-    Read r;
-    r.diagnosis = ReadObservationFile(dir.Write("obs.txt", bytes), r.data);
-    return r;
-}
+using testing::Read;
+using testing::ReadText;
 
 std::vector<double> Column(const ObservationMatrix& table, int column) {
     std::vector<double> values;

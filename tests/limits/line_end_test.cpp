@@ -12,18 +12,12 @@ namespace {
 using limits::ScratchFolder;
 using namespace std::string_literals;
 
-struct Read {
-    Diagnosis diagnosis;
-    ObservationData data;
-};
+using testing::Read;
 
 Read ReadLines(const std::vector<std::string>& lines, const std::string& end) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + end;
-    ScratchFolder folder;
-    Read r;
-    r.diagnosis = ReadObservationFile(folder.Write("obs.txt", bytes), r.data);
-    return r;
+    return testing::ReadText(bytes);
 }
 
 struct Document {

@@ -20,17 +20,7 @@ using limits::Compute;
 using limits::FittedState;
 using limits::ScratchFolder;
 
-struct Read {
-    Diagnosis diagnosis;
-    ObservationData data;
-};
-
-Read ReadBytesAsFile(const std::string& bytes) {
-    ScratchFolder folder;
-    Read r;
-    r.diagnosis = ReadObservationFile(folder.Write("obs.txt", bytes), r.data);
-    return r;
-}
+using testing::Read;
 
 struct LongField {
     const char* name;
@@ -63,7 +53,7 @@ class LongFieldTest : public ::testing::TestWithParam<LongField> {};
 
 TEST_P(LongFieldTest, is_read_up_to_its_limit_and_refused_beyond_it) {
     const LongField& c = GetParam();
-    const Read r = ReadBytesAsFile(c.bytes);
+    const Read r = testing::ReadText(c.bytes);
     if (c.accepted) {
         ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
         EXPECT_EQ(r.data.n, 2);
@@ -94,7 +84,7 @@ TEST(LongInput, a_title_at_its_limit_reaches_the_report_whole) {
 TEST(LongInput, blanks_of_any_length_around_a_number_are_only_blanks) {
     const std::string blanks(1 << 20, ' ');
     const Read r =
-        ReadBytesAsFile("T\n1\n" + blanks + "1," + blanks + "\t2" + blanks + "\n2, 3\n999, 0\n");
+        testing::ReadText("T\n1\n" + blanks + "1," + blanks + "\t2" + blanks + "\n2, 3\n999, 0\n");
     ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
     EXPECT_EQ(r.data.Table(1, 2), 2.0);
 }
@@ -102,7 +92,7 @@ TEST(LongInput, blanks_of_any_length_around_a_number_are_only_blanks) {
 TEST(LongInput, a_line_of_a_million_fields_is_refused_as_one_record_too_long) {
     std::string line = "1";
     while (line.size() < (1u << 20)) line += ", 1";
-    const Read r = ReadBytesAsFile("T\n1\n" + line + "\n999, 0\n");
+    const Read r = testing::ReadText("T\n1\n" + line + "\n999, 0\n");
     EXPECT_EQ(r.diagnosis.problem, Problem::WrongFieldCount);
     EXPECT_EQ(r.diagnosis.line, 3);
     EXPECT_GT(r.diagnosis.found, r.diagnosis.needed);

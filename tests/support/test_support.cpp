@@ -39,6 +39,13 @@ std::string ReadBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+Read ReadText(const std::string& bytes) {
+    TempDir dir;
+    Read r;
+    r.diagnosis = ReadObservationFile(dir.Write("obs.txt", bytes), r.data);
+    return r;
+}
+
 MessageRecorder::MessageRecorder()
     : previous_(SetMessageHook([this](const std::string& text) { texts_.push_back(text); })) {}
 

@@ -6,6 +6,7 @@
 
 #include "engine/fit_state.h"
 #include "engine/message.h"
+#include "engine/observation_file.h"
 
 namespace polyfit::testing {
 
@@ -45,6 +46,13 @@ class MessageRecorder {
 // The whole file, byte for byte; empty (and a test failure) when it cannot
 // be opened.
 std::string ReadBytes(const std::filesystem::path& file);
+
+// Reads the bytes as an observation file of their own.
+struct Read {
+    Diagnosis diagnosis;
+    ObservationData data;
+};
+Read ReadText(const std::string& bytes);
 
 // Ticks exactly the given terms.
 void SelectTerms(FitState& state, std::initializer_list<int> terms);
