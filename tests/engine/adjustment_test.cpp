@@ -80,6 +80,17 @@ TEST_F(Adjustment, y_terms_use_column_two_when_iopt_is_neither_one_nor_two) {
     for (int o = 1; o <= 3; ++o) EXPECT_NEAR(state.Residuals(o), 0.0, 1e-14);
 }
 
+// The square of each residual is the platform's pow(value, 2.0), not a
+// product: the two differ in the last bit now and then, and here that bit
+// reaches the printed standard deviation (a product prints …528).
+TEST_F(Adjustment, squares_the_residuals_through_the_platform_pow) {
+    ASSERT_EQ(Run("Μέση τιμή\n1\n1, 1.17923109295125\n2, 0.027500544120090176\n"
+                  "3, 0.867030959343821\n999, 0\n",
+                  {1}),
+              Problem::None);
+    EXPECT_EQ(state.CoefficientSigmas(1), SlotValue::Real(0x1.60265774e61dbp-2));
+}
+
 TEST_F(Adjustment, refuses_y_terms_for_one_variable_data_and_keeps_the_previous_results) {
     ASSERT_EQ(Run(kTwoVariables, {1, 2, 3}), Problem::None);
     const FitState before = state;
