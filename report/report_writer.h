@@ -13,13 +13,10 @@ namespace polyfit {
 // Reads no residual beyond those that `state.Residuals` holds.
 std::string RenderReport(const FitState& state, char separator);
 
-// Writes the report of `state` to `state.OutputPath`, replacing that file in
-// one step: the bytes go to a temporary file in the same folder, which is
-// flushed and then renamed over the target, so a failure leaves the old file
-// as it was and never a half report. Refuses to write when the output names
-// the same file as `state.InputPath`, so that the observations are never lost.
-// On failure it shows the cause in Greek through ShowMessage, writes nothing
-// and returns false.
+// Writes the report of `state` to `state.OutputPath` through ReplaceFile, so
+// that a failure leaves the old file as it was and never a half report, and
+// the file `state.InputPath` names is never overwritten. On failure it shows
+// the cause in Greek through ShowMessage, writes nothing and returns false.
 bool WriteReport(const FitState& state, char separator);
 
 }  // namespace polyfit

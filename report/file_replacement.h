@@ -1,0 +1,38 @@
+#pragma once
+
+// Replacing a file the user asked for (a report, a drawing) in one step, and
+// the Greek text of every reason it may not be replaced. Knows nothing of
+// what the bytes are.
+
+#include <string>
+
+namespace polyfit {
+
+enum class WriteProblem {
+    None,
+    EmptyPath,
+    SameAsInput,
+    IsFolder,
+    NotAFile,
+    FolderMissing,
+    NoPermission,
+    DiskFull,
+    TooLarge,
+    CannotWrite,
+    CannotReplace,
+};
+
+// Replaces the file `path` names by exactly `bytes`: the bytes go to a new
+// file in the same folder, which is flushed and then renamed over the target,
+// so a failure leaves the old file as it was and never a half file. A link is
+// followed: the link stays and the file it points at receives the bytes.
+// Refuses to touch the file that `input` names (under whatever spelling or
+// hard link), so that the observations are never lost; an empty `input`
+// protects nothing. Writes nothing and returns the cause when it fails.
+WriteProblem ReplaceFile(const std::string& path, const std::string& bytes,
+                         const std::string& input);
+
+// The text the user reads when `path` could not be replaced.
+std::string WriteMessageText(WriteProblem problem, const std::string& path);
+
+}  // namespace polyfit
