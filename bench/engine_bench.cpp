@@ -3,11 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-
+#include "bench/largest_file.h"
 #include "engine/adjustment.h"
 #include "engine/message.h"
 #include "engine/observation_file.h"
@@ -16,24 +12,7 @@
 namespace polyfit {
 namespace {
 
-const std::string& LargestFile() {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "polyfit-bench-largest.txt";
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        std::mt19937_64 random(7);
-        std::uniform_real_distribution<double> value(-1.0, 1.0);
-        out << "\"Μέγιστο αρχείο, 32766 εγγραφές\"\n2\n";
-        char line[96];
-        for (int i = 1; i <= kMaxRecords; ++i) {
-            std::snprintf(line, sizeof line, "%.17g, %.17g, %.17g\n", value(random), value(random),
-                          value(random));
-            out << line;
-        }
-        out << "999, 0, 0\n";
-        return file.string();
-    }();
-    return path;
-}
+using bench::LargestFile;
 
 void BM_ReadLargestFile(benchmark::State& bench) {
     for (auto _ : bench) {

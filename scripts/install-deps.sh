@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,17 @@
+#pragma once
+
+// The largest observation file the format allows: 32 766 two-variable records
+// of seventeen-digit values in (−1, 1), the same bytes on every machine, so
+// that the benchmarks and the whole-process comparison read the same data.
+
+#include <string>
+
+namespace polyfit::bench {
+
+// Writes the file to `path`; false when it cannot be written.
+bool WriteLargestFile(const std::string& path);
+
+// The file in the temporary folder, written on first use.
+const std::string& LargestFile();
+
+}  // namespace polyfit::bench
