@@ -13,6 +13,7 @@ Form2::Form2(char separator) : TextSurface(separator, /*persistentDrawing=*/true
     setWindowTitle(ToQString(kHelpCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     FixClientArea(*this, 9135, 6135);
+    setFont(HelpTextFont());
 
     QPalette lightYellow = palette();
     lightYellow.setColor(QPalette::Window, QColor(255, 255, 192));
@@ -24,6 +25,8 @@ Form2::Form2(char separator) : TextSurface(separator, /*persistentDrawing=*/true
     Command1->setAutoDefault(false);
     // The button takes the platform's look, not the window's yellow.
     Command1->setPalette(QPalette());
+    // The smaller face is for the text; the button keeps the controls' face.
+    Command1->setFont(ControlFont());
     Command1->setGeometry(TwipsRect(*this, 7680, 2520, 1335, 375));
     connect(Command1, &QPushButton::clicked, this, [this] { hide(); });
 }

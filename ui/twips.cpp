@@ -19,16 +19,26 @@ QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height)
                  TwipsToPixels(height, dpiY));
 }
 
-void FixClientArea(QWidget& window, int width, int height) {
-    window.setFixedSize(TwipsToPixels(width, window.logicalDpiX()),
-                        TwipsToPixels(height, window.logicalDpiY()));
+QFont ControlFont() {
     // The controls are sized for a narrow 8-point dialog font: at the
     // toolkit's usual 9 or 10 points of a wide face the longer captions would
     // be cut off. Where the condensed face is missing, the nearest sans-serif
     // face stands in.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPointSizeF(8);
-    window.setFont(font);
+    return font;
+}
+
+QFont HelpTextFont() {
+    QFont font = ControlFont();
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+void FixClientArea(QWidget& window, int width, int height) {
+    window.setFixedSize(TwipsToPixels(width, window.logicalDpiX()),
+                        TwipsToPixels(height, window.logicalDpiY()));
+    window.setFont(ControlFont());
     // No maximise button either: the layout never adapts to a larger area.
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

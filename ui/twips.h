@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +25,15 @@ QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height)
 // Fixes the client area of a top-level window at width × height twips and
 // gives it the font its controls were laid out for.
 void FixClientArea(QWidget& window, int width, int height);
+
+// The narrow 8-point face the controls were laid out for.
+QFont ControlFont();
+
+// The help text's face: the same narrow face at 7.5 points, so that the
+// model line, the widest, fits the help window's width. Fonts snap to whole
+// pixels: 10 pixels at 96 DPI, 15 at 144 and 20 at 192, each line a 30th of
+// the width short of the edge; at 8 points it would run past it at all three.
+QFont HelpTextFont();
 
 // Every text of the program is UTF-8.
 inline QString ToQString(std::string_view text) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/texts.h"
+#include "ui/twips.h"
 
 namespace polyfit::ui::testing {
 namespace {
@@ -41,6 +44,31 @@ TEST_F(HelpWindow, opens_light_yellow_with_the_help_text_from_the_top) {
     ASSERT_GE(drawn.size(), 21u);
     EXPECT_EQ(drawn[9].text, QStringLiteral("       X1, dx1"));
     EXPECT_EQ(drawn[20].text, QStringLiteral(" ") + QString(42, QLatin1Char('=')));
+}
+
+// The model line, the widest, once ran 39 pixels past the window's edge at
+// 96 DPI and hid "A15X^7". Fonts snap to whole pixels, so each scale is
+// measured on its own: 96 DPI, and 1.5 and 2 times that.
+TEST_F(HelpWindow, every_help_line_fits_the_window_width_at_each_scale) {
+    Form1& f = Open();
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    Form2* help = f.helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->width(), TwipsToPixels(9135, 96));
+    for (const auto& piece : help->drawing()) {
+        EXPECT_LE(piece.at.x() + help->fontMetrics().horizontalAdvance(piece.text), help->width())
+            << piece.text.toStdString();
+    }
+    for (const int dpi : {96, 144, 192}) {
+        QImage screen(1, 1, QImage::Format_RGB32);
+        screen.setDotsPerMeterX(qRound(dpi / 0.0254));
+        screen.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const QFontMetrics metrics(help->font(), &screen);
+        for (std::string_view line : kHelpLines) {
+            EXPECT_LE(metrics.horizontalAdvance(ToQString(line)), TwipsToPixels(9135, dpi))
+                << dpi << " DPI: " << line;
+        }
+    }
 }
 
 TEST_F(HelpWindow, pressed_twice_appends_a_second_copy_below_the_first) {
