@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "engine/fit_state.h"
+#include "engine/message.h"
 #include "report/number_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     // residuals window alone would leave no way to work on.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    polyfit::ui::InstallMessageBox();
+    const polyfit::ScopedMessageHook boxes(polyfit::ui::ShowMessageBox);
     polyfit::FitState state;
     // The locale is read once; every number shown uses this separator.
     polyfit::ui::Form1 form1(state, polyfit::DecimalSeparator());

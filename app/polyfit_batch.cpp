@@ -13,6 +13,7 @@
 #include "engine/adjustment.h"
 #include "engine/fit_state.h"
 #include "engine/message.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
@@ -47,6 +48,13 @@ struct Options {
     bool help = false;
 };
 
+// A usage problem about one argument, quoted as it was typed.
+Diagnosis Usage(Problem problem, std::string_view argument) {
+    Diagnosis d = Diagnosis::Of(problem);
+    d.field = std::string(argument);
+    return d;
+}
+
 // A term by name ("A5", "a5") or by number ("5"); 0 when it is neither.
 int ParseTerm(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -61,25 +69,23 @@ int ParseTerm(std::string_view text) {
     return (k >= 1 && k <= kTermCount && text.front() != '0') ? k : 0;
 }
 
-// Empty when the list is good; otherwise the reason, in Greek.
-std::string ParseTerms(std::string_view list, std::vector<int>& terms) {
-    if (list.empty()) return "Η λίστα των όρων είναι κενή.";
+// None when the list is good; otherwise what is wrong with it.
+Diagnosis ParseTerms(std::string_view list, std::vector<int>& terms) {
+    if (list.empty()) return Diagnosis::Of(Problem::UsageEmptyTermList);
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
         const std::string_view item = list.substr(start, comma - start);
         const int k = ParseTerm(item);
-        if (k == 0) {
-            return "Άγνωστος όρος «" + std::string(item) + "»: δώσε A1 … A15 ή 1 … 15.";
-        }
+        if (k == 0) return Usage(Problem::UsageUnknownTerm, item);
         terms.push_back(k);
-        if (comma == std::string_view::npos) return "";
+        if (comma == std::string_view::npos) return {};
         start = comma + 1;
     }
 }
 
-// Empty when the arguments are good; otherwise the reason, in Greek.
-std::string ParseArguments(int argc, char** argv, Options& options) {
+// None when the arguments are good; otherwise what is wrong with them.
+Diagnosis ParseArguments(int argc, char** argv, Options& options) {
     bool termsGiven = false;
     bool optionsEnded = false;
     std::vector<std::string> inputs;
@@ -95,47 +101,45 @@ std::string ParseArguments(int argc, char** argv, Options& options) {
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-            return "";
+            return {};
         }
         // "--terms LIST" or "--terms=LIST", and likewise for --output.
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         std::string_view value;
         if (name != "--terms" && name != "--output") {
-            return "Άγνωστη επιλογή «" + std::string(arg) + "».";
+            return Usage(Problem::UsageUnknownOption, arg);
         }
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
-            return "Η επιλογή " + std::string(name) + " θέλει τιμή.";
+            return Usage(Problem::UsageOptionWithoutValue, name);
         }
         if (name == "--terms") {
-            if (termsGiven) return "Η επιλογή --terms δόθηκε δύο φορές.";
+            if (termsGiven) return Usage(Problem::UsageOptionTwice, name);
             termsGiven = true;
-            if (std::string reason = ParseTerms(value, options.terms); !reason.empty()) {
-                return reason;
-            }
+            if (Diagnosis d = ParseTerms(value, options.terms); !d.ok()) return d;
         } else {
-            if (options.output) return "Η επιλογή --output δόθηκε δύο φορές.";
-            if (value.empty()) return "Το όνομα του αρχείου της αναφοράς είναι κενό.";
+            if (options.output) return Usage(Problem::UsageOptionTwice, name);
+            if (value.empty()) return Diagnosis::Of(Problem::UsageEmptyReportName);
             options.output = std::string(value);
         }
     }
-    if (!termsGiven) return "Λείπει η επιλογή --terms.";
-    if (inputs.empty()) return "Λείπει το αρχείο εισόδου.";
-    if (inputs.size() > 1) return "Δόθηκαν περισσότερα από ένα αρχεία εισόδου.";
+    if (!termsGiven) return Diagnosis::Of(Problem::UsageNoTerms);
+    if (inputs.empty()) return Diagnosis::Of(Problem::UsageNoInput);
+    if (inputs.size() > 1) return Diagnosis::Of(Problem::UsageSeveralInputs);
     options.input = inputs.front();
-    return "";
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (std::string reason = ParseArguments(argc, argv, options); !reason.empty()) {
-        std::cerr << "polyfit-batch: " << reason << "\n\n" << kUsageText;
+    if (const Diagnosis usage = ParseArguments(argc, argv, options); !usage.ok()) {
+        std::cerr << "polyfit-batch: " << MessageText(usage) << "\n\n" << kUsageText;
         return kUsage;
     }
     if (options.help) {
@@ -144,7 +148,9 @@ int main(int argc, char** argv) {
     }
 
     // The run's messages reach the user exactly as the window would show them.
-    SetMessageHook([](const std::string& text) { std::cerr << text << '\n' << std::flush; });
+    const ScopedMessageHook toStandardError([](const std::string& text) {
+        std::cerr << text << '\n' << std::flush;
+    });
 
     const char separator = DecimalSeparator();
     FitState state;
@@ -165,7 +171,7 @@ int main(int argc, char** argv) {
     const std::string report = RenderReport(state, separator);
     std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
     if (!std::cout.flush()) {
-        ShowMessage("Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο.");
+        ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
         return kFailed;
     }
     return kWritten;

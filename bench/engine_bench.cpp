@@ -23,7 +23,7 @@ void BM_ReadLargestFile(benchmark::State& bench) {
 BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
 
 void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
-    SetMessageHook({});
+    const ScopedMessageHook quiet({});
     FitState state;
     state.InputPath = LargestFile();
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, true);

@@ -11,6 +11,10 @@ namespace {
 
 std::string Line(int line) { return "Γραμμή " + std::to_string(line) + ": "; }
 
+// The endings of a report that could not be written.
+const std::string kReportNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
+const std::string kOldReportKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
+
 bool IsUtf8(const std::string& bytes) { return TitleToUtf8(bytes) == bytes; }
 
 // The field's bytes are the file's, in its encoding: they are read like the
@@ -137,6 +141,60 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::Overflow:
             return "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι "
                    "τιμές του αρχείου είναι πολύ μεγάλες για τους όρους που τσεκάρισες.";
+        case Problem::NoTermSelected:
+            return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
+                   "παραμέτρους";
+        case Problem::NoInputChosen:
+            return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου";
+        case Problem::NoOutputChosen:
+            return "Βάλε πρώτα το αρχείο εξόδου";
+        case Problem::ReportPathEmpty:
+            return "Δεν έχει δοθεί όνομα αρχείου εξόδου." + kReportNotWritten;
+        case Problem::ReportIsInput:
+            return "Το αρχείο εξόδου είναι το ίδιο το αρχείο εισόδου:\n" + d.path +
+                   "\nΗ αναφορά δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο "
+                   "αρχείο εξόδου.";
+        case Problem::ReportIsFolder:
+            return "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\n" + d.path + kReportNotWritten;
+        case Problem::ReportNotAFile:
+            return "Το αρχείο εξόδου δεν είναι κανονικό αρχείο:\n" + d.path + kReportNotWritten;
+        case Problem::ReportFolderMissing:
+            return "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + d.path + kReportNotWritten;
+        case Problem::ReportNoPermission:
+            return "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + d.path +
+                   kReportNotWritten + kOldReportKept;
+        case Problem::ReportDiskFull:
+            return "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + d.path + kReportNotWritten +
+                   kOldReportKept;
+        case Problem::ReportTooLarge:
+            return "Η αναφορά ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + d.path +
+                   kReportNotWritten + kOldReportKept;
+        case Problem::ReportCannotWrite:
+            return "Το αρχείο εξόδου δεν μπορεί να γραφτεί:\n" + d.path + kReportNotWritten +
+                   kOldReportKept;
+        case Problem::ReportCannotReplace:
+            return "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + d.path + kReportNotWritten +
+                   " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
+        case Problem::ReportCutShort:
+            return "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+        case Problem::UsageEmptyTermList:
+            return "Η λίστα των όρων είναι κενή.";
+        case Problem::UsageUnknownTerm:
+            return "Άγνωστος όρος «" + d.field + "»: δώσε A1 … A15 ή 1 … 15.";
+        case Problem::UsageUnknownOption:
+            return "Άγνωστη επιλογή «" + d.field + "».";
+        case Problem::UsageOptionWithoutValue:
+            return "Η επιλογή " + d.field + " θέλει τιμή.";
+        case Problem::UsageOptionTwice:
+            return "Η επιλογή " + d.field + " δόθηκε δύο φορές.";
+        case Problem::UsageEmptyReportName:
+            return "Το όνομα του αρχείου της αναφοράς είναι κενό.";
+        case Problem::UsageNoTerms:
+            return "Λείπει η επιλογή --terms.";
+        case Problem::UsageNoInput:
+            return "Λείπει το αρχείο εισόδου.";
+        case Problem::UsageSeveralInputs:
+            return "Δόθηκαν περισσότερα από ένα αρχεία εισόδου.";
     }
     return {};
 }

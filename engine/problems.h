@@ -1,10 +1,14 @@
 #pragma once
 
-// Everything that can stop a run, and the one place that turns each into the
-// Greek text the user reads.
+// Every refusal and failure the user can meet, from any layer: the run, the
+// windows' checks, the report write and the batch command's arguments. Each
+// has one code here, and MessageText is the one place that turns a code and
+// its details into the Greek text the user reads. A new refusal adds its
+// code to the enum and its text to MessageText's switch, nothing else.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace polyfit {
 
@@ -37,6 +41,32 @@ enum class Problem {
     TooFewObservations,
     SingularSystem,
     Overflow,
+    // The main window's checks before a run or a write.
+    NoTermSelected,
+    NoInputChosen,
+    NoOutputChosen,
+    // The report write; `path` is the report file.
+    ReportPathEmpty,
+    ReportIsInput,
+    ReportIsFolder,
+    ReportNotAFile,
+    ReportFolderMissing,
+    ReportNoPermission,
+    ReportDiskFull,
+    ReportTooLarge,
+    ReportCannotWrite,
+    ReportCannotReplace,
+    ReportCutShort,  // standard output took only part of it
+    // The batch command's arguments; `field` is the argument concerned, as typed.
+    UsageEmptyTermList,
+    UsageUnknownTerm,
+    UsageUnknownOption,
+    UsageOptionWithoutValue,
+    UsageOptionTwice,
+    UsageEmptyReportName,
+    UsageNoTerms,
+    UsageNoInput,
+    UsageSeveralInputs,
 };
 
 struct Diagnosis {
@@ -46,7 +76,7 @@ struct Diagnosis {
     int found = 0;      // numbers found on a record's line
     int needed = 0;     // numbers a record needs
     std::int32_t iopt = 0;
-    std::string path;      // the input file
+    std::string path;      // the file concerned: the input, or the report for Report…
     int observations = 0;  // n
     int terms = 0;         // u
 
@@ -55,9 +85,15 @@ struct Diagnosis {
         d.problem = problem;
         return d;
     }
+    static Diagnosis Of(Problem problem, std::string path) {
+        Diagnosis d = Of(problem);
+        d.path = std::move(path);
+        return d;
+    }
     bool ok() const { return problem == Problem::None; }
 };
 
+// The Greek text of the diagnosis, UTF-8; empty for Problem::None.
 std::string MessageText(const Diagnosis& diagnosis);
 
 // The limits of the file's fields: they keep a run over a broken or endless

@@ -93,9 +93,8 @@ const FitState& PreviousFit() {
         state.InputPath = file.path();
         for (int k : {1, 2, 3, 4}) SetTermSelected(state, k, true);
         std::int16_t u = 4;
-        const MessageHook none = SetMessageHook({});
+        const ScopedMessageHook quiet({});
         REQUIRE(RunAdjustment(state, u).ok());
-        SetMessageHook(none);
         return state;
     }();
     return fit;
@@ -226,13 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     int messages = 0;
     std::string shown;
-    const MessageHook previous = SetMessageHook([&](const std::string& text) {
-        ++messages;
-        shown = text;
-    });
     const FitState before = state;
-    const Diagnosis run = RunAdjustment(state, u);
-    SetMessageHook(previous);
+    const Diagnosis run = [&] {
+        const ScopedMessageHook recorder([&](const std::string& text) {
+            ++messages;
+            shown = text;
+        });
+        return RunAdjustment(state, u);
+    }();
 
     REQUIRE(u == CountSelectedTerms(state));
     // Whatever the reader refuses, the run refuses for the same cause.
@@ -244,9 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // Two runs on the same file and selection give identical results.
         FitState again = before;
         std::int16_t uAgain = u;
-        const MessageHook none = SetMessageHook({});
-        REQUIRE(RunAdjustment(again, uAgain).ok());
-        SetMessageHook(none);
+        {
+            const ScopedMessageHook quiet({});
+            REQUIRE(RunAdjustment(again, uAgain).ok());
+        }
         REQUIRE(again == state);
     } else {
         REQUIRE(messages == 1);

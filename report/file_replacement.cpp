@@ -14,21 +14,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-WriteProblem ProblemOfErrno(int error) {
+Problem ProblemOfErrno(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
         case EROFS:
-            return WriteProblem::NoPermission;
+            return Problem::ReportNoPermission;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return WriteProblem::DiskFull;
+            return Problem::ReportDiskFull;
         case EFBIG:
-            return WriteProblem::TooLarge;
+            return Problem::ReportTooLarge;
         default:
-            return WriteProblem::CannotWrite;
+            return Problem::ReportCannotWrite;
     }
 }
 
@@ -57,7 +57,7 @@ struct Temporary {
 
 // Creates a new file beside the target; "x" makes the creation exclusive, so
 // no other file, nor a link planted under the same name, is ever overwritten.
-WriteProblem CreateTemporary(const fs::path& folder, Temporary& temporary) {
+Problem CreateTemporary(const fs::path& folder, Temporary& temporary) {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Not derived from the target's name, which may already be as long
@@ -68,11 +68,11 @@ WriteProblem CreateTemporary(const fs::path& folder, Temporary& temporary) {
         errno = 0;
         if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
             temporary = {file, std::move(candidate)};
-            return WriteProblem::None;
+            return Problem::None;
         }
         if (errno != EEXIST) return ProblemOfErrno(errno);
     }
-    return WriteProblem::CannotWrite;
+    return Problem::ReportCannotWrite;
 }
 
 // The file to be replaced: a link is followed, so that the link stays and the
@@ -86,31 +86,29 @@ fs::path ResolvedTarget(const fs::path& path) {
     return path;
 }
 
-WriteProblem CheckTarget(const fs::path& target, const std::string& input,
-                         fs::file_status& status) {
+Problem CheckTarget(const fs::path& target, const std::string& input, fs::file_status& status) {
     std::error_code ec;
     status = fs::status(target, ec);
     if (fs::exists(status)) {
-        if (fs::is_directory(status)) return WriteProblem::IsFolder;
-        if (!fs::is_regular_file(status)) return WriteProblem::NotAFile;
+        if (fs::is_directory(status)) return Problem::ReportIsFolder;
+        if (!fs::is_regular_file(status)) return Problem::ReportNotAFile;
         // The files are compared, not their names: "./a.txt", "a.txt" and a
         // hard link to it are all the observations.
         if (!input.empty() && fs::equivalent(target, fs::path(input), ec) && !ec) {
-            return WriteProblem::SameAsInput;
+            return Problem::ReportIsInput;
         }
     }
-    return WriteProblem::None;
+    return Problem::None;
 }
 
-WriteProblem Replace(const fs::path& target, const fs::file_status& old,
-                     const std::string& bytes) {
+Problem Replace(const fs::path& target, const fs::file_status& old, const std::string& bytes) {
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return WriteProblem::FolderMissing;
+    if (!fs::is_directory(folder, ec)) return Problem::ReportFolderMissing;
 
     Temporary temporary;
-    if (WriteProblem p = CreateTemporary(folder, temporary); p != WriteProblem::None) {
+    if (Problem p = CreateTemporary(folder, temporary); p != Problem::None) {
         return p;
     }
 
@@ -130,54 +128,19 @@ WriteProblem Replace(const fs::path& target, const fs::file_status& old,
     fs::rename(temporary.path, target, ec);
     if (ec) {
         fs::remove(temporary.path, ec);
-        return WriteProblem::CannotReplace;
+        return Problem::ReportCannotReplace;
     }
-    return WriteProblem::None;
+    return Problem::None;
 }
 
 }  // namespace
 
-WriteProblem ReplaceFile(const std::string& path, const std::string& bytes,
-                         const std::string& input) {
-    if (path.empty()) return WriteProblem::EmptyPath;
+Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input) {
+    if (path.empty()) return Problem::ReportPathEmpty;
     const fs::path target = ResolvedTarget(fs::path(path));
     fs::file_status old;
-    if (WriteProblem p = CheckTarget(target, input, old); p != WriteProblem::None) return p;
+    if (Problem p = CheckTarget(target, input, old); p != Problem::None) return p;
     return Replace(target, old, bytes);
-}
-
-// Every refusal and failure of a file replacement becomes its text here.
-std::string WriteMessageText(WriteProblem problem, const std::string& path) {
-    const std::string notWritten = "\nΗ αναφορά δεν γράφτηκε.";
-    const std::string oldKept = notWritten + " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
-    switch (problem) {
-        case WriteProblem::None:
-            break;
-        case WriteProblem::EmptyPath:
-            return "Δεν έχει δοθεί όνομα αρχείου εξόδου." + notWritten;
-        case WriteProblem::SameAsInput:
-            return "Το αρχείο εξόδου είναι το ίδιο το αρχείο εισόδου:\n" + path +
-                   "\nΗ αναφορά δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο "
-                   "αρχείο εξόδου.";
-        case WriteProblem::IsFolder:
-            return "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\n" + path + notWritten;
-        case WriteProblem::NotAFile:
-            return "Το αρχείο εξόδου δεν είναι κανονικό αρχείο:\n" + path + notWritten;
-        case WriteProblem::FolderMissing:
-            return "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + path + notWritten;
-        case WriteProblem::NoPermission:
-            return "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + path + oldKept;
-        case WriteProblem::DiskFull:
-            return "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + path + oldKept;
-        case WriteProblem::TooLarge:
-            return "Η αναφορά ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + path + oldKept;
-        case WriteProblem::CannotWrite:
-            return "Το αρχείο εξόδου δεν μπορεί να γραφτεί:\n" + path + oldKept;
-        case WriteProblem::CannotReplace:
-            return "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + path + notWritten +
-                   " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
-    }
-    return "";
 }
 
 }  // namespace polyfit

@@ -1,26 +1,14 @@
 #pragma once
 
-// Replacing a file the user asked for (a report, a drawing) in one step, and
-// the Greek text of every reason it may not be replaced. Knows nothing of
-// what the bytes are.
+// Replacing a file the user asked for (a report, a drawing) in one step.
+// Knows nothing of what the bytes are; every reason it may fail is a
+// Report… problem, whose text MessageText gives.
 
 #include <string>
 
-namespace polyfit {
+#include "engine/problems.h"
 
-enum class WriteProblem {
-    None,
-    EmptyPath,
-    SameAsInput,
-    IsFolder,
-    NotAFile,
-    FolderMissing,
-    NoPermission,
-    DiskFull,
-    TooLarge,
-    CannotWrite,
-    CannotReplace,
-};
+namespace polyfit {
 
 // Replaces the file `path` names by exactly `bytes`: the bytes go to a new
 // file in the same folder, which is flushed and then renamed over the target,
@@ -28,11 +16,8 @@ enum class WriteProblem {
 // followed: the link stays and the file it points at receives the bytes.
 // Refuses to touch the file that `input` names (under whatever spelling or
 // hard link), so that the observations are never lost; an empty `input`
-// protects nothing. Writes nothing and returns the cause when it fails.
-WriteProblem ReplaceFile(const std::string& path, const std::string& bytes,
-                         const std::string& input);
-
-// The text the user reads when `path` could not be replaced.
-std::string WriteMessageText(WriteProblem problem, const std::string& path);
+// protects nothing. Writes nothing and returns the cause when it fails;
+// Problem::None when it succeeded.
+Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input);
 
 }  // namespace polyfit

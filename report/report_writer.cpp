@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/message.h"
+#include "engine/problems.h"
 #include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "report/print_line.h"
@@ -67,10 +68,10 @@ std::string RenderReport(const FitState& state, char separator) {
 }
 
 bool WriteReport(const FitState& state, char separator) {
-    const WriteProblem problem =
+    const Problem problem =
         ReplaceFile(state.OutputPath, RenderReport(state, separator), state.InputPath);
-    if (problem == WriteProblem::None) return true;
-    ShowMessage(WriteMessageText(problem, state.OutputPath));
+    if (problem == Problem::None) return true;
+    ShowMessage(MessageText(Diagnosis::Of(problem, state.OutputPath)));
     return false;
 }
 

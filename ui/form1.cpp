@@ -8,6 +8,7 @@
 
 #include "engine/adjustment.h"
 #include "engine/message.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
@@ -143,11 +144,11 @@ void Form1::ChooseOutputFile() {
 void Form1::Compute() {
     std::int16_t u = CountSelectedTerms(state_);
     if (u == 0) {
-        ShowMessage(std::string(kNoTermMessage));
+        ShowMessage(MessageText(Diagnosis::Of(Problem::NoTermSelected)));
         return;
     }
     if (!state_.InputChosen()) {
-        ShowMessage(std::string(kNoInputMessage));
+        ShowMessage(MessageText(Diagnosis::Of(Problem::NoInputChosen)));
         return;
     }
     // A refused run has shown its own message and left the previous results
@@ -168,7 +169,7 @@ void Form1::WriteReportFile() {
     if (state_.OutputChosen()) {
         WriteReport(state_, separator_);
     } else {
-        ShowMessage(std::string(kNoOutputMessage));
+        ShowMessage(MessageText(Diagnosis::Of(Problem::NoOutputChosen)));
     }
 }
 

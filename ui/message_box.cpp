@@ -15,6 +15,4 @@ void ShowMessageBox(const std::string& text) {
     box.exec();
 }
 
-MessageHook InstallMessageBox() { return SetMessageHook(ShowMessageBox); }
-
 }  // namespace polyfit::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// The modal message box behind ShowMessage: the text, one OK button and the
-// application's name as caption.
+// The modal message box that the program installs as the message hook: the
+// text, one OK button and the application's name as caption.
 
 #include <string>
 
@@ -10,8 +10,5 @@
 namespace polyfit::ui {
 
 void ShowMessageBox(const std::string& text);
-
-// Routes every ShowMessage to ShowMessageBox; returns the hook it replaces.
-MessageHook InstallMessageBox();
 
 }  // namespace polyfit::ui

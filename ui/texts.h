@@ -1,7 +1,8 @@
 #pragma once
 
-// Every text the windows show, exactly as users know it, leading spaces
-// included. The notice is the only one whose wording is ours to change.
+// The captions and fixed texts of the windows, each exactly as it must read,
+// leading spaces included; their refusals are problem codes, whose texts come
+// from MessageText. The notice is the only one whose wording is ours to change.
 
 #include <array>
 #include <string_view>
@@ -19,11 +20,6 @@ inline constexpr std::string_view kHelpButton = "Βοήθεια";
 inline constexpr std::string_view kFinishButton = "Τελείωσε";
 inline constexpr std::string_view kNoFileCaption = "                      Κανένα";
 inline constexpr std::string_view kVarianceFactorCaption = "Variance Factor";
-inline constexpr std::string_view kNoTermMessage =
-    " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους";
-inline constexpr std::string_view kNoInputMessage =
-    " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου";
-inline constexpr std::string_view kNoOutputMessage = "Βάλε πρώτα το αρχείο εξόδου";
 inline constexpr std::string_view kHelpCaption = "Βοήθεια";
 inline constexpr std::string_view kResidualsCaption = "Υπόλοιπα";
 inline constexpr std::string_view kReturnButton = "Επιστροφή";

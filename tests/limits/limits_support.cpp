@@ -9,15 +9,14 @@ namespace polyfit::limits {
 
 Run Compute(FitState& state, const std::string& path, const std::vector<int>& terms) {
     Run run;
-    const MessageHook previous =
-        SetMessageHook([&](const std::string& text) { run.messages.push_back(text); });
+    const ScopedMessageHook recorder(
+        [&](const std::string& text) { run.messages.push_back(text); });
     state.InputPath = path;
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);
     for (int k : terms) SetTermSelected(state, k, true);
     std::int16_t u = CountSelectedTerms(state);
     run.before = state;
     run.diagnosis = RunAdjustment(state, u);
-    SetMessageHook(previous);
     return run;
 }
 

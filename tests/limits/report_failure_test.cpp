@@ -45,10 +45,9 @@ struct Attempt {
 
 Attempt Write(const FitState& state) {
     Attempt attempt;
-    const MessageHook previous =
-        SetMessageHook([&](const std::string& text) { attempt.messages.push_back(text); });
+    const ScopedMessageHook recorder(
+        [&](const std::string& text) { attempt.messages.push_back(text); });
     attempt.written = WriteReport(state, '.');
-    SetMessageHook(previous);
     return attempt;
 }
 

@@ -47,9 +47,7 @@ Read ReadText(const std::string& bytes) {
 }
 
 MessageRecorder::MessageRecorder()
-    : previous_(SetMessageHook([this](const std::string& text) { texts_.push_back(text); })) {}
-
-MessageRecorder::~MessageRecorder() { SetMessageHook(std::move(previous_)); }
+    : hook_([this](const std::string& text) { texts_.push_back(text); }) {}
 
 void SelectTerms(FitState& state, std::initializer_list<int> terms) {
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);

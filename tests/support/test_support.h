@@ -31,16 +31,13 @@ class TempDir {
 class MessageRecorder {
   public:
     MessageRecorder();
-    ~MessageRecorder();
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const std::vector<std::string>& texts() const { return texts_; }
     std::vector<std::string>& texts() { return texts_; }
 
   private:
     std::vector<std::string> texts_;
-    MessageHook previous_;
+    ScopedMessageHook hook_;  // last: it records into texts_
 };
 
 // The whole file, byte for byte; empty (and a test failure) when it cannot

@@ -96,9 +96,10 @@ TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
         EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
         box.buttons().front()->click();
     });
-    const MessageHook previous = InstallMessageBox();
-    ShowMessage(" Βάλε <πρώτα>");
-    SetMessageHook(previous);
+    {
+        const ScopedMessageHook boxes(ShowMessageBox);
+        ShowMessage(" Βάλε <πρώτα>");
+    }
     EXPECT_TRUE(seen);
 }
 

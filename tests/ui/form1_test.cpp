@@ -200,7 +200,9 @@ using ComputeChecks = WindowTest;
 TEST_F(ComputeChecks, ask_for_a_term_first_even_without_an_input_file) {
     Form1& f = Open();
     QTest::mouseClick(f.Command3, Qt::LeftButton);
-    EXPECT_EQ(messages, std::vector<std::string>{std::string(kNoTermMessage)});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή "
+                            "περισσότερες παραμέτρους"});
     EXPECT_EQ(messages.front().substr(0, 1), " ");
 }
 
@@ -208,7 +210,9 @@ TEST_F(ComputeChecks, then_ask_for_the_input_file_and_leave_the_labels) {
     Form1& f = Open();
     Tick({1});
     QTest::mouseClick(f.Command3, Qt::LeftButton);
-    EXPECT_EQ(messages, std::vector<std::string>{std::string(kNoInputMessage)});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο "
+                            "εισόδου"});
     EXPECT_EQ(Text(f.Label(2)), "0");
     EXPECT_EQ(Text(f.Label(19)), "0");
     EXPECT_EQ(Text(f.Label(18)), "0");

@@ -9,13 +9,13 @@ namespace polyfit::ui::testing {
 
 void WindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
-    previousHook_ = SetMessageHook([this](const std::string& text) { messages.push_back(text); });
+    recorder_.emplace([this](const std::string& text) { messages.push_back(text); });
 }
 
 void WindowTest::TearDown() {
     form.reset();
     SettleClosedWindows();
-    SetMessageHook(previousHook_);
+    recorder_.reset();
 }
 
 Form1& WindowTest::Open(char separator) {

@@ -58,7 +58,7 @@ class WindowTest : public ::testing::Test {
 
   private:
     QTemporaryDir folder_;
-    MessageHook previousHook_;
+    std::optional<ScopedMessageHook> recorder_;
     std::optional<QString> answer_;
 };
 

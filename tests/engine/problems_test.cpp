@@ -1,0 +1,178 @@
+// Every refusal and failure the user can meet, with its exact text: the
+// texts are what students and teachers read and search for, so a byte that
+// moves is a fault, wherever the code that shows it lives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/problems.h"
+
+namespace polyfit {
+namespace {
+
+struct Case {
+    const char* name;
+    Diagnosis diagnosis;
+    std::string text;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Diagnosis At(Problem problem, int line, std::string field = {}) {
+    Diagnosis d = Diagnosis::Of(problem);
+    d.line = line;
+    d.field = std::move(field);
+    return d;
+}
+
+Diagnosis Fields(int found, int needed, std::int32_t iopt) {
+    Diagnosis d = At(Problem::WrongFieldCount, 4);
+    d.found = found;
+    d.needed = needed;
+    d.iopt = iopt;
+    return d;
+}
+
+Diagnosis Counts(int observations, int terms) {
+    Diagnosis d = Diagnosis::Of(Problem::TooFewObservations);
+    d.observations = observations;
+    d.terms = terms;
+    return d;
+}
+
+Diagnosis Argument(Problem problem, std::string argument) {
+    Diagnosis d = Diagnosis::Of(problem);
+    d.field = std::move(argument);
+    return d;
+}
+
+const std::string kIn = "/home/μαθητής/in.txt";
+const std::string kOut = "/home/μαθητής/out.txt";
+const std::string kNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
+const std::string kOldKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
+
+const Case kCases[] = {
+    {"none", Diagnosis{}, ""},
+    {"no_input_path", Diagnosis::Of(Problem::NoInputPath), "Δεν έχει επιλεγεί αρχείο εισόδου."},
+    {"file_missing", Diagnosis::Of(Problem::FileMissing, kIn),
+     "Το αρχείο εισόδου δεν βρέθηκε:\n" + kIn},
+    {"not_a_file", Diagnosis::Of(Problem::NotAFile, kIn),
+     "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + kIn},
+    {"special_file", Diagnosis::Of(Problem::SpecialFile, kIn),
+     "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + kIn},
+    {"cannot_read", Diagnosis::Of(Problem::CannotRead, kIn),
+     "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + kIn},
+    {"file_changed", Diagnosis::Of(Problem::FileChanged),
+     "Το αρχείο εισόδου άλλαξε όσο διαβαζόταν. Αποθήκευσέ το και δοκίμασε ξανά."},
+    {"utf16_file", At(Problem::Utf16File, 1),
+     "Γραμμή 1: το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
+     "(ANSI) και δοκίμασε ξανά."},
+    {"missing_iopt", At(Problem::MissingIopt, 2),
+     "Γραμμή 2: το αρχείο τελειώνει πριν από το Iopt."},
+    {"iopt_not_whole", At(Problem::IoptNotWhole, 2, "1.5"),
+     "Γραμμή 2: το Iopt «1.5» πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει "
+     "κόμμα, γράψε τον μέσα σε εισαγωγικά."},
+    {"iopt_line_too_long", At(Problem::IoptLineTooLong, 2, "1, 2"),
+     "Γραμμή 2: μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε «1, 2»."},
+    {"not_a_number", At(Problem::NotANumber, 5, "x"), "Γραμμή 5: το «x» δεν είναι αριθμός."},
+    {"number_out_of_range", At(Problem::NumberOutOfRange, 5, "1e999"),
+     "Γραμμή 5: ο αριθμός «1e999» είναι έξω από τα όρια των πραγματικών αριθμών."},
+    {"field_too_long",
+     [] {
+         Diagnosis d = At(Problem::FieldTooLong, 3);
+         d.needed = kMaxNumberChars;
+         return d;
+     }(),
+     "Γραμμή 3: το πεδίο είναι πολύ μεγάλο (πάνω από 4096 χαρακτήρες)."},
+    {"empty_field", At(Problem::EmptyField, 6),
+     "Γραμμή 6: κενό πεδίο: δύο κόμματα χωρίς αριθμό ανάμεσά τους."},
+    {"one_field_too_few", Fields(1, 2, 1),
+     "Γραμμή 4: η εγγραφή έχει 1 αριθμό, ενώ με Iopt = 1 χρειάζονται 2."},
+    {"fields_too_many", Fields(3, 2, 1),
+     "Γραμμή 4: η εγγραφή έχει 3 αριθμούς, ενώ με Iopt = 1 χρειάζονται 2. Οι δεκαδικοί αριθμοί "
+     "γράφονται με τελεία, όχι με κόμμα."},
+    {"unclosed_quote", At(Problem::UnclosedQuote, 1),
+     "Γραμμή 1: τα εισαγωγικά του τίτλου δεν κλείνουν στην ίδια γραμμή."},
+    {"text_after_quote", At(Problem::TextAfterQuote, 1, "x"),
+     "Γραμμή 1: μετά τα εισαγωγικά του τίτλου βρέθηκε «x»."},
+    {"end_before_terminator", At(Problem::EndBeforeTerminator, 9),
+     "Γραμμή 9: το αρχείο τελειώνει χωρίς την εγγραφή τερματισμού (X = 999, π.χ. «999, 0»)."},
+    {"too_many_records", At(Problem::TooManyRecords, 32769),
+     "Γραμμή 32769: το αρχείο έχει περισσότερες από 32766 εγγραφές δεδομένων."},
+    {"no_data", At(Problem::NoData, 3),
+     "Γραμμή 3: η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "
+     "δεδομένα."},
+    {"y_terms_for_one_variable", Diagnosis::Of(Problem::YTermsForOneVariable),
+     " Τσεκάρισε μόνο τους συντελεστές Χ"},
+    {"too_few_observations", Counts(2, 3),
+     "Οι παρατηρήσεις (2) είναι λιγότερες από τους όρους που τσεκάρισες (3). Χρειάζεται "
+     "τουλάχιστον μία παρατήρηση για κάθε όρο."},
+    {"singular_system", Diagnosis::Of(Problem::SingularSystem),
+     "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται. Συνήθως οι διαφορετικές τιμές "
+     "του X είναι λιγότερες από τους όρους, ή οι παρατηρήσεις είναι λιγότερες από τους όρους, ή "
+     "δύο όροι παίρνουν τις ίδιες τιμές σε όλα τα δεδομένα."},
+    {"overflow", Diagnosis::Of(Problem::Overflow),
+     "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι τιμές του αρχείου "
+     "είναι πολύ μεγάλες για τους όρους που τσεκάρισες."},
+    {"no_term_selected", Diagnosis::Of(Problem::NoTermSelected),
+     " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους"},
+    {"no_input_chosen", Diagnosis::Of(Problem::NoInputChosen),
+     " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου"},
+    {"no_output_chosen", Diagnosis::Of(Problem::NoOutputChosen), "Βάλε πρώτα το αρχείο εξόδου"},
+    {"report_path_empty", Diagnosis::Of(Problem::ReportPathEmpty),
+     "Δεν έχει δοθεί όνομα αρχείου εξόδου." + kNotWritten},
+    {"report_is_input", Diagnosis::Of(Problem::ReportIsInput, kOut),
+     "Το αρχείο εξόδου είναι το ίδιο το αρχείο εισόδου:\n" + kOut +
+         "\nΗ αναφορά δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο αρχείο "
+         "εξόδου."},
+    {"report_is_folder", Diagnosis::Of(Problem::ReportIsFolder, kOut),
+     "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\n" + kOut + kNotWritten},
+    {"report_not_a_file", Diagnosis::Of(Problem::ReportNotAFile, kOut),
+     "Το αρχείο εξόδου δεν είναι κανονικό αρχείο:\n" + kOut + kNotWritten},
+    {"report_folder_missing", Diagnosis::Of(Problem::ReportFolderMissing, kOut),
+     "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + kOut + kNotWritten},
+    {"report_no_permission", Diagnosis::Of(Problem::ReportNoPermission, kOut),
+     "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + kOut + kNotWritten + kOldKept},
+    {"report_disk_full", Diagnosis::Of(Problem::ReportDiskFull, kOut),
+     "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + kOut + kNotWritten + kOldKept},
+    {"report_too_large", Diagnosis::Of(Problem::ReportTooLarge, kOut),
+     "Η αναφορά ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + kOut + kNotWritten + kOldKept},
+    {"report_cannot_write", Diagnosis::Of(Problem::ReportCannotWrite, kOut),
+     "Το αρχείο εξόδου δεν μπορεί να γραφτεί:\n" + kOut + kNotWritten + kOldKept},
+    {"report_cannot_replace", Diagnosis::Of(Problem::ReportCannotReplace, kOut),
+     "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + kOut + kNotWritten +
+         " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
+    {"report_cut_short", Diagnosis::Of(Problem::ReportCutShort),
+     "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
+    {"usage_empty_term_list", Diagnosis::Of(Problem::UsageEmptyTermList),
+     "Η λίστα των όρων είναι κενή."},
+    // An argument is quoted whole, as typed: unlike a file's field it is
+    // never long junk.
+    {"usage_unknown_term", Argument(Problem::UsageUnknownTerm, "A16 "),
+     "Άγνωστος όρος «A16 »: δώσε A1 … A15 ή 1 … 15."},
+    {"usage_unknown_option", Argument(Problem::UsageUnknownOption, "--verbose"),
+     "Άγνωστη επιλογή «--verbose»."},
+    {"usage_option_without_value", Argument(Problem::UsageOptionWithoutValue, "--output"),
+     "Η επιλογή --output θέλει τιμή."},
+    {"usage_option_twice", Argument(Problem::UsageOptionTwice, "--terms"),
+     "Η επιλογή --terms δόθηκε δύο φορές."},
+    {"usage_empty_report_name", Diagnosis::Of(Problem::UsageEmptyReportName),
+     "Το όνομα του αρχείου της αναφοράς είναι κενό."},
+    {"usage_no_terms", Diagnosis::Of(Problem::UsageNoTerms), "Λείπει η επιλογή --terms."},
+    {"usage_no_input", Diagnosis::Of(Problem::UsageNoInput), "Λείπει το αρχείο εισόδου."},
+    {"usage_several_inputs", Diagnosis::Of(Problem::UsageSeveralInputs),
+     "Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+};
+
+class ProblemText : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
+    EXPECT_EQ(MessageText(GetParam().diagnosis), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace polyfit
