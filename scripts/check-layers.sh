@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Fails when a layer includes a header of a layer above it, or when a layer
+# that must stay on the standard library reaches for Qt. The layers go one
+# way only: app → ui → plot, and report → engine; engine/, report/, plot/ and
+# the batch command are Qt-free.
+#
+#   scripts/check-layers.sh [ROOT]      default: the repository this script is in
+#
+# Prints one line per forbidden include (file:line: the include) and exits 1
+# when there is any, 0 when there is none.
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+# An include of a layer's header, however it is spelled: "ui/x.h", <ui/x.h>,
+# "../ui/x.h".
+layer_include() { printf '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\\.\\./)*(%s)/' "$1"; }
+# Qt's headers: <QWidget>, <QtCore/QString>, <qglobal.h>.
+qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Qt[A-Za-z]*/)?Q[A-Za-z0-9_]*[>"]|^[[:space:]]*#[[:space:]]*include[[:space:]]*<q[a-z0-9_]+\.h>'
+
+status=0
+# forbid WHERE WHAT PATTERN: every source file under WHERE (a folder or one
+# file) whose includes match PATTERN breaks the layers.
+forbid() {
+  local where=$1 what=$2 pattern=$3 hits
+  [ -e "$where" ] || return 0
+  hits=$(grep -rnHE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
+    "$pattern" "$where" || true)
+  if [ -n "$hits" ]; then
+    sed -E "s/^([^:]*):([0-9]+):[[:space:]]*/\1:\2: $what: /" <<<"$hits"
+    status=1
+  fi
+}
+
+forbid engine "the engine includes a layer above it" "$(layer_include 'report|plot|ui|app')"
+forbid engine "the engine includes Qt" "$qt_include"
+forbid report "the report includes a layer above it" "$(layer_include 'plot|ui|app')"
+forbid report "the report includes Qt" "$qt_include"
+forbid plot "the plot layer includes a layer above it" "$(layer_include 'ui|app')"
+forbid plot "the plot layer includes Qt" "$qt_include"
+forbid ui "the windows include the program" "$(layer_include 'app')"
+forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'plot|ui')"
+forbid app/polyfit_batch.cpp "the batch command includes Qt" "$qt_include"
+exit $status
