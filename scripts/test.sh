@@ -1,30 +1,77 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
 # release build, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The benchmarks are built, not timed.
+# UndefinedBehaviorSanitizer; then fuzzes for a minute. The benchmarks are
+# built, not timed. Ends with one line of counts for both builds, taken from
+# CTest's own JUnit output, and fails when any test or step failed.
+#
+#   POLYFIT_JOBS=4 scripts/test.sh      default: every core
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${POLYFIT_JOBS:-$(nproc)}
+
+passed=0 failed=0 skipped=0
+broken_steps=()
+
+# Counts one build's results from the JUnit file CTest wrote. CTest files a
+# test whose executable is missing under "skipped" there, so each test case
+# is judged by itself: only a skip the test asked for (its skip return code
+# or skip message, GoogleTest's GTEST_SKIP) or a disabled test counts as
+# skipped; anything else that did not pass failed.
+count_junit() {
+  awk '
+    /<testcase / {
+      match($0, /status="[a-z]*"/)
+      status = substr($0, RSTART + 8, RLENGTH - 9)
+      reason = ""
+    }
+    /<skipped message="/ { reason = $0 }
+    /<\/testcase>/ {
+      if (status == "run") passed++
+      else if (status == "disabled") skipped++
+      else if (status == "notrun" &&
+               reason ~ /message="SKIP_(RETURN_CODE=|REGULAR_EXPRESSION_MATCHED)/) skipped++
+      else failed++
+    }
+    END { printf "%d %d %d\n", passed, failed, skipped }
+  ' "$1"
+}
+
+# Runs one build's tests and adds its counts to the totals.
+run_tests() {
+  local name=$1 build=$2 junit=$PWD/$2/ctest-junit.xml status=0 p f s
+  rm -f "$junit"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
+    --output-junit "$junit" || status=$?
+  if [ ! -s "$junit" ]; then
+    echo "$name: CTest wrote no results (exit status $status)"
+    broken_steps+=("$name tests")
+    return
+  fi
+  read -r p f s < <(count_junit "$junit")
+  echo "$name: $p passed, $f failed, $s skipped"
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  if ((status != 0 && f == 0)); then
+    broken_steps+=("$name tests (CTest exit status $status)")
+  fi
+}
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs" | tee build/release-tests.log
+run_tests release build/release
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLYFIT_SANITIZE=ON \
   -DPOLYFIT_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" | tee build/asan-tests.log
+run_tests asan build/asan
 
 # A bounded run of the fuzz target over the reader, the run and the report.
-if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh 60
-fi
+# A fuzz step that cannot start fails like one that finds something.
+scripts/fuzz.sh 60 || broken_steps+=("fuzz (exit status $?)")
 
-# One closing line for both runs together.
-total=0
-for log in build/release-tests.log build/asan-tests.log; do
-  count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  total=$((total + ${count:-0}))
+for step in "${broken_steps[@]}"; do
+  echo "failed step: $step"
 done
-echo "tests: $total passed, 0 failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
+((failed == 0 && ${#broken_steps[@]} == 0))
