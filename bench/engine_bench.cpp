@@ -36,11 +36,11 @@ void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
 BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)->Unit(benchmark::kMillisecond);
 
 void BM_SolveOrder15(benchmark::State& bench) {
-    FixedArray<double, kPackedCapacity> A;
+    OneBasedArray<double, kPackedCapacity> A;
     for (int i = 1; i <= kTermCount; ++i) {
         for (int j = 1; j <= i; ++j) A(PackedIndex(i, j)) = (i == j) ? 16.0 : 1.0 / (i + j);
     }
-    FixedArray<double, kTermCount> b;
+    OneBasedArray<double, kTermCount> b;
     b.fill(1.0);
     for (auto _ : bench) {
         auto N = A;

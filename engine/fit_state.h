@@ -20,12 +20,12 @@ constexpr std::int16_t kOutputFlag = 2;  // element of FileChosen for the output
 struct FitState {
     // Positions 1 … u: the design values of the observation being worked on;
     // after the solve, the standard deviations of the u unknowns.
-    FixedArray<double, kTermCount> DesignRow;
+    OneBasedArray<double, kTermCount> DesignRow;
     // The u × u normal matrix, lower triangle packed by rows (PackedIndex).
-    FixedArray<double, kPackedCapacity> NormalMatrix;
-    FixedArray<double, kTermCount> NormalVector;
+    OneBasedArray<double, kPackedCapacity> NormalMatrix;
+    OneBasedArray<double, kTermCount> NormalVector;
     // Indexed by term number, selected or not.
-    FixedArray<double, kTermCount> Coefficients;
+    OneBasedArray<double, kTermCount> Coefficients;
     OneBasedVector<double> ObservationSigmas;
     OneBasedVector<double> Residuals;
     // n × 3 when Iopt = 2 (X, Y, dxy), n × 2 otherwise (X, dx).
@@ -33,19 +33,19 @@ struct FitState {
     double ObservationValue = 0.0;
     double Sigma0 = 0.0;
     double Sigma0Squared = 0.0;
-    FixedArray<SlotValue, kTermCount> CoefficientSigmas;
+    OneBasedArray<SlotValue, kTermCount> CoefficientSigmas;
     std::int32_t Iopt = 0;
     // 2 = selected, 0 = not; every test compares with kSelected.
-    FixedArray<std::int32_t, kTermCount> TermSelection;
+    OneBasedArray<std::int32_t, kTermCount> TermSelection;
     std::int32_t ObservationIndex = 0;
     std::int16_t SolverMode = 0;
-    FixedArray<std::int16_t, kYTermCount> YTermList;
+    OneBasedArray<std::int16_t, kYTermCount> YTermList;
     std::int16_t ObservationCount = 0;
     std::string Title;  // UTF-8
     std::string InputPath;
     std::string OutputPath;
     // Element 1: an input file was chosen; element 2: an output file was chosen.
-    FixedArray<bool, 2> FileChosen;
+    OneBasedArray<bool, 2> FileChosen;
 
     bool InputChosen() const { return FileChosen(kInputFlag); }
     bool OutputChosen() const { return FileChosen(kOutputFlag); }

@@ -12,8 +12,9 @@
 
 namespace polyfit {
 
+// A table of fixed size N, indexed 1 … N.
 template <typename T, std::size_t N>
-class FixedArray {
+class OneBasedArray {
   public:
     static constexpr std::size_t kSize = N;
 
@@ -27,13 +28,14 @@ class FixedArray {
     }
     constexpr void fill(const T& value) { data_.fill(value); }
     static constexpr std::size_t size() { return N; }
-    friend bool operator==(const FixedArray&, const FixedArray&) = default;
+    friend bool operator==(const OneBasedArray&, const OneBasedArray&) = default;
 
   private:
     std::array<T, N> data_{};
 };
 
-// A per-observation array: sized once per run, never grown while it is filled.
+// A per-observation array, indexed 1 … size(): sized once per run, never
+// grown while it is filled.
 template <typename T>
 class OneBasedVector {
   public:

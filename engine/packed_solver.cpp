@@ -6,8 +6,8 @@ namespace polyfit {
 
 namespace {
 
-using Matrix = FixedArray<double, kPackedCapacity>;
-using Vector = FixedArray<double, kTermCount>;
+using Matrix = OneBasedArray<double, kPackedCapacity>;
+using Vector = OneBasedArray<double, kTermCount>;
 
 // Rows in storage order. The diagonal position of a finished row holds
 // r(i) = 1/L(i,i), so the later phases multiply instead of dividing.

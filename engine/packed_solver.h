@@ -38,8 +38,8 @@ constexpr std::int16_t kSolverBadPivot = 130;
 
 using SolverStatus = std::int16_t;
 
-void SolvePackedSystem(FixedArray<double, kPackedCapacity>& matrix,
-                       FixedArray<double, kTermCount>& vector, int n, std::int16_t mode,
+void SolvePackedSystem(OneBasedArray<double, kPackedCapacity>& matrix,
+                       OneBasedArray<double, kTermCount>& vector, int n, std::int16_t mode,
                        SolverStatus& status);
 
 // On the fit state's NormalMatrix and NormalVector.

@@ -6,7 +6,7 @@ namespace polyfit {
 
 namespace {
 
-FixedArray<TermInfo, kTermCount> MakeCatalogue() {
+OneBasedArray<TermInfo, kTermCount> MakeCatalogue() {
     static constexpr TermInfo kTerms[kTermCount] = {
         {"A1", "A1", false},       {"A2", "A2 X", false},     {"A3", "A3 Y", true},
         {"A4", "A4 XY", true},     {"A5", "A5 X^2", false},   {"A6", "A6 Y^2", true},
@@ -14,15 +14,15 @@ FixedArray<TermInfo, kTermCount> MakeCatalogue() {
         {"A10", "A10 Y^4", true},  {"A11", "A11 X^5", false}, {"A12", "A12 Y^5", true},
         {"A13", "A13 X^6", false}, {"A14", "A14 ^Y6", true},  {"A15", "A15 X^7", false},
     };
-    FixedArray<TermInfo, kTermCount> catalogue;
+    OneBasedArray<TermInfo, kTermCount> catalogue;
     for (int k = 1; k <= kTermCount; ++k) catalogue(k) = kTerms[k - 1];
     return catalogue;
 }
 
 }  // namespace
 
-const FixedArray<TermInfo, kTermCount>& TermCatalogue() {
-    static const FixedArray<TermInfo, kTermCount> catalogue = MakeCatalogue();
+const OneBasedArray<TermInfo, kTermCount>& TermCatalogue() {
+    static const OneBasedArray<TermInfo, kTermCount> catalogue = MakeCatalogue();
     return catalogue;
 }
 

@@ -35,7 +35,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
       finish_([] { QCoreApplication::exit(0); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(kMainCaption));
-    FixClientArea(*this, 11040, 6420);
+    SetUpFixedWindow(*this, 11040, 6420);
 
     Command1 = AddButton("Command1", kInputButton, {7320, 120, 2292, 372});
     Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255});

@@ -50,19 +50,19 @@ class Form1 : public QWidget {
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
 
-    QPushButton* Command1;                     // choose the input file
-    QPushButton* Command2;                     // finish
-    QPushButton* Command3;                     // compute
-    QPushButton* Command4;                     // residuals
-    QPushButton* Command6;                     // choose the output file
-    QPushButton* Command7;                     // information notice
-    QPushButton* Command8;                     // help
-    QPushButton* Command9;                     // write the report
-    FixedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
+    QPushButton* Command1;                        // choose the input file
+    QPushButton* Command2;                        // finish
+    QPushButton* Command3;                        // compute
+    QPushButton* Command4;                        // residuals
+    QPushButton* Command6;                        // choose the output file
+    QPushButton* Command7;                        // information notice
+    QPushButton* Command8;                        // help
+    QPushButton* Command9;                        // write the report
+    OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.
-    FixedArray<QLabel*, kLabelCount> Label;
+    OneBasedArray<QLabel*, kLabelCount> Label;
     CommonDialog CommonDialog1;
 
   protected:

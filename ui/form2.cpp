@@ -12,7 +12,7 @@ Form2::Form2(char separator) : TextSurface(separator, /*persistentDrawing=*/true
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(ToQString(kHelpCaption));
     setAttribute(Qt::WA_DeleteOnClose);
-    FixClientArea(*this, 9135, 6135);
+    SetUpFixedWindow(*this, 9135, 6135);
     setFont(HelpTextFont());
 
     QPalette lightYellow = palette();

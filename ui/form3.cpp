@@ -15,7 +15,7 @@ Form3::Form3(char separator, std::function<void()> onReturn)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(ToQString(kResidualsCaption));
     setAttribute(Qt::WA_DeleteOnClose);
-    FixClientArea(*this, 7200, 8205);
+    SetUpFixedWindow(*this, 7200, 8205);
 
     Command1 = new QPushButton(ToQString(kReturnButton), this);
     Command1->setObjectName(QStringLiteral("Command1"));

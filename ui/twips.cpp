@@ -35,7 +35,7 @@ QFont HelpTextFont() {
     return font;
 }
 
-void FixClientArea(QWidget& window, int width, int height) {
+void SetUpFixedWindow(QWidget& window, int width, int height) {
     window.setFixedSize(TwipsToPixels(width, window.logicalDpiX()),
                         TwipsToPixels(height, window.logicalDpiY()));
     window.setFont(ControlFont());

@@ -22,9 +22,10 @@ int TwipsToPixels(int twips, int dpi);
 // A rectangle given in twips, in pixels of the widget's logical DPI.
 QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height);
 
-// Fixes the client area of a top-level window at width × height twips and
-// gives it the font its controls were laid out for.
-void FixClientArea(QWidget& window, int width, int height);
+// Sets up a top-level window of fixed layout: its client area fixed at
+// width × height twips, the font its controls were laid out for, and a frame
+// without a maximise button.
+void SetUpFixedWindow(QWidget& window, int width, int height);
 
 // The narrow 8-point face the controls were laid out for.
 QFont ControlFont();

@@ -10,8 +10,8 @@
 namespace polyfit {
 namespace {
 
-using Matrix = FixedArray<double, kPackedCapacity>;
-using Vector = FixedArray<double, kTermCount>;
+using Matrix = OneBasedArray<double, kPackedCapacity>;
+using Vector = OneBasedArray<double, kTermCount>;
 
 // Positions beyond the system are filled with a marker that must survive.
 constexpr double kMarker = -777.0;
