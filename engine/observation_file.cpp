@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace polyfit {
 
@@ -358,66 +359,49 @@ int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
     Diagnosis d;
+    std::ifstream in;
+    if (!OpenInput(path, in, d)) return d;
+    Reader reader(in, d);
     std::string title;
     std::int32_t iopt = 0;
+    if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return d;
 
-    // Count pass: only the count is kept.
+    // One pass: the values are kept as they are read, so what is fitted is
+    // exactly what was read, even if the file changes meanwhile. The count,
+    // a 16-bit number in the file's own terms, is taken before every record,
+    // the terminator included.
+    const int fields = FieldsPerRecord(iopt);
+    std::vector<double> values;
     int count = 0;
-    {
-        std::ifstream in;
-        if (!OpenInput(path, in, d)) return d;
-        Reader reader(in, d);
-        if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return d;
-        const int fields = FieldsPerRecord(iopt);
-        double record[3];
-        int line = 0;
-        for (;;) {
-            ++count;
-            if (!reader.ReadRecord(fields, record, line)) {
-                if (reader.failed()) d.problem = Problem::CannotRead;
-                d.iopt = iopt;
-                return d;
-            }
-            if (record[0] == 999.0) break;
-            if (count > kMaxRecords) {
-                d.problem = Problem::TooManyRecords;
-                d.line = line;
-                return d;
-            }
+    double record[3];
+    int line = 0;
+    for (;;) {
+        ++count;
+        if (!reader.ReadRecord(fields, record, line)) {
+            if (reader.failed()) d.problem = Problem::CannotRead;
+            d.iopt = iopt;
+            return d;
         }
-        if (count == 1) {
-            d.problem = Problem::NoData;
+        if (record[0] == 999.0) break;
+        if (count > kMaxRecords) {
+            d.problem = Problem::TooManyRecords;
             d.line = line;
             return d;
         }
+        values.insert(values.end(), record, record + fields);
     }
     const int n = count - 1;
+    if (n == 0) {
+        d.problem = Problem::NoData;
+        d.line = line;
+        return d;
+    }
 
-    // Fill pass, into a table sized once.
-    ObservationMatrix table(n, FieldsPerRecord(iopt));
-    {
-        std::ifstream in;
-        if (!OpenInput(path, in, d)) return d;
-        Reader reader(in, d);
-        std::int32_t againIopt = 0;
-        if (!reader.ReadTitle(title) || !reader.ReadIopt(againIopt)) return d;
-        if (againIopt != iopt) {
-            d = Diagnosis::Of(Problem::FileChanged);
-            d.path = path;
-            return d;
-        }
-        const int fields = FieldsPerRecord(iopt);
-        double record[3];
-        int line = 0;
-        for (int i = 1; i <= n; ++i) {
-            if (!reader.ReadRecord(fields, record, line) || record[0] == 999.0) {
-                // Pass one read this same stretch without fault.
-                d = Diagnosis::Of(Problem::FileChanged);
-                d.path = path;
-                return d;
-            }
-            for (int c = 1; c <= fields; ++c) table(i, c) = record[c - 1];
-        }
+    // The table is allocated once, at its final size.
+    ObservationMatrix table(n, fields);
+    const double* value = values.data();
+    for (int i = 1; i <= n; ++i) {
+        for (int c = 1; c <= fields; ++c) table(i, c) = *value++;
     }
 
     data.Title = std::move(title);

@@ -27,10 +27,10 @@ struct ObservationData {
     std::int16_t n = 0;
 };
 
-// Reads the file in two passes: the first counts the records, so that the
-// table is allocated once at its final size, the second fills it. The result
-// goes to `data` only; the fit state is not touched, so a file that fails to
-// read costs the user nothing.
+// Reads the file in one pass, keeping the values as they are read, so that a
+// file changed while it is read can never give a mixture of two versions.
+// The result goes to `data` only; the fit state is not touched, so a file
+// that fails to read costs the user nothing.
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data);
 
 // The title's bytes are UTF-8 when they are valid UTF-8, otherwise the Greek

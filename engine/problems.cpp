@@ -81,8 +81,6 @@ std::string MessageText(const Diagnosis& d) {
             return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + d.path;
         case Problem::CannotRead:
             return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + d.path;
-        case Problem::FileChanged:
-            return "Το αρχείο εισόδου άλλαξε όσο διαβαζόταν. Αποθήκευσέ το και δοκίμασε ξανά.";
         case Problem::Utf16File:
             return Line(d.line) +
                    "το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "

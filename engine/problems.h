@@ -20,7 +20,6 @@ enum class Problem {
     NotAFile,
     SpecialFile,
     CannotRead,
-    FileChanged,
     // Its content.
     Utf16File,
     MissingIopt,

@@ -1,5 +1,8 @@
 #include "engine/observation_file.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/test_support.h"
@@ -110,6 +113,33 @@ TEST(ObservationFile, editing_the_file_between_two_reads_changes_the_second) {
     ASSERT_TRUE(ReadObservationFile(path, second).ok());
     EXPECT_EQ(second.Title, "U");
     EXPECT_EQ(second.n, 2);
+}
+
+// A file that is read twice can change between the readings, and the fit
+// would then be of neither version: the file is opened once and read once.
+TEST(ObservationFile, is_opened_and_read_once_so_a_change_while_reading_cannot_mix_versions) {
+    TempDir dir;
+    const std::string path = dir.Write("obs.txt", "T\n1\n1, 1\n2, 4\n999, 0\n");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: inotify merges an event with an identical one
+    // still unread, so two opens in a row would show as one.
+    ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+    ObservationData data;
+    ASSERT_TRUE(ReadObservationFile(path, data).ok());
+    EXPECT_EQ(data.n, 2);
+
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->mask & IN_OPEN) ++opens;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_EQ(opens, 1);
 }
 
 TEST(ObservationFile, holds_up_to_32766_records_and_refuses_one_more) {

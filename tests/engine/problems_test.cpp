@@ -63,8 +63,6 @@ const Case kCases[] = {
      "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + kIn},
     {"cannot_read", Diagnosis::Of(Problem::CannotRead, kIn),
      "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + kIn},
-    {"file_changed", Diagnosis::Of(Problem::FileChanged),
-     "Το αρχείο εισόδου άλλαξε όσο διαβαζόταν. Αποθήκευσέ το και δοκίμασε ξανά."},
     {"utf16_file", At(Problem::Utf16File, 1),
      "Γραμμή 1: το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
      "(ANSI) και δοκίμασε ξανά."},
