@@ -1,0 +1,95 @@
+#include "plot/number_labels.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace polyfit::plot {
+
+namespace {
+
+constexpr const char* kMinus = "\u2212";
+constexpr const char* kSuperscriptDigits[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+
+// The digits of `value` with `decimals` places, as "-12.50", from to_chars:
+// printf would follow the C library's locale, which the windows set.
+std::string FixedDigits(double value, int decimals) {
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return "";
+    return std::string(buffer, result.ptr);
+}
+
+std::string Localised(std::string text, char separator) {
+    for (char& c : text) {
+        if (c == '.') c = separator;
+    }
+    // A value that rounds to zero carries no sign.
+    if (!text.empty() && text.front() == '-' &&
+        text.find_first_not_of("0.,", 1) == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return WithMinusSign(std::move(text));
+}
+
+}  // namespace
+
+std::string WithMinusSign(std::string text) {
+    if (!text.empty() && text.front() == '-') text.replace(0, 1, kMinus);
+    return text;
+}
+
+std::string PowerOfTenText(int exponent) {
+    std::string text = "10";
+    if (exponent < 0) text += "⁻";
+    const std::string digits = std::to_string(std::abs(exponent));
+    for (char d : digits) text += kSuperscriptDigits[d - '0'];
+    return text;
+}
+
+std::string ScaledIntegerText(std::int64_t units, int exponent, char separator) {
+    const bool negative = units < 0;
+    // Through unsigned, so that the most negative value has a magnitude too.
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::string digits = std::to_string(magnitude);
+    if (exponent >= 0) {
+        if (magnitude != 0) digits.append(static_cast<std::size_t>(exponent), '0');
+    } else {
+        const std::size_t decimals = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= decimals) digits.insert(0, decimals - digits.size() + 1, '0');
+        digits.insert(digits.size() - decimals, 1, separator);
+    }
+    if (negative && magnitude != 0) digits.insert(0, kMinus);
+    return digits;
+}
+
+int PlaceOfDeviation(double deviation) {
+    return static_cast<int>(std::floor(std::log10(std::fabs(deviation)))) - 1;
+}
+
+std::string RoundedText(double value, int place, char separator) {
+    if (!std::isfinite(value)) return "";
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) return "0";
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    if (exponent >= -4 && exponent < 7) {
+        if (place >= 0) {
+            const double unit = std::pow(10.0, place);
+            return Localised(FixedDigits(std::round(value / unit) * unit, 0), separator);
+        }
+        return Localised(FixedDigits(value, -place), separator);
+    }
+    // Mantissa and power: as many mantissa decimals as the place allows.
+    const int decimals = exponent > place ? exponent - place : 0;
+    std::string mantissa = FixedDigits(value / std::pow(10.0, exponent), decimals);
+    if (mantissa == "10" || mantissa.rfind("10.", 0) == 0 || mantissa.rfind("-10", 0) == 0) {
+        ++exponent;  // 9.96 rounded to one decimal is 10.0
+        mantissa =
+            FixedDigits(value / std::pow(10.0, exponent), exponent > place ? exponent - place : 0);
+    }
+    return Localised(mantissa, separator) + "×" + PowerOfTenText(exponent);
+}
+
+}  // namespace polyfit::plot

@@ -1,0 +1,24 @@
+#pragma once
+
+// The Greek texts of the picture and of its table.
+
+#include <string_view>
+
+namespace polyfit::plot {
+
+inline constexpr std::string_view kUntitled = "(χωρίς τίτλο)";
+inline constexpr std::string_view kResidualsAxis = "υπόλοιπα";
+inline constexpr std::string_view kFittedAxis = "προσαρμοσμένο f(X, Y)";
+inline constexpr std::string_view kObservedTwoAxis = "παρατηρημένο dxy";
+inline constexpr std::string_view kObservationNumberAxis = "αριθμός παρατήρησης";
+inline constexpr std::string_view kFileCaption = "Αρχείο: ";
+inline constexpr std::string_view kTermsCaption = "όροι ";
+inline constexpr std::string_view kObservationCaption = "Παρατήρηση ";
+inline constexpr std::string_view kObservedCaption = "παρατηρημένο ";
+inline constexpr std::string_view kFittedCaption = "προσαρμοσμένο ";
+inline constexpr std::string_view kResidualCaption = "υπόλοιπο";
+// The table's column heads.
+inline constexpr std::string_view kNumberColumn = "α/α";
+inline constexpr std::string_view kResidualColumn = "υπόλοιπο";
+
+}  // namespace polyfit::plot

@@ -1,0 +1,535 @@
+#include "plot/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "plot/number_labels.h"
+#include "plot/plot_texts.h"
+#include "report/number_text.h"
+
+namespace polyfit::plot {
+
+namespace {
+
+constexpr Color kInk{30, 30, 30};
+constexpr Color kQuietInk{90, 90, 90};
+constexpr Color kGrid{226, 226, 226};
+constexpr Color kData{31, 119, 180};
+constexpr Color kDataEdge{18, 76, 120};
+constexpr Color kCurve{214, 39, 40};
+constexpr Color kZero{70, 70, 70};
+constexpr Color kSigma{230, 120, 20};
+
+// Below this the texts would cover the panels; a smaller surface gets the
+// picture of this size.
+constexpr double kSmallestWidth = 320;
+constexpr double kSmallestHeight = 240;
+
+constexpr double kHeadingSize = 16.0;
+constexpr double kModelSize = 12.5;
+constexpr double kSummarySize = 11.0;
+constexpr double kTickSize = 11.0;
+constexpr double kNameSize = 12.0;
+constexpr double kAnnotationSize = 10.0;
+// An estimate of a character's advance in the sans-serif fonts both
+// painters use; the layout only needs it to keep labels off each other.
+constexpr double kAdvance = 0.6;
+
+std::size_t CodePoints(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+double TextWidth(const std::string& text, double size) {
+    return static_cast<double>(CodePoints(text)) * size * kAdvance;
+}
+
+// Valid UTF-8 without control characters: a title may hold anything.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int length = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        if (valid && length == 2) valid = c >= 0xC2;
+        if (valid && length == 3) {
+            const auto d = static_cast<unsigned char>(text[i + 1]);
+            valid = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);
+        }
+        if (valid && length == 4) {
+            const auto d = static_cast<unsigned char>(text[i + 1]);
+            valid = c <= 0xF4 && !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
+        }
+        if (!valid) {
+            out += "\uFFFD";
+            ++i;
+            continue;
+        }
+        if (length == 1 && (c < 0x20 || c == 0x7F)) {
+            out += ' ';
+        } else {
+            out.append(text, i, static_cast<std::size_t>(length));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// Cut to `width` units at `size`, with an ellipsis when anything was cut.
+std::string Fitted(const std::string& text, double size, double width) {
+    const auto room = static_cast<std::size_t>(std::max(width / (size * kAdvance), 1.0));
+    if (CodePoints(text) <= room) return text;
+    std::string out;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80 && ++count >= room) break;
+        out += text[i];
+    }
+    return out + "…";
+}
+
+std::string TermSymbol(int k) {
+    static constexpr const char* kSymbols[kTermCount + 1] = {
+        "", "", "X", "Y", "X·Y", "X²", "Y²", "X³", "Y³", "X⁴", "Y⁴", "X⁵", "Y⁵", "X⁶", "Y⁶", "X⁷"};
+    return kSymbols[k];
+}
+
+std::string CoefficientText(double coefficient, double deviation, char separator) {
+    // A deviation below the fifteenth digit is rounding noise of an exact
+    // fit: the coefficient is written to its fifteen digits instead.
+    if (std::isfinite(deviation) && deviation > std::fabs(coefficient) * 1e-13) {
+        return RoundedText(coefficient, PlaceOfDeviation(deviation), separator);
+    }
+    return WithMinusSign(NumberText(coefficient, separator));
+}
+
+// Maps one axis's data range onto a stretch of units.
+struct Scale {
+    double lo, hi, start, length;
+    bool flipped;  // y: larger values higher up
+    double operator()(double v) const {
+        double share = hi > lo ? (v - lo) / (hi - lo) : 0.5;
+        share = std::clamp(share, 0.0, 1.0);
+        return flipped ? start + length * (1.0 - share) : start + length * share;
+    }
+};
+
+struct Range {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void Add(double v) {
+        if (!std::isfinite(v)) return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    bool empty() const { return lo > hi; }
+};
+
+AxisTicks TicksOf(const Range& range, double length, double spacing, char separator) {
+    const int intervals = std::max(2, static_cast<int>(length / spacing));
+    if (range.empty()) return ChooseTicks(0.0, 0.0, intervals, separator);
+    return ChooseTicks(range.lo, range.hi, intervals, separator);
+}
+
+double WidestLabel(const AxisTicks& axis) {
+    double widest = 0.0;
+    for (const std::string& label : axis.labels) {
+        widest = std::max(widest, TextWidth(label, kTickSize));
+    }
+    return widest;
+}
+
+class Builder {
+  public:
+    Builder(const FitSnapshot& fit, double width, double height, char separator)
+        : fit_(fit), separator_(separator) {
+        scene_.width = std::max(width, kSmallestWidth);
+        scene_.height = std::max(height, kSmallestHeight);
+    }
+
+    Scene Build();
+
+  private:
+    Scale XScale(const Panel& p) const {
+        return {p.x.lo, p.x.hi, p.frame.left, p.frame.width, false};
+    }
+    Scale YScale(const Panel& p) const {
+        return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true};
+    }
+    void AddHeading();
+    void AddGrid(const Panel& p, bool xLabels);
+    void AddYName(const Panel& p, const std::string& name);
+    void AddXName(const Panel& p, const std::string& name);
+    void AddHorizontal(const Panel& p, double value, const char* role, Color color, double width,
+                       Stroke stroke);
+    MarkerSet Markers(const char* role, double radius) const;
+
+    const FitSnapshot& fit_;
+    char separator_;
+    Scene scene_;
+};
+
+void Builder::AddHeading() {
+    const double middle = scene_.width / 2;
+    const double room = scene_.width - 24;
+    std::string title = Printable(fit_.title);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+    if (title.empty()) title = std::string(kUntitled);
+    scene_.texts.push_back({{middle, 26},
+                            Fitted(title, kHeadingSize, room),
+                            kHeadingSize,
+                            Anchor::Middle,
+                            true,
+                            false,
+                            kInk});
+    // The model is the line students copy: smaller rather than cut.
+    const std::string model = ModelText(fit_, separator_);
+    const double modelSize =
+        std::clamp(room / std::max(TextWidth(model, 1.0), 1.0), 8.0, kModelSize);
+    scene_.texts.push_back({{middle, 47},
+                            Fitted(model, modelSize, room),
+                            modelSize,
+                            Anchor::Middle,
+                            false,
+                            false,
+                            kInk});
+    scene_.texts.push_back({{middle, 65},
+                            Fitted(FitSummaryText(fit_, separator_), kSummarySize, room),
+                            kSummarySize,
+                            Anchor::Middle,
+                            false,
+                            false,
+                            kQuietInk});
+}
+
+void Builder::AddGrid(const Panel& p, bool xLabels) {
+    const Scale sx = XScale(p);
+    const Scale sy = YScale(p);
+    for (std::size_t i = 0; i < p.x.values.size(); ++i) {
+        const double x = sx(p.x.values[i]);
+        scene_.lines.push_back(
+            {"grid", {{x, p.frame.top}, {x, p.frame.bottom()}}, kGrid, 1.0, Stroke::Solid});
+        if (xLabels) {
+            scene_.texts.push_back({{x, p.frame.bottom() + 15},
+                                    p.x.labels[i],
+                                    kTickSize,
+                                    Anchor::Middle,
+                                    false,
+                                    false,
+                                    kInk});
+        }
+    }
+    if (xLabels && !p.x.annotation.empty()) {
+        scene_.texts.push_back({{p.frame.right(), p.frame.bottom() + 30},
+                                p.x.annotation,
+                                kAnnotationSize,
+                                Anchor::End,
+                                false,
+                                false,
+                                kQuietInk});
+    }
+    for (std::size_t i = 0; i < p.y.values.size(); ++i) {
+        const double y = sy(p.y.values[i]);
+        scene_.lines.push_back(
+            {"grid", {{p.frame.left, y}, {p.frame.right(), y}}, kGrid, 1.0, Stroke::Solid});
+        scene_.texts.push_back({{p.frame.left - 6, y + kTickSize * 0.35},
+                                p.y.labels[i],
+                                kTickSize,
+                                Anchor::End,
+                                false,
+                                false,
+                                kInk});
+    }
+    if (!p.y.annotation.empty()) {
+        scene_.texts.push_back({{p.frame.left + 3, p.frame.top + kAnnotationSize + 2},
+                                p.y.annotation,
+                                kAnnotationSize,
+                                Anchor::Start,
+                                false,
+                                false,
+                                kQuietInk});
+    }
+}
+
+void Builder::AddYName(const Panel& p, const std::string& name) {
+    scene_.texts.push_back({{16, p.frame.top + p.frame.height / 2},
+                            name,
+                            kNameSize,
+                            Anchor::Middle,
+                            false,
+                            true,
+                            kInk});
+}
+
+void Builder::AddXName(const Panel& p, const std::string& name) {
+    scene_.texts.push_back({{p.frame.left + p.frame.width / 2, p.frame.bottom() + 32},
+                            name,
+                            kNameSize,
+                            Anchor::Middle,
+                            false,
+                            false,
+                            kInk});
+}
+
+void Builder::AddHorizontal(const Panel& p, double value, const char* role, Color color,
+                            double width, Stroke stroke) {
+    const double y = YScale(p)(value);
+    scene_.lines.push_back({role, {{p.frame.left, y}, {p.frame.right(), y}}, color, width, stroke});
+}
+
+MarkerSet Builder::Markers(const char* role, double radius) const {
+    MarkerSet set;
+    set.role = role;
+    set.radius = radius;
+    set.fill = kData;
+    set.edge = kDataEdge;
+    set.opacity = fit_.size() > 2000 ? 0.5 : 0.8;
+    set.markers.reserve(fit_.size());
+    return set;
+}
+
+Scene Builder::Build() {
+    const std::size_t n = fit_.size();
+    const double width = scene_.width;
+    const double height = scene_.height;
+    AddHeading();
+
+    // Heights first: the ticks of y, and with them the left margin, follow
+    // from them alone.
+    const double plotTop = 80;
+    const double bottomMargin = 46;
+    const double gap = fit_.twoVariable ? 48 : 12;
+    const double room = std::max(height - plotTop - bottomMargin - gap, 30.0);
+    const double upperHeight = room * 2 / 3;
+    const double lowerHeight = room - upperHeight;
+
+    Panel upper{"data", {}, {}, {}};
+    Panel lower{"residuals", {}, {}, {}};
+    upper.frame.top = plotTop;
+    upper.frame.height = upperHeight;
+    lower.frame.top = plotTop + upperHeight + gap;
+    lower.frame.height = lowerHeight;
+
+    // The curve's abscissae: an even grid about one a unit wide, and every
+    // observation's X, so that the curve passes through each fitted value.
+    Range xRange;
+    for (double x : fit_.x) xRange.Add(x);
+    std::vector<Point> curve;  // in data units until mapped
+    Range upperY;
+    Range lowerY;
+    if (!fit_.twoVariable && !xRange.empty()) {
+        const int samples = std::max(2, static_cast<int>(width));
+        curve.reserve(n + static_cast<std::size_t>(samples) + 1);
+        std::size_t next = 0;  // into byX
+        const double span = xRange.hi - xRange.lo;
+        for (int s = 0; s <= samples; ++s) {
+            const double x = s == samples ? xRange.hi : xRange.lo + span * s / samples;
+            while (next < n && fit_.x[fit_.byX[next]] <= x) {
+                const int i = fit_.byX[next++];
+                if (curve.empty() || curve.back().x != fit_.x[i]) {
+                    curve.push_back({fit_.x[i], fit_.fitted[i]});
+                }
+            }
+            if (curve.empty() || curve.back().x < x) curve.push_back({x, ModelValue(fit_, x, 0.0)});
+        }
+        for (const Point& p : curve) upperY.Add(p.y);
+        for (double v : fit_.observed) upperY.Add(v);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            upperY.Add(fit_.observed[i]);
+            upperY.Add(fit_.fitted[i]);
+        }
+    }
+    for (double r : fit_.residual) lowerY.Add(r);
+    lowerY.Add(0.0);
+    if (std::isfinite(fit_.sigma0)) {
+        lowerY.Add(fit_.sigma0);
+        lowerY.Add(-fit_.sigma0);
+    }
+
+    upper.y = TicksOf(upperY, upperHeight, 36, separator_);
+    lower.y = TicksOf(lowerY, lowerHeight, 30, separator_);
+    const double left =
+        std::min(30 + std::max(WidestLabel(upper.y), WidestLabel(lower.y)), width / 3);
+    const double right = width - 18;
+    upper.frame.left = lower.frame.left = left;
+    upper.frame.width = lower.frame.width = std::max(right - left, 10.0);
+
+    if (fit_.twoVariable) {
+        upper.x = TicksOf(upperY, upper.frame.width, 90, separator_);
+        Range numbers;
+        numbers.Add(1.0);
+        numbers.Add(static_cast<double>(n));
+        lower.x = TicksOf(numbers, lower.frame.width, 90, separator_);
+    } else {
+        upper.x = lower.x = TicksOf(xRange, upper.frame.width, 90, separator_);
+    }
+    AddGrid(upper, fit_.twoVariable);
+    AddGrid(lower, true);
+
+    const Scale ux = XScale(upper), uy = YScale(upper);
+    const Scale lx = XScale(lower), ly = YScale(lower);
+    const double radius = n > 2000 ? 1.6 : n > 200 ? 2.4 : 3.4;
+
+    // Upper panel.
+    MarkerSet observations = Markers("observations", radius);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double along = fit_.twoVariable ? fit_.fitted[i] : fit_.x[i];
+        if (!std::isfinite(along) || !std::isfinite(fit_.observed[i])) continue;
+        observations.markers.push_back(
+            {{ux(along), uy(fit_.observed[i])}, static_cast<int>(i + 1)});
+    }
+    if (fit_.twoVariable) {
+        const double from = std::max(upper.x.lo, upper.y.lo);
+        const double to = std::min(upper.x.hi, upper.y.hi);
+        if (from < to) {
+            scene_.overlays.push_back(
+                {"equality", {{ux(from), uy(from)}, {ux(to), uy(to)}}, kCurve, 1.5, Stroke::Solid});
+        }
+    } else if (curve.size() >= 2) {
+        Polyline line{"curve", {}, kCurve, 2.0, Stroke::Solid};
+        line.points.reserve(curve.size());
+        for (const Point& p : curve) {
+            if (std::isfinite(p.y)) line.points.push_back({ux(p.x), uy(p.y)});
+        }
+        scene_.overlays.push_back(std::move(line));
+    }
+
+    // Lower panel: the zero line and ±σ0 under the residuals.
+    AddHorizontal(lower, 0.0, "zero", kZero, 1.0, Stroke::Solid);
+    if (fit_.sigma0 > 0.0 && std::isfinite(fit_.sigma0)) {
+        AddHorizontal(lower, fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
+        AddHorizontal(lower, -fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
+        if (lower.frame.height > 50) {
+            const double x = lower.frame.right() - 4;
+            scene_.texts.push_back({{x, ly(fit_.sigma0) - 3},
+                                    "+σ0",
+                                    kAnnotationSize,
+                                    Anchor::End,
+                                    false,
+                                    false,
+                                    kSigma});
+            scene_.texts.push_back({{x, ly(-fit_.sigma0) + kAnnotationSize + 1},
+                                    "−σ0",
+                                    kAnnotationSize,
+                                    Anchor::End,
+                                    false,
+                                    false,
+                                    kSigma});
+        }
+    }
+    MarkerSet residuals = Markers("residuals", std::max(radius - 0.6, 1.4));
+    const bool stems = n <= 200;
+    const double zero = ly(0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double along = fit_.twoVariable ? static_cast<double>(i + 1) : fit_.x[i];
+        if (!std::isfinite(along) || !std::isfinite(fit_.residual[i])) continue;
+        const Point at{lx(along), ly(fit_.residual[i])};
+        if (stems) scene_.lines.push_back({"stem", {{at.x, zero}, at}, kData, 1.0, Stroke::Solid});
+        residuals.markers.push_back({at, static_cast<int>(i + 1)});
+    }
+    scene_.markers.push_back(std::move(observations));
+    scene_.markers.push_back(std::move(residuals));
+
+    if (fit_.twoVariable) {
+        AddYName(upper, std::string(kObservedTwoAxis));
+        AddXName(upper, std::string(kFittedAxis));
+        AddXName(lower, std::string(kObservationNumberAxis));
+    } else {
+        AddYName(upper, "dx");
+        AddXName(lower, "X");
+    }
+    AddYName(lower, std::string(kResidualsAxis));
+    scene_.panels.push_back(std::move(upper));
+    scene_.panels.push_back(std::move(lower));
+    return std::move(scene_);
+}
+
+std::string FileName(const std::string& path) {
+    return Printable(std::filesystem::path(path).filename().string());
+}
+
+}  // namespace
+
+Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator) {
+    return Builder(fit, width, height, separator).Build();
+}
+
+std::string ModelText(const FitSnapshot& fit, char separator) {
+    std::string text = fit.twoVariable ? "dxy =" : "dx =";
+    bool first = true;
+    for (int k : fit.terms) {
+        std::string number = CoefficientText(fit.coefficients(k), fit.deviations(k), separator);
+        const bool negative = number.rfind("\u2212", 0) == 0;
+        if (negative) number.erase(0, std::string("\u2212").size());
+        if (first) {
+            text += negative ? " \u2212" : " ";
+        } else {
+            text += negative ? " \u2212 " : " + ";
+        }
+        text += number;
+        if (k != 1) text += "·" + TermSymbol(k);
+        first = false;
+    }
+    return text;
+}
+
+std::string FitSummaryText(const FitSnapshot& fit, char separator) {
+    std::string text(kFileCaption);
+    text += FileName(fit.inputPath);
+    text += " · ";
+    text += kTermsCaption;
+    for (std::size_t i = 0; i < fit.terms.size(); ++i) {
+        text += (i == 0 ? "A" : ", A") + std::to_string(fit.terms[i]);
+    }
+    text += " · n = " + std::to_string(fit.size());
+    text += " · σ0 = " + WithMinusSign(NumberText(fit.sigma0, separator));
+    return text;
+}
+
+std::string ObservationText(const FitSnapshot& fit, int observation, char separator) {
+    if (observation < 1 || static_cast<std::size_t>(observation) > fit.size()) return "";
+    const std::size_t i = static_cast<std::size_t>(observation - 1);
+    std::string text(kObservationCaption);
+    text += std::to_string(observation);
+    text += "\nX = " + NumberText(fit.x[i], separator);
+    if (fit.twoVariable) text += "\nY = " + NumberText(fit.y[i], separator);
+    text += "\n" + std::string(kObservedCaption) + (fit.twoVariable ? "dxy" : "dx") + " = " +
+            NumberText(fit.observed[i], separator);
+    text += "\n" + std::string(kFittedCaption) + (fit.twoVariable ? "f(X, Y)" : "f(X)") + " = " +
+            NumberText(fit.fitted[i], separator);
+    text += "\n" + std::string(kResidualCaption) + " = " + NumberText(fit.residual[i], separator);
+    return text;
+}
+
+int ObservationAt(const Scene& scene, Point p, double reach) {
+    int nearest = 0;
+    double best = reach * reach;
+    for (const MarkerSet& set : scene.markers) {
+        for (const Marker& m : set.markers) {
+            const double dx = m.at.x - p.x;
+            const double dy = m.at.y - p.y;
+            const double d = dx * dx + dy * dy;
+            if (d <= best) {
+                best = d;
+                nearest = m.observation;
+            }
+        }
+    }
+    return nearest;
+}
+
+}  // namespace polyfit::plot

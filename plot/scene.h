@@ -1,0 +1,118 @@
+#pragma once
+
+// The picture of a fit as plain shapes in device-independent units (one unit
+// is one pixel at 96 DPI; y grows downwards), ready for any painter: the
+// window paints it with QPainter, the SVG writer writes it. Nothing here is
+// drawn outside its panel, and no coordinate is NaN or infinite.
+//
+// One-variable data (dx = f(X)):
+//   upper panel  the observations and the fitted curve f(X), sampled across
+//                the X range finely enough for the width;
+//   lower panel  about a third of the height, on the same X axis: the
+//                residuals from a zero line, with dashed lines at ±σ0.
+// Two-variable data (dxy = f(X, Y)):
+//   upper panel  observed dxy against fitted f(X, Y), with the line of
+//                equality;
+//   lower panel  the residuals against the observation number.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plot/snapshot.h"
+#include "plot/ticks.h"
+
+namespace polyfit::plot {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Box {
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x <= right() && p.y >= top && p.y <= bottom();
+    }
+};
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+enum class Stroke { Solid, Dashed };
+
+struct Polyline {
+    std::string role;  // "grid", "tick", "zero", "sigma", "curve", "stem", "equality"
+    std::vector<Point> points;
+    Color color;
+    double width = 1.0;
+    Stroke stroke = Stroke::Solid;
+};
+
+struct Marker {
+    Point at;
+    int observation = 0;  // 1 … n
+};
+
+struct MarkerSet {
+    std::string role;  // "observations" or "residuals"
+    std::vector<Marker> markers;
+    double radius = 3.0;
+    Color fill;
+    Color edge;
+    double opacity = 1.0;  // of the fill
+};
+
+enum class Anchor { Start, Middle, End };
+
+struct Text {
+    Point at;          // the baseline's start, middle or end as `anchor` says
+    std::string text;  // UTF-8
+    double size = 12.0;
+    Anchor anchor = Anchor::Start;
+    bool bold = false;
+    bool vertical = false;  // turned a quarter left, reading upwards
+    Color color;
+};
+
+struct Panel {
+    std::string role;  // "data" (upper) or "residuals" (lower)
+    Box frame;
+    AxisTicks x, y;  // the data ranges the frame spans
+};
+
+struct Scene {
+    double width = 0.0;
+    double height = 0.0;
+    std::vector<Panel> panels;
+    std::vector<Polyline> lines;     // painted first, in this order
+    std::vector<MarkerSet> markers;  // then these
+    std::vector<Polyline> overlays;  // then these: the curve over the markers
+    std::vector<Text> texts;         // last
+};
+
+// The picture of `fit` for a surface of width × height units, at least
+// 320 × 240 (a smaller surface gets a picture of that size). separator: the
+// decimal separator of every label.
+Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator);
+
+// The model with its fitted coefficients, each rounded to the digits its
+// standard deviation supports: "dx = 1.02 + 2.61·X − 0.870·X²".
+std::string ModelText(const FitSnapshot& fit, char separator);
+
+// Which fit the picture shows: file, terms, n and σ0.
+std::string FitSummaryText(const FitSnapshot& fit, char separator);
+
+// What hovering over observation `observation` (1 … n) shows, one item a line.
+std::string ObservationText(const FitSnapshot& fit, int observation, char separator);
+
+// The observation whose marker lies nearest to `p` within `reach` units, or 0.
+int ObservationAt(const Scene& scene, Point p, double reach);
+
+}  // namespace polyfit::plot

@@ -1,0 +1,41 @@
+#pragma once
+
+// The picture's own copy of one completed fit. The fit state cannot serve:
+// a run refused for Y terms leaves the new file's observations in it beside
+// the previous run's results, and those two must never be drawn together.
+// A snapshot is taken right after a run completes and never changes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/fit_state.h"
+#include "engine/one_based.h"
+#include "engine/terms.h"
+
+namespace polyfit::plot {
+
+struct FitSnapshot {
+    std::string title;                            // UTF-8, as the file gave it
+    std::string inputPath;                        // the file the fit was made from
+    bool twoVariable = false;                     // Iopt 2: dxy = f(X, Y)
+    std::vector<int> terms;                       // the selected term numbers, ascending
+    FixedArray<double, kTermCount> coefficients;  // by term number
+    FixedArray<double, kTermCount> deviations;    // 0 for a term not selected
+    double sigma0 = 0.0;
+    // Index i holds observation i + 1.
+    std::vector<double> x, y, observed, fitted, residual;
+    // The observations' indexes in ascending X, for the curve.
+    std::vector<int> byX;
+
+    std::size_t size() const { return observed.size(); }
+};
+
+// The snapshot of the fit in `state`, which must have just completed a run;
+// nothing when it holds no completed fit (before the first one).
+std::optional<FitSnapshot> TakeSnapshot(const FitState& state);
+
+// f(X, Y) with the fitted coefficients, summed in term order.
+double ModelValue(const FitSnapshot& fit, double x, double y);
+
+}  // namespace polyfit::plot

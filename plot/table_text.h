@@ -1,0 +1,25 @@
+#pragma once
+
+// The observations of a fit as tab-separated text, for a spreadsheet: a head
+// line, then number, X, (Y), observed, fitted and residual, every number in
+// the user's decimal separator, lines ended by "\n".
+
+#include <string>
+#include <vector>
+
+#include "plot/snapshot.h"
+
+namespace polyfit::plot {
+
+// The column heads: α/α, X, (Y), dx or dxy, f(X) or f(X, Y), υπόλοιπο.
+std::vector<std::string> TableHeads(const FitSnapshot& fit);
+
+// The text of cell (row, column) of the table, both from 0; row r is
+// observation r + 1.
+std::string TableCell(const FitSnapshot& fit, std::size_t row, std::size_t column, char separator);
+
+// The head line and the given rows (all of them when `rows` is empty), in
+// ascending order whatever order they come in.
+std::string TableText(const FitSnapshot& fit, std::vector<std::size_t> rows, char separator);
+
+}  // namespace polyfit::plot

@@ -1,0 +1,276 @@
+// The scene of a fit: everything inside its panel and finite, the curve
+// through the fitted values, the markers at the observations, and the texts
+// that say what the picture shows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "plot/scene.h"
+#include "plot/table_text.h"
+#include "report/number_text.h"
+#include "tests/plot/plot_fixture.h"
+
+namespace polyfit::plot {
+namespace {
+
+using testing::CubicFile;
+using testing::FitOf;
+
+// A ball thrown upwards: seven heights, a parabola.
+constexpr const char* kParabola =
+    "\"Βολή σφαίρας\"\n1\n0, 1.02\n0.5, 2.31\n1, 3.08\n1.5, 3.37\n2, 3.11\n2.5, 2.42\n3, 1.18\n"
+    "999, 0\n";
+constexpr const char* kPlane =
+    "\"Επίπεδο\"\n2\n0, 0, 1.1\n1, 0, 2.9\n0, 1, 0.1\n1, 1, 2.2\n2, 1, 3.8\n1, 2, 1.0\n"
+    "999, 0, 0\n";
+
+bool Finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The invariants every scene keeps, whatever the fit and the size.
+void ExpectSound(const Scene& scene, std::size_t observations) {
+    ASSERT_EQ(scene.panels.size(), 2u);
+    const Box& upper = scene.panels[0].frame;
+    const Box& lower = scene.panels[1].frame;
+    EXPECT_LE(upper.bottom(), lower.top);
+    for (const Panel& panel : scene.panels) {
+        EXPECT_GE(panel.frame.left, 0);
+        EXPECT_LE(panel.frame.right(), scene.width);
+        EXPECT_LE(panel.frame.bottom(), scene.height);
+    }
+    ASSERT_EQ(scene.markers.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        const MarkerSet& set = scene.markers[s];
+        EXPECT_EQ(set.markers.size(), observations) << set.role;
+        for (const Marker& m : set.markers) {
+            ASSERT_TRUE(Finite(m.at)) << set.role << " " << m.observation;
+            ASSERT_TRUE(scene.panels[s].frame.Contains(m.at)) << set.role << " " << m.observation;
+        }
+    }
+    for (const auto* layer : {&scene.lines, &scene.overlays}) {
+        for (const Polyline& line : *layer) {
+            for (const Point& p : line.points) {
+                ASSERT_TRUE(Finite(p)) << line.role;
+                const bool inside = upper.Contains(p) || lower.Contains(p);
+                ASSERT_TRUE(inside) << line.role << " " << p.x << "," << p.y;
+            }
+        }
+    }
+    for (const Text& t : scene.texts) {
+        ASSERT_TRUE(Finite(t.at)) << t.text;
+        EXPECT_EQ(t.text.find("nan"), std::string::npos);
+        EXPECT_EQ(t.text.find("inf"), std::string::npos);
+    }
+}
+
+const Polyline* LineOf(const Scene& scene, const std::string& role) {
+    for (const auto* layer : {&scene.lines, &scene.overlays}) {
+        for (const Polyline& line : *layer) {
+            if (line.role == role) return &line;
+        }
+    }
+    return nullptr;
+}
+
+double MapY(const Panel& p, double v) {
+    return p.frame.top + p.frame.height * (1 - (v - p.y.lo) / (p.y.hi - p.y.lo));
+}
+double MapX(const Panel& p, double v) {
+    return p.frame.left + p.frame.width * (v - p.x.lo) / (p.x.hi - p.x.lo);
+}
+
+TEST(Scene, one_variable_curve_passes_through_every_fitted_value) {
+    const auto fit = FitOf(kParabola, {1, 2, 5});
+    ASSERT_TRUE(fit);
+    const Scene scene = BuildScene(*fit, 1000, 700, ',');
+    ExpectSound(scene, 7);
+
+    const Polyline* curve = LineOf(scene, "curve");
+    ASSERT_NE(curve, nullptr);
+    // Finely sampled across the range, not a line through seven points.
+    EXPECT_GE(curve->points.size(), 900u);
+    std::map<double, double> curveAt;
+    for (std::size_t i = 1; i < curve->points.size(); ++i) {
+        EXPECT_LT(curve->points[i - 1].x, curve->points[i].x);
+    }
+    for (const Point& p : curve->points) curveAt[p.x] = p.y;
+
+    const Panel& upper = scene.panels[0];
+    const Panel& lower = scene.panels[1];
+    for (const Marker& m : scene.markers[0].markers) {
+        const std::size_t i = static_cast<std::size_t>(m.observation - 1);
+        EXPECT_NEAR(m.at.x, MapX(upper, fit->x[i]), 1e-9);
+        EXPECT_NEAR(m.at.y, MapY(upper, fit->observed[i]), 1e-9);
+        ASSERT_EQ(curveAt.count(m.at.x), 1u) << m.observation;
+        EXPECT_NEAR(curveAt[m.at.x], MapY(upper, fit->fitted[i]), 1e-9);
+    }
+    // The residuals share the X axis and sit at their own values.
+    for (const Marker& m : scene.markers[1].markers) {
+        const std::size_t i = static_cast<std::size_t>(m.observation - 1);
+        EXPECT_NEAR(m.at.x, MapX(upper, fit->x[i]), 1e-9);
+        EXPECT_NEAR(m.at.y, MapY(lower, fit->residual[i]), 1e-9);
+    }
+    // Zero and ±σ0 across the lower panel, the σ0 lines dashed.
+    const Polyline* zero = LineOf(scene, "zero");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_NEAR(zero->points[0].y, MapY(lower, 0.0), 1e-9);
+    int sigmaLines = 0;
+    for (const Polyline& line : scene.lines) {
+        if (line.role != "sigma") continue;
+        ++sigmaLines;
+        EXPECT_EQ(line.stroke, Stroke::Dashed);
+        const double y = line.points[0].y;
+        EXPECT_TRUE(std::fabs(y - MapY(lower, fit->sigma0)) < 1e-9 ||
+                    std::fabs(y - MapY(lower, -fit->sigma0)) < 1e-9);
+    }
+    EXPECT_EQ(sigmaLines, 2);
+}
+
+TEST(Scene, largest_file_gives_a_sound_picture_at_every_size) {
+    const auto fit = FitOf(CubicFile(32766), {1, 2, 5, 7});
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->size(), 32766u);
+    for (auto [w, h] : {std::pair{1000.0, 700.0}, std::pair{560.0, 420.0},
+                        std::pair{2400.0, 1500.0}, std::pair{40.0, 30.0}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Scene scene = BuildScene(*fit, w, h, '.');
+        EXPECT_EQ(scene.width, std::max(w, 320.0));
+        EXPECT_EQ(scene.height, std::max(h, 240.0));
+        ExpectSound(scene, 32766);
+    }
+}
+
+TEST(Scene, two_variable_data_show_observed_against_fitted_and_residuals_by_number) {
+    const auto fit = FitOf(kPlane, {1, 2, 3});
+    ASSERT_TRUE(fit);
+    const Scene scene = BuildScene(*fit, 1000, 700, '.');
+    ExpectSound(scene, 6);
+    EXPECT_EQ(LineOf(scene, "curve"), nullptr);
+    const Polyline* equality = LineOf(scene, "equality");
+    ASSERT_NE(equality, nullptr);
+    const Panel& upper = scene.panels[0];
+    for (const Point& p : equality->points) {
+        // On the diagonal of the data: the same value on both axes.
+        const double x =
+            upper.x.lo + (p.x - upper.frame.left) / upper.frame.width * (upper.x.hi - upper.x.lo);
+        EXPECT_NEAR(p.y, MapY(upper, x), 1e-6);
+    }
+    const Panel& lower = scene.panels[1];
+    for (const Marker& m : scene.markers[1].markers) {
+        EXPECT_NEAR(m.at.x, MapX(lower, m.observation), 1e-9);
+    }
+    for (const Marker& m : scene.markers[0].markers) {
+        const std::size_t i = static_cast<std::size_t>(m.observation - 1);
+        EXPECT_NEAR(m.at.x, MapX(upper, fit->fitted[i]), 1e-9);
+    }
+}
+
+TEST(Scene, exact_fit_draws_residuals_on_the_zero_line_without_sigma_lines) {
+    // As many observations as terms: the residual and σ0 are exactly 0.
+    const auto fit = FitOf("\"Σταθερή\"\n1\n2, 4\n999, 0\n", {1});
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->sigma0, 0.0);
+    EXPECT_EQ(ModelText(*fit, '.'), "dx = 4");
+    const Scene scene = BuildScene(*fit, 800, 600, '.');
+    ExpectSound(scene, 1);
+    EXPECT_EQ(LineOf(scene, "sigma"), nullptr);
+    const Polyline* zero = LineOf(scene, "zero");
+    ASSERT_NE(zero, nullptr);
+    for (const Marker& m : scene.markers[1].markers) {
+        EXPECT_NEAR(m.at.y, zero->points[0].y, 1e-3);
+    }
+}
+
+TEST(Scene, one_x_value_only_gives_a_widened_axis) {
+    const auto fit = FitOf("\"Μία θέση\"\n1\n2, 1\n2, 1.5\n2, 0.7\n999, 0\n", {1});
+    ASSERT_TRUE(fit);
+    const Scene scene = BuildScene(*fit, 800, 600, '.');
+    ExpectSound(scene, 3);
+    EXPECT_LT(scene.panels[0].x.lo, 2.0);
+    EXPECT_GT(scene.panels[0].x.hi, 2.0);
+}
+
+TEST(Scene, texts_say_which_fit_is_shown) {
+    const auto fit = FitOf(kParabola, {1, 2, 5}, "parabola.txt");
+    ASSERT_TRUE(fit);
+    // Each coefficient to the second digit of its standard deviation.
+    EXPECT_EQ(ModelText(*fit, ','), "dx = 1,025 + 3,059·X − 1,0024·X²");
+    EXPECT_EQ(FitSummaryText(*fit, ','), "Αρχείο: parabola.txt · όροι A1, A2, A5 · n = 7 · σ0 = " +
+                                             NumberText(fit->sigma0, ','));
+    const Scene scene = BuildScene(*fit, 1000, 700, ',');
+    std::vector<std::string> texts;
+    for (const Text& t : scene.texts) texts.push_back(t.text);
+    for (const char* wanted : {"Βολή σφαίρας", "dx", "X", "υπόλοιπα"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), wanted), texts.end()) << wanted;
+    }
+}
+
+TEST(Scene, model_with_rounding_noise_for_deviations_keeps_fifteen_digits) {
+    // Deviations of about 1E-15 are noise, not digits worth showing.
+    const auto fit = FitOf("\"Ευθεία\"\n1\n1, -1\n2, -3\n3, -5\n999, 0\n", {1, 2});
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(ModelText(*fit, '.'), "dx = 1 − 2·X");
+}
+
+TEST(Scene, hover_finds_the_nearest_marker_and_describes_it) {
+    const auto fit = FitOf(kParabola, {1, 2, 5});
+    ASSERT_TRUE(fit);
+    const Scene scene = BuildScene(*fit, 1000, 700, ',');
+    const Marker& fourth = scene.markers[0].markers[3];
+    EXPECT_EQ(ObservationAt(scene, {fourth.at.x + 2, fourth.at.y - 1}, 6), 4);
+    EXPECT_EQ(ObservationAt(scene, scene.markers[1].markers[6].at, 6), 7);
+    EXPECT_EQ(ObservationAt(scene, {1, 1}, 6), 0);
+    EXPECT_EQ(ObservationText(*fit, 4, ','),
+              "Παρατήρηση 4\nX = 1,5\nπαρατηρημένο dx = 3,37\nπροσαρμοσμένο f(X) = " +
+                  NumberText(fit->fitted[3], ',') +
+                  "\nυπόλοιπο = " + NumberText(fit->residual[3], ','));
+}
+
+TEST(Snapshot, keeps_the_completed_fit_and_is_never_taken_after_a_y_term_refusal) {
+    testing::TempDir folder;
+    testing::MessageRecorder messages;
+    FitState state;
+    ResetOnLoad(state);
+    testing::SelectTerms(state, {1, 2, 5});
+    state.InputPath = folder.Write("a.txt", kParabola);
+    state.FileChosen(kInputFlag) = true;
+    std::int16_t u = CountSelectedTerms(state);
+    ASSERT_TRUE(RunAdjustment(state, u).ok());
+    const auto fit = TakeSnapshot(state);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->terms, (std::vector<int>{1, 2, 5}));
+    for (std::size_t i = 0; i < fit->size(); ++i) {
+        // The fitted value is f at the observation, within rounding of the
+        // residual the run computed.
+        EXPECT_NEAR(fit->observed[i] - fit->fitted[i], fit->residual[i], 1e-12);
+    }
+
+    // Y terms with one-variable data: the state holds the new file's
+    // observations beside the old results; no picture may pair them.
+    testing::SelectTerms(state, {1, 3});
+    state.InputPath = folder.Write("b.txt", "\"Άλλο\"\n1\n5, 5\n6, 6\n999, 0\n");
+    u = CountSelectedTerms(state);
+    ASSERT_FALSE(RunAdjustment(state, u).ok());
+    EXPECT_FALSE(TakeSnapshot(state));
+}
+
+TEST(TableText, rows_in_order_with_the_locale_separator_and_a_head_line) {
+    const auto fit = FitOf("\"Ευθεία\"\n1\n1, 3.5\n2, 5\n3, 7.5\n999, 0\n", {1, 2});
+    ASSERT_TRUE(fit);
+    const std::string r1 = NumberText(fit->residual[0], ',');
+    const std::string f1 = NumberText(fit->fitted[0], ',');
+    const std::string r3 = NumberText(fit->residual[2], ',');
+    const std::string f3 = NumberText(fit->fitted[2], ',');
+    EXPECT_EQ(TableText(*fit, {2, 0}, ','), "α/α\tX\tdx\tf(X)\tυπόλοιπο\n1\t1\t3,5\t" + f1 + "\t" +
+                                                r1 + "\n3\t3\t7,5\t" + f3 + "\t" + r3 + "\n");
+    const auto plane = FitOf(kPlane, {1, 2, 3});
+    ASSERT_TRUE(plane);
+    const std::string all = TableText(*plane, {}, '.');
+    EXPECT_EQ(all.substr(0, all.find('\n')), "α/α\tX\tY\tdxy\tf(X, Y)\tυπόλοιπο");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 7);
+    EXPECT_NE(all.find("\n6\t1\t2\t1\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace polyfit::plot
