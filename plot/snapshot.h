@@ -20,8 +20,8 @@ struct FitSnapshot {
     std::string inputPath;                        // the file the fit was made from
     bool twoVariable = false;                     // Iopt 2: dxy = f(X, Y)
     std::vector<int> terms;                       // the selected term numbers, ascending
-    FixedArray<double, kTermCount> coefficients;  // by term number
-    FixedArray<double, kTermCount> deviations;    // 0 for a term not selected
+    OneBasedArray<double, kTermCount> coefficients;  // by term number
+    OneBasedArray<double, kTermCount> deviations;    // 0 for a term not selected
     double sigma0 = 0.0;
     // Index i holds observation i + 1.
     std::vector<double> x, y, observed, fitted, residual;
