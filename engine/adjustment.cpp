@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/condition.h"
 #include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/packed_solver.h"
@@ -58,10 +59,21 @@ bool ResultsFinite(const FitState& s, int n) {
     return true;
 }
 
+// A failed solve or an overflow after it: values too small for doubles say
+// so, since they would pass for a singular system or for values too large.
+Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem otherwise,
+               Diagnosis& d) {
+    if (const int term = TermTooSmall(s, normal, u); term != 0) {
+        d.term = term;
+        return Problem::ValuesTooSmall;
+    }
+    return otherwise;
+}
+
 // Accumulates, solves and spreads the results, in place in `s`, whose
 // observations are already the new file's. Every sum is formed one term at a
 // time in this order, since the last bits of the results depend on it.
-Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n) {
+Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
     for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
 
@@ -92,10 +104,16 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n) {
     // singular system.
     if (!NormalEquationsFinite(s, u)) return Problem::Overflow;
 
+    const PackedMatrix normal = s.NormalMatrix;  // the solver overwrites it
     s.SolverMode = 3;
     SolverStatus status = kSolverDone;
-    SolvePackedSystem(s, u, s.SolverMode, status);
-    if (status != kSolverDone) return Problem::SingularSystem;
+    int rejectedRow = 0;
+    SolvePackedSystem(s, u, s.SolverMode, status, rejectedRow);
+    if (status != kSolverDone) {
+        d.term = SelectedTerm(s, rejectedRow);
+        d.row = rejectedRow;
+        return Failed(s, normal, u, Problem::SingularSystem, d);
+    }
 
     double sum = 0.0;
     for (int o = 1; o <= n; ++o) {
@@ -127,7 +145,7 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n) {
             s.CoefficientSigmas(k) = SlotValue::Real(s.DesignRow(m));
         }
     }
-    if (!ResultsFinite(s, n)) return Problem::Overflow;
+    if (!ResultsFinite(s, n)) return Failed(s, normal, u, Problem::Overflow, d);
     return Problem::None;
 }
 
@@ -162,7 +180,7 @@ Diagnosis RunAdjustment(FitState& state, std::int16_t& u) {
     FitState work = CopyWithoutObservations(state);
     const std::int16_t n = data.n;
     TakeObservations(work, std::move(data));
-    d.problem = Adjust(work, u, n);
+    d.problem = Adjust(work, u, n, d);
     if (!d.ok()) return Refuse(std::move(d));
     state = std::move(work);
     return d;

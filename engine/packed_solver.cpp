@@ -11,7 +11,8 @@ using Vector = OneBasedArray<double, kTermCount>;
 
 // Rows in storage order. The diagonal position of a finished row holds
 // r(i) = 1/L(i,i), so the later phases multiply instead of dividing.
-bool Factor(Matrix& N, int n, double tol) {
+// Returns the row whose pivot was rejected, 0 when every row is finished.
+int Factor(Matrix& N, int n, double tol) {
     int element = 1;  // pos(i, j) of the element being computed
     for (int i = 1; i <= n; ++i) {
         const int rowStart = element;  // pos(i, 1)
@@ -29,14 +30,14 @@ bool Factor(Matrix& N, int n, double tol) {
                 // this rejects x ≤ 0, NaN and pivots lost in rounding.
                 const double a = N(element);
                 const double g = x * tol + a;
-                if (!(g > a)) return false;
+                if (!(g > a)) return i;
                 N(element) = 1.0 / std::sqrt(x);
             }
             ++rowJ;
             ++element;
         }
     }
-    return true;
+    return 0;
 }
 
 // L·y = b. Rows before the first nonzero entry of b subtract nothing.
@@ -88,13 +89,21 @@ void MultiplyTransposed(Matrix& N, int n) {
 
 void SolvePackedSystem(Matrix& matrix, Vector& vector, int n, std::int16_t mode,
                        SolverStatus& status) {
+    int rejectedRow = 0;
+    SolvePackedSystem(matrix, vector, n, mode, status, rejectedRow);
+}
+
+void SolvePackedSystem(Matrix& matrix, Vector& vector, int n, std::int16_t mode,
+                       SolverStatus& status, int& rejectedRow) {
+    rejectedRow = 0;
     if (mode < 1 || mode > 3 || n < 1 || n > kTermCount) {
         status = kSolverBadMode;
         return;
     }
     const double tol = 1.0 / (n * 16.0);
     status = kSolverDone;
-    if (!Factor(matrix, n, tol)) {
+    rejectedRow = Factor(matrix, n, tol);
+    if (rejectedRow != 0) {
         status = kSolverBadPivot;
         return;
     }

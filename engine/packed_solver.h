@@ -42,9 +42,19 @@ void SolvePackedSystem(OneBasedArray<double, kPackedCapacity>& matrix,
                        OneBasedArray<double, kTermCount>& vector, int n, std::int16_t mode,
                        SolverStatus& status);
 
+// As above; with status 130 `rejectedRow` is the row i whose pivot was
+// rejected, otherwise 0.
+void SolvePackedSystem(OneBasedArray<double, kPackedCapacity>& matrix,
+                       OneBasedArray<double, kTermCount>& vector, int n, std::int16_t mode,
+                       SolverStatus& status, int& rejectedRow);
+
 // On the fit state's NormalMatrix and NormalVector.
 inline void SolvePackedSystem(FitState& state, int n, std::int16_t mode, SolverStatus& status) {
     SolvePackedSystem(state.NormalMatrix, state.NormalVector, n, mode, status);
+}
+inline void SolvePackedSystem(FitState& state, int n, std::int16_t mode, SolverStatus& status,
+                              int& rejectedRow) {
+    SolvePackedSystem(state.NormalMatrix, state.NormalVector, n, mode, status, rejectedRow);
 }
 
 }  // namespace polyfit

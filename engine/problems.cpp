@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/observation_file.h"
+#include "engine/terms.h"
 
 namespace polyfit {
 
@@ -63,6 +64,31 @@ std::string Quoted(std::string_view raw) {
     }
     if (i < text.size()) shown += "…";
     return "«" + shown + "»";
+}
+
+// The term as its check box reads, "A5 X^2".
+std::string Caption(int term) { return std::string(TermCatalogue()(term).caption); }
+
+// The variable whose unit sets the scale of the term's values.
+std::string UnitOf(int term) {
+    if (term == 4) return "του X ή του Y";
+    return TermCatalogue()(term).involvesY ? "του Y" : "του X";
+}
+
+// The run names the term whose pivot failed; fewer observations than terms
+// never get this far.
+std::string SingularText(const Diagnosis& d) {
+    const std::string refused = "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται";
+    const std::string causes =
+        " Συνήθως οι διαφορετικές τιμές του X είναι λιγότερες από τους όρους, ή δύο όροι "
+        "παίρνουν τις ίδιες τιμές σε όλα τα δεδομένα.";
+    if (d.term == 0) return refused + "." + causes;
+    // The first row fails only on a column of zeros: anything else that is
+    // not zero is too small and is told so before this.
+    if (d.row == 1)
+        return refused + ": ο όρος " + Caption(d.term) + " είναι μηδέν σε όλα τα δεδομένα.";
+    return refused + ": σε αυτά τα δεδομένα ο όρος " + Caption(d.term) +
+           " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
 }  // namespace
@@ -132,13 +158,18 @@ std::string MessageText(const Diagnosis& d) {
                    ") είναι λιγότερες από τους όρους που τσεκάρισες (" + std::to_string(d.terms) +
                    "). Χρειάζεται τουλάχιστον μία παρατήρηση για κάθε όρο.";
         case Problem::SingularSystem:
-            return "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται. Συνήθως οι "
-                   "διαφορετικές τιμές του X είναι λιγότερες από τους όρους, ή οι παρατηρήσεις "
-                   "είναι λιγότερες από τους όρους, ή δύο όροι παίρνουν τις ίδιες τιμές σε όλα "
-                   "τα δεδομένα.";
+            return SingularText(d);
         case Problem::Overflow:
             return "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι "
-                   "τιμές του αρχείου είναι πολύ μεγάλες για τους όρους που τσεκάρισες.";
+                   "τιμές του αρχείου είναι πολύ μεγάλες για τους όρους που τσεκάρισες. Άλλαξε "
+                   "την κλίμακα των δεδομένων (π.χ. τη μονάδα του X ή των παρατηρήσεων) και "
+                   "δοκίμασε ξανά.";
+        case Problem::ValuesTooSmall:
+            return "Οι τιμές του όρου " + Caption(d.term) +
+                   " είναι πολύ μικρές για τις πράξεις: τα τετράγωνά τους χάνονται κάτω από τα "
+                   "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
+                   "(π.χ. τη μονάδα " +
+                   UnitOf(d.term) + ") και δοκίμασε ξανά.";
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";

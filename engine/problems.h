@@ -40,6 +40,7 @@ enum class Problem {
     TooFewObservations,
     SingularSystem,
     Overflow,
+    ValuesTooSmall,
     // The main window's checks before a run or a write.
     NoTermSelected,
     NoInputChosen,
@@ -78,6 +79,8 @@ struct Diagnosis {
     std::string path;      // the file concerned: the input, or the report for Report…
     int observations = 0;  // n
     int terms = 0;         // u
+    int term = 0;          // the term (1 … 15) the message names, 0 if none
+    int row = 0;           // its row in the normal equations (1 … u)
 
     static Diagnosis Of(Problem problem) {
         Diagnosis d;

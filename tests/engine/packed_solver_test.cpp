@@ -128,8 +128,10 @@ TEST(PackedSolver, reports_the_failing_row_with_earlier_rows_factored_and_later_
         Vector v;
         v.fill(1.0);
         SolverStatus status = -1;
-        SolvePackedSystem(N, v, 5, 3, status);
+        int rejectedRow = -1;
+        SolvePackedSystem(N, v, 5, 3, status, rejectedRow);
         EXPECT_EQ(status, kSolverBadPivot) << bad;
+        EXPECT_EQ(rejectedRow, bad);
         for (int i = 1; i <= 5; ++i) {
             const double expected = i < bad ? 0.5 : (i == bad ? 0.0 : 4.0);
             EXPECT_EQ(N(PackedIndex(i, i)), expected) << "row " << i << ", bad " << bad;

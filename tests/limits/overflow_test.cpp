@@ -83,5 +83,75 @@ TEST(Overflow, values_near_the_largest_double_that_do_not_overflow_are_fitted_an
     EXPECT_NE(Shown(state).find("4E+307"), std::string::npos) << Shown(state);
 }
 
+// Values too small for doubles: their squares fall below the normal range,
+// which once passed for values too large (the inverse overflowed) or for a
+// singular system (the squares rounded to zero). The message names the term
+// and the variable whose unit to change.
+struct TooSmall {
+    const char* name;
+    std::string bytes;
+    std::vector<int> terms;
+    const char* term;
+    const char* unit;
+};
+
+void PrintTo(const TooSmall& c, std::ostream* os) { *os << c.name; }
+
+const TooSmall kTooSmall[] = {
+    {"line_whose_inverse_overflowed",
+     "T\n1\n1e-156, 1e-156\n2e-156, 3e-156\n3e-156, 2e-156\n999, 0\n",
+     {1, 2},
+     "A2 X",
+     "του X"},
+    {"line_whose_squares_round_to_zero",
+     "T\n1\n1e-170, 1e-170\n2e-170, 3e-170\n3e-170, 2e-170\n999, 0\n",
+     {1, 2},
+     "A2 X",
+     "του X"},
+    {"fourth_power_of_x",
+     "T\n1\n1e-80, 1\n2e-80, 3\n3e-80, 2\n4e-80, 5\n999, 0\n",
+     {1, 2, 5},
+     "A5 X^2",
+     "του X"},
+    {"y_alone", "T\n2\n1, 1e-170, 1\n2, 3e-170, 2\n999, 0, 0\n", {1, 3}, "A3 Y", "του Y"},
+    {"product_of_x_and_y",
+     "T\n2\n1e-100, 1e-100, 1\n2e-100, 1e-100, 2\n999, 0, 0\n",
+     {1, 4},
+     "A4 XY",
+     "του X ή του Y"},
+};
+
+class TooSmallTest : public ::testing::TestWithParam<TooSmall> {};
+
+TEST_P(TooSmallTest, is_refused_as_too_small_naming_the_term) {
+    const TooSmall& c = GetParam();
+    ScratchFolder folder;
+    FitState state = FittedState(folder);
+    const auto run = Compute(state, folder.Write("small.txt", c.bytes), c.terms);
+    EXPECT_EQ(run.diagnosis.problem, Problem::ValuesTooSmall);
+    ASSERT_EQ(run.messages.size(), 1u);
+    const std::string& text = run.messages[0];
+    EXPECT_NE(text.find(std::string("του όρου ") + c.term + " είναι πολύ μικρές"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::string("τη μονάδα ") + c.unit + ")"), std::string::npos) << text;
+    EXPECT_TRUE(state == run.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TooSmallTest, ::testing::ValuesIn(kTooSmall),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TooSmall, small_values_whose_squares_stay_normal_are_fitted) {
+    ScratchFolder folder;
+    FitState state = FittedState(folder);
+    // X² down to 1e-300 keeps its digits; one X far smaller among ordinary
+    // ones does not matter either.
+    for (const char* bytes : {"T\n1\n1e-150, 1e-150\n2e-150, 3e-150\n3e-150, 2e-150\n999, 0\n",
+                              "T\n1\n1e-200, 1\n1, 3\n2, 4\n999, 0\n"}) {
+        const auto run = Compute(state, folder.Write("small.txt", bytes), {1, 2});
+        EXPECT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
+    }
+}
+
 }  // namespace
 }  // namespace polyfit
