@@ -1,6 +1,9 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -56,6 +59,46 @@ void SelectTerms(FitState& state, std::initializer_list<int> terms) {
 
 std::string DataPath(const std::string& relative) {
     return std::string(POLYFIT_TEST_DATA) + "/" + relative;
+}
+
+ChildEnd RunInChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe for the child";
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        const std::string out = body();
+        std::size_t sent = 0;
+        while (sent < out.size()) {
+            const ssize_t n = write(channel[1], out.data() + sent, out.size() - sent);
+            if (n <= 0) _exit(2);
+            sent += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    ChildEnd end;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) end.sent.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        ADD_FAILURE() << "the child could not be started or waited for";
+        return end;
+    }
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    return end;
+}
+
+bool DropRootToNobody() {
+    if (geteuid() != 0) return true;
+    const gid_t group = kNobody;
+    return setgroups(1, &group) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
 }  // namespace polyfit::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,25 @@ Read ReadText(const std::string& bytes);
 void SelectTerms(FitState& state, std::initializer_list<int> terms);
 
 std::string DataPath(const std::string& relative);
+
+// How a child process ended and what it sent back.
+struct ChildEnd {
+    int exitCode = -1;  // -1 when it did not exit by itself
+    int signal = 0;     // the signal that ended it, 0 if none
+    std::string sent;
+};
+
+// Runs `body` in a process of its own, for what only such a process may
+// change (its user, a limit, the effect of a signal), and returns what `body`
+// returned. The child runs no test assertions: it sends back what it saw.
+ChildEnd RunInChild(const std::function<std::string()>& body);
+
+// The unprivileged user and group that tests become where root's rights
+// would hide the fault.
+constexpr unsigned kNobody = 65534;
+
+// As root, becomes nobody for good, group first; as anyone else, stays as it
+// is. False when the change failed.
+bool DropRootToNobody();
 
 }  // namespace polyfit::testing
