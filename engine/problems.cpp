@@ -204,6 +204,17 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportCannotReplace:
             return "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + d.path + kReportNotWritten +
                    " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
+        case Problem::ReportNotWritable:
+            return "Δεν επιτρέπεται η εγγραφή στο αρχείο εξόδου (είναι μόνο για ανάγνωση ή "
+                   "ανήκει σε άλλον χρήστη):\n" +
+                   d.path + kReportNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
+        case Problem::ReportLinkLoop:
+            return "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε "
+                   "αρχείο:\n" +
+                   d.path + kReportNotWritten;
+        case Problem::ReportNameEndsInSlash:
+            return "Το όνομα του αρχείου εξόδου τελειώνει σε «/», σαν όνομα φακέλου:\n" + d.path +
+                   kReportNotWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
         case Problem::ReportCutShort:
             return "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
         case Problem::UsageEmptyTermList:

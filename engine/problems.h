@@ -56,6 +56,9 @@ enum class Problem {
     ReportTooLarge,
     ReportCannotWrite,
     ReportCannotReplace,
+    ReportNotWritable,      // the file itself is read-only or another user's
+    ReportLinkLoop,
+    ReportNameEndsInSlash,  // "report.txt/": a folder's name that is no folder
     ReportCutShort,  // standard output took only part of it
     // The batch command's arguments; `field` is the argument concerned, as typed.
     UsageEmptyTermList,

@@ -1,10 +1,15 @@
 #include "report/file_replacement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -50,97 +55,261 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-struct Temporary {
-    std::FILE* file = nullptr;
-    fs::path path;
+// Not derived from the target's name, which may already be as long as the
+// file system allows.
+std::string HiddenName() { return ".polyfit-" + RandomSuffix() + ".tmp"; }
+
+constexpr int kAttempts = 100;
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, for the error a late write reports on some file systems.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
 };
 
-// Creates a new file beside the target; "x" makes the creation exclusive, so
-// no other file, nor a link planted under the same name, is ever overwritten.
-Problem CreateTemporary(const fs::path& folder, Temporary& temporary) {
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        // Not derived from the target's name, which may already be as long
-        // as the file system allows.
-        std::string hidden(".polyfit-");
-        hidden.append(RandomSuffix()).append(".tmp");
-        fs::path candidate = folder / hidden;
-        errno = 0;
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
-            temporary = {file, std::move(candidate)};
+// The file a path leads to once every link on the way is followed, whether
+// that file exists or not: a link to a missing file names where the new file
+// goes, and the link itself stays. As many links as the kernel follows in one
+// path; more means a loop.
+constexpr int kMaxLinks = 40;
+
+std::optional<fs::path> FollowLinks(fs::path path) {
+    for (int followed = 0;; ++followed) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ELOOP) return std::nullopt;  // a loop inside the folder part
+            return path;
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        if (followed == kMaxLinks) return std::nullopt;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) return path;
+        // A relative link is read from the folder of the link; the folder part
+        // is left as written so that the kernel resolves its "..".
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+}
+
+struct Target {
+    fs::path path;
+    std::optional<struct stat> old;  // the file it replaces, if there is one
+};
+
+Problem CheckTarget(const fs::path& path, const std::string& input, Target& target) {
+    target.path = path;
+    const std::string& name = path.native();
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        if (errno == ELOOP) return Problem::ReportLinkLoop;
+        if (!name.empty() && name.back() == '/') return Problem::ReportNameEndsInSlash;
+        return Problem::None;
+    }
+    if (S_ISDIR(st.st_mode)) return Problem::ReportIsFolder;
+    if (!S_ISREG(st.st_mode)) return Problem::ReportNotAFile;
+    // The files are compared, not their names: "./a.txt", "a.txt" and a hard
+    // link to it are all the observations.
+    struct stat in {};
+    if (!input.empty() && ::stat(input.c_str(), &in) == 0 && in.st_dev == st.st_dev &&
+        in.st_ino == st.st_ino) {
+        return Problem::ReportIsInput;
+    }
+    target.old = st;
+    return Problem::None;
+}
+
+// The folder is asked first: without its permission nothing can be replaced,
+// whoever owns the file.
+Problem CheckPermissions(const Target& target, const fs::path& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return ProblemOfErrno(errno);
+    }
+    // Rename needs only the folder's permission, so a file the user made
+    // read-only, or another user's file in a folder open to all, would be
+    // replaced without a word; an editor asks the file, and so does this.
+    if (target.old && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        errno == EACCES) {
+        return Problem::ReportNotWritable;
+    }
+    return Problem::None;
+}
+
+Problem WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ProblemOfErrno(n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return Problem::None;
+}
+
+// The new file takes the old one's owner and group (which only root may give
+// away; others keep at least the group where they belong to it) and then its
+// permissions, in that order, since a change of owner clears the set-id bits.
+void KeepOwnerAndMode(int fd, const std::optional<struct stat>& old) {
+    if (!old) return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old->st_uid || now.st_gid != old->st_gid)) {
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        }
+    }
+    [[maybe_unused]] const int ignored = ::fchmod(fd, old->st_mode & 07777);
+}
+
+// Writes the bytes, keeps owner and mode and flushes them to the disk: until
+// fsync returns, a power cut may leave the new name on an empty file.
+Problem Fill(int fd, const std::string& bytes, const Target& target) {
+    if (Problem p = WriteAll(fd, bytes); p != Problem::None) return p;
+    KeepOwnerAndMode(fd, target.old);
+    if (::fsync(fd) != 0) return ProblemOfErrno(errno);
+    return Problem::None;
+}
+
+// Links the unnamed file under `name`; the descriptor's own path under /proc
+// serves where linking the descriptor itself needs a privilege.
+int LinkUnnamed(int fd, int folder, const std::string& name) {
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    return errno;
+}
+
+// A folder that may be written but not read still takes the file; only its
+// flush to the disk is then out of reach.
+int OpenFolder(const fs::path& folder, bool& syncable) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncable = fd >= 0;
+    if (fd < 0) fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
+enum class Outcome { Done, Unsupported };
+
+// The unnamed way: the file has no name until it is complete, so a process
+// killed while writing leaves nothing. A missing target is linked in place
+// directly; an existing one is replaced by linking under a hidden name and
+// renaming, the only moment a name of ours exists, and only for a complete
+// file.
+Problem ReplaceUnnamed(int folder, const Target& target, const std::string& bytes,
+                            Outcome& outcome) {
+    outcome = Outcome::Done;
+    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        // EISDIR and EINVAL: a kernel without unnamed files; EOPNOTSUPP: a
+        // file system without them.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            outcome = Outcome::Unsupported;
             return Problem::None;
         }
-        if (errno != EEXIST) return ProblemOfErrno(errno);
+        return ProblemOfErrno(errno);
+    }
+    if (Problem p = Fill(file.get(), bytes, target); p != Problem::None) return p;
+
+    const std::string name = target.path.filename().native();
+    if (!target.old) {
+        const int error = LinkUnnamed(file.get(), folder, name);
+        if (error == 0) return Problem::None;
+        if (error == ENOENT) {  // no way to link it here: the named way
+            outcome = Outcome::Unsupported;
+            return Problem::None;
+        }
+        if (error != EEXIST) return ProblemOfErrno(error);
+        // Created meanwhile: replaced like any existing file.
+    }
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string hidden = HiddenName();
+        const int error = LinkUnnamed(file.get(), folder, hidden);
+        if (error == EEXIST) continue;
+        if (error == ENOENT) {
+            outcome = Outcome::Unsupported;
+            return Problem::None;
+        }
+        if (error != 0) return ProblemOfErrno(error);
+        if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) {
+            ::unlinkat(folder, hidden.c_str(), 0);
+            return Problem::ReportCannotReplace;
+        }
+        return Problem::None;
     }
     return Problem::ReportCannotWrite;
 }
 
-// The file to be replaced: a link is followed, so that the link stays and the
-// file it points at receives the bytes.
-fs::path ResolvedTarget(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::canonical(path, ec);
-        if (!ec) return resolved;
-    }
-    return path;
-}
-
-Problem CheckTarget(const fs::path& target, const std::string& input, fs::file_status& status) {
-    std::error_code ec;
-    status = fs::status(target, ec);
-    if (fs::exists(status)) {
-        if (fs::is_directory(status)) return Problem::ReportIsFolder;
-        if (!fs::is_regular_file(status)) return Problem::ReportNotAFile;
-        // The files are compared, not their names: "./a.txt", "a.txt" and a
-        // hard link to it are all the observations.
-        if (!input.empty() && fs::equivalent(target, fs::path(input), ec) && !ec) {
-            return Problem::ReportIsInput;
+// The named way, for file systems without unnamed files: a hidden file beside
+// the target, renamed over it when complete. O_EXCL makes the creation
+// exclusive, so no other file, nor a link planted under the same name, is
+// ever overwritten; a failure removes it, a kill cannot.
+Problem ReplaceNamed(int folder, const Target& target, const std::string& bytes) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string hidden = HiddenName();
+        Descriptor file(::openat(folder, hidden.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.get() < 0) {
+            if (errno == EEXIST) continue;
+            return ProblemOfErrno(errno);
         }
+        Problem problem = Fill(file.get(), bytes, target);
+        if (problem == Problem::None && file.Close() != 0) problem = ProblemOfErrno(errno);
+        if (problem == Problem::None &&
+            ::renameat(folder, hidden.c_str(), folder, target.path.filename().c_str()) != 0) {
+            problem = Problem::ReportCannotReplace;
+        }
+        if (problem != Problem::None) ::unlinkat(folder, hidden.c_str(), 0);
+        return problem;
     }
-    return Problem::None;
-}
-
-Problem Replace(const fs::path& target, const fs::file_status& old, const std::string& bytes) {
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return Problem::ReportFolderMissing;
-
-    Temporary temporary;
-    if (Problem p = CreateTemporary(folder, temporary); p != Problem::None) {
-        return p;
-    }
-
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), temporary.file) == bytes.size();
-    const bool flushed = written && std::fflush(temporary.file) == 0;
-    int error = errno;
-    const bool closed = std::fclose(temporary.file) == 0;
-    if (error == 0) error = errno;
-    if (!written || !flushed || !closed) {
-        fs::remove(temporary.path, ec);
-        return ProblemOfErrno(error);
-    }
-
-    // The new file keeps the permissions of the one it replaces.
-    if (fs::exists(old)) fs::permissions(temporary.path, old.permissions(), ec);
-    fs::rename(temporary.path, target, ec);
-    if (ec) {
-        fs::remove(temporary.path, ec);
-        return Problem::ReportCannotReplace;
-    }
-    return Problem::None;
+    return Problem::ReportCannotWrite;
 }
 
 }  // namespace
 
-Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input) {
+Problem ReplaceFile(const std::string& path, const std::string& bytes,
+                         const std::string& input, NewFileWay way) {
     if (path.empty()) return Problem::ReportPathEmpty;
-    const fs::path target = ResolvedTarget(fs::path(path));
-    fs::file_status old;
-    if (Problem p = CheckTarget(target, input, old); p != Problem::None) return p;
-    return Replace(target, old, bytes);
+    const std::optional<fs::path> followed = FollowLinks(fs::path(path));
+    if (!followed) return Problem::ReportLinkLoop;
+    Target target;
+    if (Problem p = CheckTarget(*followed, input, target); p != Problem::None) return p;
+
+    fs::path folder = target.path.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return Problem::ReportFolderMissing;
+    }
+    if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
+
+    bool syncable = false;
+    const Descriptor dir(OpenFolder(folder, syncable));
+    if (dir.get() < 0) return ProblemOfErrno(errno);
+
+    Outcome outcome = Outcome::Unsupported;
+    Problem problem = Problem::None;
+    if (way == NewFileWay::Unnamed) problem = ReplaceUnnamed(dir.get(), target, bytes, outcome);
+    if (problem == Problem::None && outcome == Outcome::Unsupported) {
+        problem = ReplaceNamed(dir.get(), target, bytes);
+    }
+    // The new name is in place; flushing the folder makes it survive a power
+    // cut. A failure here cannot undo the replacement, so it is not reported.
+    if (problem == Problem::None && syncable) ::fsync(dir.get());
+    return problem;
 }
 
 }  // namespace polyfit

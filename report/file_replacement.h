@@ -10,14 +10,24 @@
 
 namespace polyfit {
 
-// Replaces the file `path` names by exactly `bytes`: the bytes go to a new
-// file in the same folder, which is flushed and then renamed over the target,
-// so a failure leaves the old file as it was and never a half file. A link is
-// followed: the link stays and the file it points at receives the bytes.
-// Refuses to touch the file that `input` names (under whatever spelling or
-// hard link), so that the observations are never lost; an empty `input`
-// protects nothing. Writes nothing and returns the cause when it fails;
-// Problem::None when it succeeded.
-Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input);
+// How the new file is made before it takes the target's place. Unnamed is
+// the way wherever the file system offers it, and falls back to Named by
+// itself elsewhere; asking for Named is for tests, which run every case both
+// ways.
+enum class NewFileWay { Unnamed, Named };
+
+// Replaces the file `path` names by exactly `bytes`, in one step: the bytes
+// go to a new file in the same folder, which is flushed to the disk and only
+// then takes the target's place, so a failure, a kill or a power cut leaves
+// the old file or the new one, never a half file. Links are followed: they
+// stay, and the file at their end receives the bytes, created there when it
+// is missing. The replaced file's owner, group and permissions are kept
+// where the user may give them. Refuses a target the user may not write, and
+// the file that `input` names (under whatever spelling or hard link), so that
+// the observations are never lost; an empty `input` protects nothing. Writes
+// nothing and returns the cause when it fails; Problem::None when it
+// succeeded.
+Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
+                    NewFileWay way = NewFileWay::Unnamed);
 
 }  // namespace polyfit

@@ -170,6 +170,16 @@ const Case kCases[] = {
     {"report_cannot_replace", Diagnosis::Of(Problem::ReportCannotReplace, kOut),
      "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + kOut + kNotWritten +
          " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
+    {"report_not_writable", Diagnosis::Of(Problem::ReportNotWritable, kOut),
+     "Δεν επιτρέπεται η εγγραφή στο αρχείο εξόδου (είναι μόνο για ανάγνωση ή ανήκει σε άλλον "
+     "χρήστη):\n" +
+         kOut + kNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
+    {"report_link_loop", Diagnosis::Of(Problem::ReportLinkLoop, kOut),
+     "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" +
+         kOut + kNotWritten},
+    {"report_name_ends_in_slash", Diagnosis::Of(Problem::ReportNameEndsInSlash, kOut),
+     "Το όνομα του αρχείου εξόδου τελειώνει σε «/», σαν όνομα φακέλου:\n" + kOut + kNotWritten +
+         " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},
     {"report_cut_short", Diagnosis::Of(Problem::ReportCutShort),
      "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
     {"usage_empty_term_list", Diagnosis::Of(Problem::UsageEmptyTermList),
