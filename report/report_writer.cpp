@@ -1,12 +1,11 @@
 #include "report/report_writer.h"
 
-#include <algorithm>
-
 #include "engine/message.h"
 #include "engine/problems.h"
 #include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "report/print_line.h"
+#include "report/residual_listing.h"
 
 namespace polyfit {
 
@@ -23,19 +22,11 @@ constexpr const char* kResidualsHeading = "       Υπόλοιπα";
 
 constexpr int kCoefficientColumn = 8;
 constexpr int kSigmaColumn = 30;
-constexpr int kResidualColumn = 10;
-
-// ObservationCount can outrun the residuals held (a run ended early sizes
-// Residuals for its own file); the report then stops at the last one held.
-std::size_t ResidualLines(const FitState& state) {
-    if (state.ObservationCount <= 0) return 0;
-    return std::min(static_cast<std::size_t>(state.ObservationCount), state.Residuals.size());
-}
 
 }  // namespace
 
 std::string RenderReport(const FitState& state, char separator) {
-    const std::size_t residuals = ResidualLines(state);
+    const std::size_t residuals = ResidualLineCount(state);
     FileTarget target(separator);
     // About 17 bytes a residual line, 40 a term line: one allocation.
     target.Reserve(state.Title.size() + 1024 + 20 * residuals);
@@ -58,12 +49,7 @@ std::string RenderReport(const FitState& state, char separator) {
     PrintLine(target, {kBlank}, true);
     PrintLine(target, {kBlank}, true);
     PrintLine(target, {kResidualsHeading}, true);
-    for (std::size_t i = 1; i <= residuals; ++i) {
-        PrintLine(target, {static_cast<int>(i)}, false);
-        PrintLine(target,
-                  {Tab{kResidualColumn}, FormatNumber(state.Residuals(i), Mask::Fixed, separator)},
-                  true);
-    }
+    PrintResiduals(target, state);
     return target.TakeText();
 }
 

@@ -1,10 +1,6 @@
 #include "ui/form3.h"
 
-#include <algorithm>
-#include <cstddef>
-
-#include "report/number_text.h"
-#include "report/print_line.h"
+#include "report/residual_listing.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -31,16 +27,7 @@ Form3::Form3(char separator, std::function<void()> onReturn)
 
 void Form3::ListResiduals(const FitState& state) {
     Clear();
-    // A run refused after reading a new file may leave fewer residuals than
-    // the count of the run before; only residuals actually held are listed.
-    const std::size_t held = state.Residuals.size();
-    const std::size_t count =
-        std::min(held, static_cast<std::size_t>(std::max<std::int16_t>(state.ObservationCount, 0)));
-    for (std::size_t i = 1; i <= count; ++i) {
-        PrintLine(*this, {static_cast<int>(i)}, false);
-        PrintLine(*this, {Tab{10}, FormatNumber(state.Residuals(i), Mask::Fixed, separator())},
-                  true);
-    }
+    PrintResiduals(*this, state);
 }
 
 }  // namespace polyfit::ui
