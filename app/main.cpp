@@ -7,10 +7,12 @@
 #include "report/number_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
+#include "ui/qt_translation.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("polyfit"));
+    polyfit::ui::InstallQtTranslation();
     // Finish ends the program, not the last window closed: the help or
     // residuals window alone would leave no way to work on.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
-  qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--screenshots" ]; then

@@ -18,7 +18,8 @@ QStringList FilterEntries(const QString& filter) {
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
                                         const QString& startFolder, FileRole role) {
     QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A desktop that offers its own dialog gets it; elsewhere the toolkit's
+    // own dialog opens, in Greek like the rest of the program.
     // The entries read "All Files" and "Text Files", without their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);

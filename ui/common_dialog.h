@@ -26,7 +26,7 @@ using FileChooser = std::function<std::optional<QString>(
 // "All Files|*|Text Files|*.txt" → {"All Files (*)", "Text Files (*.txt)"}.
 QStringList FilterEntries(const QString& filter);
 
-// The toolkit's own dialog, the same look on every desktop.
+// The desktop's own file dialog where it offers one, the toolkit's otherwise.
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
                                         const QString& startFolder, FileRole role);
 

@@ -10,30 +10,22 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "tests/ui/qt_printers.h"
+#include "tests/ui/when_shown.h"
 #include "ui/common_dialog.h"
 #include "ui/message_box.h"
 
 namespace polyfit::ui {
 namespace {
 
+using testing::WhenShown;
+
 const QStringList kFilters = FilterEntries(QStringLiteral("All Files|*|Text Files|*.txt"));
 
 TEST(FileFilter, keeps_the_entries_in_their_order) {
     EXPECT_EQ(kFilters,
               (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Text Files (*.txt)")}));
-}
-
-// Runs `inspect` on the dialog as soon as it is up, then lets `close` end it.
-template <typename Dialog, typename Inspect>
-void WhenShown(Inspect inspect) {
-    QTimer::singleShot(0, [inspect] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        inspect(*dialog);
-    });
 }
 
 struct DialogCase {
