@@ -1,8 +1,10 @@
 #include "report/number_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -193,7 +195,7 @@ std::string NumberText(const SlotValue& slot, char separator) {
     return SlotText(slot, "0", [separator](double v) { return NumberText(v, separator); });
 }
 
-std::string FormatNumber(double value, Mask mask, char separator) {
+std::string FormatNumberGeneral(double value, Mask mask, char separator) {
     FourDecimals r = RoundFourDecimals(std::fabs(value));
     const bool zero = r.whole.empty() && r.decimals == "0000";
     std::string out = (value < 0.0 && !zero) ? "-" : "";
@@ -208,6 +210,61 @@ std::string FormatNumber(double value, Mask mask, char separator) {
         if (last != std::string::npos) out.append(r.decimals.substr(0, last + 1));
     }
     return out;
+}
+
+bool ScaledFourDecimals(double magnitude, std::uint64_t& scaled) {
+    // Also false for NaN, which fails every comparison.
+    if (!(magnitude >= 0.0 && magnitude < 1e15)) return false;
+    if (magnitude < kFixedExactFloor) {
+        scaled = 0;
+        return true;
+    }
+    // magnitude = m · 2^e exactly, m < 2^53; from 1e-5 up to 1e15 the
+    // exponent e lies in −69 … −3, so m · 10^4 < 2^67 is held whole and the
+    // shift drops the bits after the fourth decimal.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide product = static_cast<Wide>(m) * 10000u;
+    const Wide whole = product >> shift;
+    const Wide dropped = product - (whole << shift);
+    // Ties away from zero: a dropped part of half a unit or more rounds up.
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    scaled = static_cast<std::uint64_t>(whole) + (dropped >= half ? 1u : 0u);
+    return true;
+}
+
+char* AppendFourDecimals(char* out, bool negative, std::uint64_t scaled, Mask mask,
+                         char separator) {
+    const std::uint64_t whole = scaled / 10000;
+    unsigned decimals = static_cast<unsigned>(scaled % 10000);
+    if (negative && scaled != 0) *out++ = '-';
+    if (whole != 0 || mask == Mask::Fixed) out = std::to_chars(out, out + 20, whole).ptr;
+    *out++ = separator;
+    int digits = 4;
+    if (mask == Mask::Compact) {
+        if (decimals == 0) return out;
+        while (decimals % 10 == 0) {
+            decimals /= 10;
+            --digits;
+        }
+    }
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    return out + digits;
+}
+
+std::string FormatNumber(double value, Mask mask, char separator) {
+    std::uint64_t scaled = 0;
+    if (!ScaledFourDecimals(std::fabs(value), scaled)) {
+        return FormatNumberGeneral(value, mask, separator);
+    }
+    char buffer[kFourDecimalsCapacity];
+    const char* end = AppendFourDecimals(buffer, value < 0.0, scaled, mask, separator);
+    return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string PrintText(int value) {

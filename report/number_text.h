@@ -5,6 +5,7 @@
 // the decimal separator as a parameter; DecimalSeparator() decides it once
 // from the user's locale.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,22 @@ enum class Mask { Compact, Fixed };  // "####.####" and "####0.0000"
 // ("." and "0.0000"). A whole part longer than the mask is written in full;
 // from 1E+15 up it is the fifteen-digit rounding followed by zeros.
 std::string FormatNumber(double value, Mask mask, char separator);
+
+// The two ways FormatNumber takes, apart, so that the long report can write
+// its lines without a string each and the tests can hold one way against the
+// other. The general way rounds an exact digit expansion as text and serves
+// every value; the fast way rounds m · 2^e in integers, exactly, and serves
+// every magnitude below 1E+15.
+std::string FormatNumberGeneral(double value, Mask mask, char separator);
+// value · 10^4 rounded to a whole number, ties away from zero, into `scaled`;
+// false when the magnitude is not below 1E+15 or not a number, where only the
+// general way applies.
+bool ScaledFourDecimals(double magnitude, std::uint64_t& scaled);
+// The text of a scaled magnitude at `out`, which must have room for
+// kFourDecimalsCapacity characters; returns the end. `negative` is the sign of
+// the value, shown only when the value does not round to zero.
+constexpr int kFourDecimalsCapacity = 32;
+char* AppendFourDecimals(char* out, bool negative, std::uint64_t scaled, Mask mask, char separator);
 
 // Print texts: a sign position, the digits, one trailing space. A real below 1
 // carries its "0": " 0.25 ". A slot holding nothing prints nothing at all.

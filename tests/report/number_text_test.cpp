@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace polyfit {
 namespace {
@@ -157,6 +161,77 @@ TEST(FormatNumberTest, fourth_decimal_ties_round_away_from_zero_on_the_exact_val
         EXPECT_EQ(FormatNumber(c.value, Mask::Compact, '.'), c.compact) << c.value;
         EXPECT_EQ(FormatNumber(c.value, Mask::Fixed, '.'), c.fixed) << c.value;
     }
+}
+
+// Values where a fast four-decimal rounding is most likely to go wrong: the
+// exact binary ties (odd multiples of 1/32) at every magnitude, one ulp either
+// side of them, either side of the decimal half-units that binary cannot hold,
+// around the carries into the whole part, at the ends of the fast path's range
+// (1e-5, 5e-5, 1E+15) and beyond it, and random bit patterns from 1e-6 to
+// 1e16; each also negated.
+std::vector<double> HardFourDecimalValues() {
+    std::vector<double> bases = {0.0,
+                                 1e-5,
+                                 5e-5,
+                                 0.00015,
+                                 0.99995,
+                                 9.99995,
+                                 9999.99995,
+                                 99999999999.99995,
+                                 999999999999999.9,
+                                 1e15,
+                                 4e15,
+                                 1e20,
+                                 std::numeric_limits<double>::denorm_min(),
+                                 std::numeric_limits<double>::max()};
+    // Odd multiples of 2^-5 are exact ties at the fourth decimal, up to 2^48.
+    for (double scale = 1.0; scale < 1e15; scale *= 7.0) {
+        for (int odd = 1; odd < 64; odd += 2) bases.push_back(std::floor(scale) + odd / 32.0);
+    }
+    for (int k = 1; k < 10000; k += 37) {
+        bases.push_back(k * 1e-4 + 5e-5);
+        bases.push_back(123456.0 + k * 1e-4 + 5e-5);
+    }
+    std::mt19937_64 random(1953);
+    const std::uint64_t low = std::bit_cast<std::uint64_t>(1e-6);
+    const std::uint64_t high = std::bit_cast<std::uint64_t>(1e16);
+    std::uniform_int_distribution<std::uint64_t> bits(low, high);
+    for (int i = 0; i < 20000; ++i) bases.push_back(std::bit_cast<double>(bits(random)));
+
+    std::vector<double> values;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : bases) {
+        for (double w : {v, std::nextafter(v, inf), std::nextafter(v, -inf)}) {
+            values.push_back(w);
+            values.push_back(-w);
+        }
+    }
+    return values;
+}
+
+TEST(FormatNumberTest, the_fast_way_writes_what_the_general_way_writes) {
+    const std::vector<double> values = HardFourDecimalValues();
+    for (char separator : kSeparators) {
+        for (Mask mask : {Mask::Compact, Mask::Fixed}) {
+            for (double v : values) {
+                ASSERT_EQ(FormatNumber(v, mask, separator), FormatNumberGeneral(v, mask, separator))
+                    << std::hexfloat << v;
+            }
+        }
+    }
+}
+
+TEST(FormatNumberTest, the_fast_way_covers_every_finite_magnitude_below_1e15_only) {
+    std::uint64_t scaled = 99;
+    EXPECT_TRUE(ScaledFourDecimals(0.0, scaled));
+    EXPECT_EQ(scaled, 0u);
+    EXPECT_TRUE(ScaledFourDecimals(0.03125, scaled));
+    EXPECT_EQ(scaled, 313u);
+    EXPECT_TRUE(ScaledFourDecimals(std::nextafter(1e15, 0.0), scaled));
+    EXPECT_EQ(scaled, 9999999999999998750u);
+    EXPECT_FALSE(ScaledFourDecimals(1e15, scaled));
+    EXPECT_FALSE(ScaledFourDecimals(std::numeric_limits<double>::infinity(), scaled));
+    EXPECT_FALSE(ScaledFourDecimals(std::nan(""), scaled));
 }
 
 struct PrintCase {
