@@ -1,11 +1,17 @@
 #include "engine/adjustment.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "engine/condition.h"
 #include "engine/message.h"
 #include "engine/observation_file.h"
+#include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
 
 namespace polyfit {
@@ -70,36 +76,120 @@ Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem oth
     return otherwise;
 }
 
-// Accumulates, solves and spreads the results, in place in `s`, whose
-// observations are already the new file's. Every sum is formed one term at a
-// time in this order, since the last bits of the results depend on it.
+// The observations go through the run in blocks of this many: small enough
+// that a block's design rows stay in the cache and the run's storage stays
+// fixed, large enough that handing a block to a thread costs next to nothing.
+constexpr int kBlockObservations = 512;
+constexpr int kMaxThreads = 4;
+
+std::atomic<int> threadLimit{0};
+
+// The calling thread and its helpers. A small file is done before a thread
+// would have started.
+int ThreadsFor(int blocks) {
+    int threads = threadLimit.load(std::memory_order_relaxed);
+    if (threads <= 0) {
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    }
+    return std::clamp(threads, 1, std::max(blocks, 1));
+}
+
+// The selected terms in term order: position f of a design row holds the
+// value of term selected[f].
+int SelectedTerms(const FitState& s, int (&selected)[kTermCount]) {
+    int u = 0;
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (s.TermSelection(k) == kSelected) selected[u++] = k;
+    }
+    return u;
+}
+
+// One block's share of the accumulation: its design rows, observed values and
+// weights, worked out ahead on any thread.
+struct DesignBlock {
+    double rows[kBlockObservations][kTermCount];
+    double observed[kBlockObservations];
+    double weight[kBlockObservations];
+    // The residual pass: each observation's squared weighted residual.
+    double squares[kBlockObservations];
+};
+
+// The accumulation, the solve and the spreading of the results, in place in
+// `s`, whose observations are already the new file's. Every sum is formed one
+// term at a time in the order written, one observation after another in file
+// order, since the last bits of the results depend on it: the design rows of
+// a block may be worked out on several threads, but a block is summed only
+// after every block before it, on this thread.
 Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
     for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
 
-    int j = 0;
-    for (int i = 1; i <= u; ++i) {
-        s.NormalVector(i) = 0.0;
-        for (int k = 1; k <= i; ++k) {
-            ++j;
-            s.NormalMatrix(j) = 0.0;
-        }
-    }
+    int selected[kTermCount];
+    const int terms = SelectedTerms(s, selected);
+    assert(terms == u);
+    const int packed = PackedIndex(u, u);
+    // Clears exactly positions 1 … u and 1 … u(u + 1)/2; the rest keep their
+    // old values and are never read.
+    double normalVector[kTermCount] = {};
+    double normalMatrix[kPackedCapacity] = {};
 
-    for (int o = 1; o <= n; ++o) {
-        s.ObservationIndex = o;
-        s.ObservationValue = ObservedValue(s, o);
-        BuildDesignRow(s, o);
-        const double w = std::pow(s.ObservationSigmas(o), 2.0);
-        j = 0;
-        for (int k = 1; k <= u; ++k) {
-            s.NormalVector(k) = (s.ObservationValue * s.DesignRow(k)) / w + s.NormalVector(k);
-            for (int l = 1; l <= k; ++l) {
-                ++j;
-                s.NormalMatrix(j) = (s.DesignRow(l) * s.DesignRow(k)) / w + s.NormalMatrix(j);
+    const int blocks = (n + kBlockObservations - 1) / kBlockObservations;
+    const int threads = ThreadsFor(blocks);
+    // Two blocks a thread keep every thread busy while the sums catch up.
+    const int slots = std::min(blocks, 2 * threads);
+    const std::unique_ptr<DesignBlock[]> work(new DesignBlock[static_cast<std::size_t>(slots)]);
+    auto range = [n](int block, int& first, int& count) {
+        first = block * kBlockObservations + 1;
+        count = std::min(kBlockObservations, n - first + 1);
+    };
+    const bool twoVariables = s.Iopt == 2;
+
+    auto designRows = [&](int block, int slot) {
+        int first = 0, count = 0;
+        range(block, first, count);
+        DesignBlock& b = work[slot];
+        for (int i = 0; i < count; ++i) {
+            const int o = first + i;
+            const double x = s.ObservationTable(o, 1);
+            const double y = s.ObservationTable(o, 2);
+            for (int f = 0; f < terms; ++f) b.rows[i][f] = DesignValue(selected[f], x, y);
+            b.observed[i] = twoVariables ? s.ObservationTable(o, 3) : y;
+            b.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
+        }
+    };
+    auto accumulate = [&](int block, int slot) {
+        int first = 0, count = 0;
+        range(block, first, count);
+        const DesignBlock& b = work[slot];
+        for (int i = 0; i < count; ++i) {
+            const double* a = b.rows[i];
+            const double value = b.observed[i];
+            const double w = b.weight[i];
+            double* row = normalMatrix;
+            if (w == 1.0) {
+                // x / 1.0 is x exactly, so the division is left out.
+                for (int k = 0; k < u; ++k) {
+                    normalVector[k] = value * a[k] + normalVector[k];
+                    const double ak = a[k];
+                    for (int l = 0; l <= k; ++l) row[l] = a[l] * ak + row[l];
+                    row += k + 1;
+                }
+            } else {
+                for (int k = 0; k < u; ++k) {
+                    normalVector[k] = (value * a[k]) / w + normalVector[k];
+                    const double ak = a[k];
+                    for (int l = 0; l <= k; ++l) row[l] = (a[l] * ak) / w + row[l];
+                    row += k + 1;
+                }
             }
         }
-    }
+    };
+    ProduceInAnyOrderConsumeInOrder(blocks, slots, threads - 1, designRows, accumulate);
+
+    for (int k = 1; k <= u; ++k) s.NormalVector(k) = normalVector[k - 1];
+    for (int j = 1; j <= packed; ++j) s.NormalMatrix(j) = normalMatrix[j - 1];
+    s.ObservationIndex = n;
+    s.ObservationValue = ObservedValue(s, n);
     // An infinite sum would otherwise reach the pivot test and pass for a
     // singular system.
     if (!NormalEquationsFinite(s, u)) return Problem::Overflow;
@@ -115,15 +205,34 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
         return Failed(s, normal, u, Problem::SingularSystem, d);
     }
 
+    double solution[kTermCount];
+    for (int k = 1; k <= u; ++k) solution[k - 1] = s.NormalVector(k);
+    auto residuals = [&](int block, int slot) {
+        int first = 0, count = 0;
+        range(block, first, count);
+        DesignBlock& b = work[slot];
+        double a[kTermCount];
+        for (int i = 0; i < count; ++i) {
+            const int o = first + i;
+            const double x = s.ObservationTable(o, 1);
+            const double y = s.ObservationTable(o, 2);
+            for (int f = 0; f < terms; ++f) a[f] = DesignValue(selected[f], x, y);
+            double v = twoVariables ? s.ObservationTable(o, 3) : y;
+            for (int k = 0; k < u; ++k) v = v - a[k] * solution[k];
+            // Each observation's own element: no two threads share one.
+            s.Residuals(o) = v;
+            const double sigma = s.ObservationSigmas(o);
+            b.squares[i] = std::pow(sigma == 1.0 ? v : v / sigma, 2.0);
+        }
+    };
     double sum = 0.0;
-    for (int o = 1; o <= n; ++o) {
-        s.ObservationIndex = o;
-        BuildDesignRow(s, o);
-        s.Residuals(o) = ObservedValue(s, o);
-        for (int k = 1; k <= u; ++k)
-            s.Residuals(o) = s.Residuals(o) - s.DesignRow(k) * s.NormalVector(k);
-        sum = sum + std::pow(s.Residuals(o) / s.ObservationSigmas(o), 2.0);
-    }
+    auto addSquares = [&](int block, int slot) {
+        int first = 0, count = 0;
+        range(block, first, count);
+        const DesignBlock& b = work[slot];
+        for (int i = 0; i < count; ++i) sum = sum + b.squares[i];
+    };
+    ProduceInAnyOrderConsumeInOrder(blocks, slots, threads - 1, residuals, addSquares);
 
     std::int16_t r = static_cast<std::int16_t>(n - u);
     if (r == 0) r = 1;
@@ -155,6 +264,8 @@ Diagnosis Refuse(Diagnosis d) {
 }
 
 }  // namespace
+
+void SetAdjustmentThreads(int threads) { threadLimit.store(threads, std::memory_order_relaxed); }
 
 Diagnosis RunAdjustment(FitState& state, std::int16_t& u) {
     ObservationData data;

@@ -26,4 +26,10 @@ namespace polyfit {
 //   the fit state is exactly as before the run.
 Diagnosis RunAdjustment(FitState& state, std::int16_t& u);
 
+// How many threads a run may work out design rows and residuals on, the
+// calling one included; 0 (the default) lets the machine decide, up to four.
+// The results are the same bits for every count: the sums are always formed
+// on the calling thread, one observation after another.
+void SetAdjustmentThreads(int threads);
+
 }  // namespace polyfit

@@ -1,8 +1,16 @@
 #include "engine/adjustment.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/observation_file.h"
+#include "engine/packed_solver.h"
 
 #include "tests/support/test_support.h"
 
@@ -125,6 +133,138 @@ TEST_F(Adjustment, two_runs_in_a_row_give_identical_state) {
     const FitState first = state;
     ASSERT_EQ(Run(kTwoVariables, {1, 2, 3, 4}), Problem::None);
     EXPECT_TRUE(state == first);
+}
+
+// The run as one loop over the observations, each design row built into the
+// fit state, every square through pow and every quotient by w formed: the
+// plainest reading of the algorithm, against which the blocks, the threads
+// and the division left out for w = 1 must not change a bit.
+FitState PlainRun(FitState s, const std::vector<int>& terms) {
+    const int u = static_cast<int>(terms.size());
+    for (int k : terms) SetTermSelected(s, k, true);
+    ObservationData data;
+    EXPECT_TRUE(ReadObservationFile(s.InputPath, data).ok());
+    const int n = data.n;
+    s.Title = data.Title;
+    s.Iopt = data.Iopt;
+    s.ObservationTable = data.Table;
+    s.ObservationSigmas = OneBasedVector<double>(n, 1.0);
+    s.Residuals = OneBasedVector<double>(n, 0.0);
+    s.ObservationCount = static_cast<std::int16_t>(n);
+    for (int i = 1; i <= kYTermCount; ++i) s.YTermList(i) = kYTerms[i - 1];
+    auto observed = [&](int o) {
+        return s.Iopt == 2 ? s.ObservationTable(o, 3) : s.ObservationTable(o, 2);
+    };
+    for (int j = 1; j <= PackedIndex(u, u); ++j) s.NormalMatrix(j) = 0.0;
+    for (int k = 1; k <= u; ++k) s.NormalVector(k) = 0.0;
+    for (int o = 1; o <= n; ++o) {
+        s.ObservationIndex = o;
+        s.ObservationValue = observed(o);
+        BuildDesignRow(s, o);
+        const double w = std::pow(s.ObservationSigmas(o), 2.0);
+        int j = 0;
+        for (int k = 1; k <= u; ++k) {
+            s.NormalVector(k) = (s.ObservationValue * s.DesignRow(k)) / w + s.NormalVector(k);
+            for (int l = 1; l <= k; ++l) {
+                ++j;
+                s.NormalMatrix(j) = (s.DesignRow(l) * s.DesignRow(k)) / w + s.NormalMatrix(j);
+            }
+        }
+    }
+    s.SolverMode = 3;
+    SolverStatus status = kSolverDone;
+    SolvePackedSystem(s, u, s.SolverMode, status);
+    EXPECT_EQ(status, kSolverDone);
+    double sum = 0.0;
+    for (int o = 1; o <= n; ++o) {
+        s.ObservationIndex = o;
+        BuildDesignRow(s, o);
+        s.Residuals(o) = observed(o);
+        for (int k = 1; k <= u; ++k)
+            s.Residuals(o) = s.Residuals(o) - s.DesignRow(k) * s.NormalVector(k);
+        sum = sum + std::pow(s.Residuals(o) / s.ObservationSigmas(o), 2.0);
+    }
+    std::int16_t r = static_cast<std::int16_t>(n - u);
+    if (r == 0) r = 1;
+    s.Sigma0Squared = sum / r;
+    s.Sigma0 = std::sqrt(s.Sigma0Squared);
+    for (int k = 1; k <= u; ++k)
+        s.DesignRow(k) = std::sqrt(s.NormalMatrix(k * (k + 1) / 2)) * s.Sigma0;
+    s.Coefficients.fill(0.0);
+    s.CoefficientSigmas.fill(SlotValue::IntegerZero());
+    for (int m = 1; m <= u; ++m) {
+        s.Coefficients(terms[m - 1]) = s.NormalVector(m);
+        s.CoefficientSigmas(terms[m - 1]) = SlotValue::Real(s.DesignRow(m));
+    }
+    return s;
+}
+
+// Every real of the state as its bits, so that even the sign of a zero counts.
+std::vector<std::uint64_t> Bits(const FitState& s) {
+    std::vector<std::uint64_t> bits;
+    auto add = [&](double v) { bits.push_back(std::bit_cast<std::uint64_t>(v)); };
+    for (int k = 1; k <= kTermCount; ++k) {
+        add(s.DesignRow(k));
+        add(s.NormalVector(k));
+        add(s.Coefficients(k));
+        add(s.CoefficientSigmas(k).real());
+    }
+    for (int j = 1; j <= kPackedCapacity; ++j) add(s.NormalMatrix(j));
+    for (std::size_t o = 1; o <= s.Residuals.size(); ++o) add(s.Residuals(o));
+    add(s.Sigma0);
+    add(s.Sigma0Squared);
+    add(s.ObservationValue);
+    return bits;
+}
+
+// A file of `records` records whose values span several magnitudes, so that
+// the sums round at every step; not a whole number of blocks.
+std::string SpreadFile(int iopt, int records) {
+    std::mt19937_64 random(1721);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-3, 2);
+    auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    std::string text = "Πολλές\n" + std::to_string(iopt) + "\n";
+    char line[96];
+    for (int i = 0; i < records; ++i) {
+        const double x = value();
+        const double y = value();
+        if (iopt == 2) {
+            std::snprintf(line, sizeof line, "%.17g, %.17g, %.17g\n", x, y, value());
+        } else {
+            std::snprintf(line, sizeof line, "%.17g, %.17g\n", x, y);
+        }
+        text += line;
+    }
+    return text + (iopt == 2 ? "999, 0, 0\n" : "999, 0\n");
+}
+
+struct SelectionCase {
+    int iopt;
+    std::vector<int> terms;
+};
+
+TEST_F(Adjustment, gives_the_bits_of_the_plain_loops_on_any_number_of_threads) {
+    const SelectionCase cases[] = {
+        {2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {2, {2, 4, 8, 15}},
+        {1, {1, 2, 5, 7, 9, 11, 13, 15}},
+    };
+    for (const SelectionCase& c : cases) {
+        state = FitState();
+        state.InputPath = dir.Write("many.txt", SpreadFile(c.iopt, 3001));
+        const FitState plain = PlainRun(state, c.terms);
+        for (int k : c.terms) SetTermSelected(state, k, true);
+        for (int threads : {1, 2, 3, 4, 7}) {
+            SetAdjustmentThreads(threads);
+            FitState run = state;
+            std::int16_t u = static_cast<std::int16_t>(c.terms.size());
+            ASSERT_TRUE(RunAdjustment(run, u).ok());
+            EXPECT_EQ(Bits(run), Bits(plain)) << threads << " threads, Iopt " << c.iopt;
+            EXPECT_TRUE(run == plain) << threads << " threads, Iopt " << c.iopt;
+        }
+        SetAdjustmentThreads(0);
+    }
 }
 
 }  // namespace
