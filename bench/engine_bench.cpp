@@ -22,8 +22,11 @@ void BM_ReadLargestFile(benchmark::State& bench) {
 }
 BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
 
+// Read and run; the argument is the thread limit (0: the machine decides).
+// Real time, since the helper threads' work is not the caller's CPU time.
 void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
     const ScopedMessageHook quiet({});
+    SetAdjustmentThreads(static_cast<int>(bench.range(0)));
     FitState state;
     state.InputPath = LargestFile();
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, true);
@@ -32,8 +35,16 @@ void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
         const Diagnosis d = RunAdjustment(state, u);
         if (!d.ok()) bench.SkipWithError("the run was refused");
     }
+    SetAdjustmentThreads(0);
 }
-BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SolveOrder15(benchmark::State& bench) {
     OneBasedArray<double, kPackedCapacity> A;
