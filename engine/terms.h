@@ -20,7 +20,8 @@ struct TermInfo {
 // The fifteen fixed terms of
 //   f(X, Y) = A1 + A2·X + A3·Y + A4·XY + A5·X² + A6·Y² + A7·X³ + A8·Y³ + A9·X⁴
 //             + A10·Y⁴ + A11·X⁵ + A12·Y⁵ + A13·X⁶ + A14·Y⁶ + A15·X⁷.
-// The caption of A14 really is "A14 ^Y6": users know the program by it.
+// The caption of A14 is "A14 ^Y6", not "A14 Y^6": every caption must read
+// exactly as it stands here, so this one is not to be "corrected".
 const OneBasedArray<TermInfo, kTermCount>& TermCatalogue();
 
 // The design value of term k (1 … 15) for one observation. The squares and XY

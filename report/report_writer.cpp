@@ -11,8 +11,8 @@ namespace polyfit {
 
 namespace {
 
-// The fixed texts of the report, exactly as the users' files have always
-// held them, leading and trailing spaces included.
+// The fixed texts of the report, kept byte for byte, leading and trailing
+// spaces included: reports are compared as text.
 constexpr const char* kHeading = " Τελικά αποτελέσματα";
 constexpr const char* kRule = "====================";
 constexpr const char* kBlank = " ";

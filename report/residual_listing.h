@@ -12,9 +12,7 @@
 namespace polyfit {
 
 // The lines the listing prints: the lesser of ObservationCount and the
-// residuals held. A run refused after reading a new file leaves Residuals
-// sized for that file while ObservationCount is still the count of the run
-// before, so the count alone could read past the residuals held.
+// residuals held, so that no count the state may carry reads past them.
 std::size_t ResidualLineCount(const FitState& state);
 
 // Prints the listing onto `target`, in its decimal separator.

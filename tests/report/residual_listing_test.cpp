@@ -1,6 +1,5 @@
-// The listing the report and the residuals window share. Its bound guards
-// against a state that a refused run can leave: more observations counted
-// than residuals held.
+// The listing the report and the residuals window share. Its bound holds for
+// any state, one with more observations counted than residuals held too.
 
 #include "report/residual_listing.h"
 
