@@ -31,7 +31,8 @@ constexpr const char* kUsageText =
     "\n"
     "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
     "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
-    "τυπική έξοδο.\n"
+    "τυπική έξοδο. Το ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ «-» διαβάζει την τυπική είσοδο· ένας σωλήνας\n"
+    "διαβάζεται και με το όνομά του.\n"
     "\n"
     "  --terms ΟΡΟΙ      οι όροι, χωρισμένοι με κόμμα, με το όνομα (A1 … A15) ή\n"
     "                    τον αριθμό τους (1 … 15): --terms A1,A2,A5 ή --terms 1,2,5\n"
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
     }
 
     std::int16_t u = CountSelectedTerms(state);
-    if (!RunAdjustment(state, u).ok()) return kFailed;
+    // A command line reads pipes too: its user is there to start the writer.
+    if (!RunAdjustment(state, u, InputSource::FilesAndPipes).ok()) return kFailed;
 
     if (options.output) return WriteReport(state, separator) ? kWritten : kFailed;
 

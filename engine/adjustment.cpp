@@ -267,9 +267,9 @@ Diagnosis Refuse(Diagnosis d) {
 
 void SetAdjustmentThreads(int threads) { threadLimit.store(threads, std::memory_order_relaxed); }
 
-Diagnosis RunAdjustment(FitState& state, std::int16_t& u) {
+Diagnosis RunAdjustment(FitState& state, std::int16_t& u, InputSource source) {
     ObservationData data;
-    Diagnosis d = ReadObservationFile(state.InputPath, data);
+    Diagnosis d = ReadObservationFile(state.InputPath, data, source);
     if (!d.ok()) return Refuse(std::move(d));
 
     for (int i = 1; i <= kYTermCount; ++i) state.YTermList(i) = kYTerms[i - 1];

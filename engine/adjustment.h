@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/fit_state.h"
+#include "engine/observation_file.h"
 #include "engine/problems.h"
 
 namespace polyfit {
@@ -14,7 +15,8 @@ namespace polyfit {
 //   sigma0²            Σ V² / (n − u), a redundancy of 0 counted as 1
 //   sd of coefficient  sigma0 · √(N⁻¹)(k,k)
 //
-// u must be the number of selected terms (1 … 15). A refused run shows its
+// u must be the number of selected terms (1 … 15); `source` says whether the
+// input may be a pipe (see ReadObservationFile). A refused run shows its
 // message through ShowMessage and returns what stopped it.
 //
 // What a refused run leaves behind:
@@ -24,7 +26,8 @@ namespace polyfit {
 //   count with the new arrays. Every result is the previous run's.
 // - Any other problem (the file, the data, a singular system, an overflow):
 //   the fit state is exactly as before the run.
-Diagnosis RunAdjustment(FitState& state, std::int16_t& u);
+Diagnosis RunAdjustment(FitState& state, std::int16_t& u,
+                        InputSource source = InputSource::FilesOnly);
 
 // How many threads a run may work out design rows and residuals on, the
 // calling one included; 0 (the default) lets the machine decide, up to four.

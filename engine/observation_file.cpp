@@ -1,10 +1,14 @@
 #include "engine/observation_file.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -14,16 +18,16 @@ namespace polyfit {
 
 namespace {
 
-constexpr int kEof = std::char_traits<char>::eof();
+constexpr int kEof = -1;
 
 // Sequential reading of comma- and line-separated fields with line numbers,
 // through a buffer of its own: a stream's per-character peek and get cost more
 // than the whole fit of a full-size file.
 class FieldScanner {
   public:
-    explicit FieldScanner(std::istream& in) : in_(in) {}
+    FieldScanner(int descriptor, bool pipe) : descriptor_(descriptor), pipe_(pipe) {}
 
-    int line() const { return line_; }
+    std::int64_t line() const { return line_; }
 
     // Only at the start of the file, where the buffer's first fill holds at
     // least the three bytes of a mark if the file has them.
@@ -86,10 +90,22 @@ class FieldScanner {
     }
 
     // Skips blanks and whole blank lines; stops at the first other character.
+    // A buffer's stretch at a time: a file may hold any number of them.
     void SkipBlankLines() {
         for (;;) {
-            SkipBlanks();
-            if (!ConsumeLineEnd()) return;
+            while (next_ < end_) {
+                const char c = buffer_[next_];
+                if (c == '\n')
+                    ++line_;
+                else if (!IsBlank(c))
+                    break;
+                ++next_;
+            }
+            if (next_ == end_) {
+                if (!Fill()) return;
+            } else if (!ConsumeLineEnd()) {  // a CR, or CR LF across the buffer's end
+                return;
+            }
         }
     }
 
@@ -113,24 +129,50 @@ class FieldScanner {
         }
     }
 
-    bool failed() const { return failed_; }
+    // Why reading stopped before the end, if it did.
+    enum class Failure { None, WouldWait, Error };
+    Failure failure() const { return failure_; }
 
   private:
+    // The descriptor is non-blocking: a file that has nothing to give now
+    // (some files under /proc never do) is refused instead of waited on. A
+    // pipe is waited on, for its writer to come and then for each piece: that
+    // is what a pipe is for.
     bool Fill() {
-        if (in_.eof() || failed_) return false;
-        in_.read(buffer_, sizeof buffer_);
-        if (in_.bad()) failed_ = true;
+        if (ended_ || failure_ != Failure::None) return false;
         next_ = 0;
-        end_ = static_cast<std::size_t>(in_.gcount());
-        return end_ > 0;
+        end_ = 0;
+        for (;;) {
+            if (pipe_) {
+                pollfd ready{descriptor_, POLLIN, 0};
+                if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+                    failure_ = Failure::Error;
+                    return false;
+                }
+            }
+            const ssize_t got = ::read(descriptor_, buffer_, sizeof buffer_);
+            if (got > 0) {
+                end_ = static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                ended_ = true;
+                return false;
+            }
+            if (errno == EINTR || (pipe_ && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+            failure_ = errno == EAGAIN || errno == EWOULDBLOCK ? Failure::WouldWait : Failure::Error;
+            return false;
+        }
     }
 
-    std::istream& in_;
+    int descriptor_;
+    bool pipe_;
     char buffer_[1 << 16];
     std::size_t next_ = 0;
     std::size_t end_ = 0;
-    bool failed_ = false;
-    int line_ = 1;
+    bool ended_ = false;
+    Failure failure_ = Failure::None;
+    std::int64_t line_ = 1;  // blank lines come without limit
 };
 
 // Plain decimal numbers with an optional sign and E exponent, read the same
@@ -161,9 +203,9 @@ bool ParseReal(const std::string& token, double& value, bool& outOfRange) {
 
 class Reader {
   public:
-    Reader(std::istream& in, Diagnosis& d) : s_(in), d_(d) {}
+    Reader(int descriptor, bool pipe, Diagnosis& d) : s_(descriptor, pipe), d_(d) {}
 
-    bool Fail(Problem problem, int line, std::string field = {}) {
+    bool Fail(Problem problem, std::int64_t line, std::string field = {}) {
         if (d_.ok()) {
             d_.problem = problem;
             d_.line = line;
@@ -176,7 +218,7 @@ class Reader {
         if (s_.StartsWithUtf16Mark()) return Fail(Problem::Utf16File, 1);
         s_.SkipByteOrderMark();
         s_.SkipBlankLines();
-        const int line = s_.line();
+        const std::int64_t line = s_.line();
         std::string bytes;
         if (s_.Peek() == '"') {
             s_.Get();
@@ -207,7 +249,7 @@ class Reader {
 
     bool ReadIopt(std::int32_t& iopt) {
         s_.SkipBlankLines();
-        const int line = s_.line();
+        const std::int64_t line = s_.line();
         if (s_.Peek() == kEof) return Fail(Problem::MissingIopt, line);
         std::string token;
         if (!ReadToken(token, line)) return false;
@@ -229,7 +271,7 @@ class Reader {
     }
 
     // One record of `count` numbers, alone on its line.
-    bool ReadRecord(int count, double* values, int& line) {
+    bool ReadRecord(int count, double* values, std::int64_t& line) {
         s_.SkipBlankLines();
         line = s_.line();
         if (s_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
@@ -256,10 +298,10 @@ class Reader {
         return true;
     }
 
-    bool failed() const { return s_.failed(); }
+    FieldScanner::Failure failure() const { return s_.failure(); }
 
   private:
-    bool Append(std::string& text, int c, int limit, int line) {
+    bool Append(std::string& text, int c, int limit, std::int64_t line) {
         if (static_cast<int>(text.size()) >= limit) {
             d_.needed = limit;
             return Fail(Problem::FieldTooLong, line);
@@ -269,7 +311,7 @@ class Reader {
     }
 
     // A number field: after the blanks, up to a comma, a blank or a line end.
-    bool ReadToken(std::string& token, int line) {
+    bool ReadToken(std::string& token, std::int64_t line) {
         token.clear();
         s_.SkipBlanks();
         if (s_.TakeNumberField(token, kMaxNumberChars)) return true;
@@ -277,7 +319,7 @@ class Reader {
         return Fail(Problem::FieldTooLong, line);
     }
 
-    bool ParseNumber(const std::string& token, double& value, int line) {
+    bool ParseNumber(const std::string& token, double& value, std::int64_t line) {
         bool outOfRange = false;
         if (ParseReal(token, value, outOfRange)) {
             if (outOfRange) return Fail(Problem::NumberOutOfRange, line, token);
@@ -286,7 +328,7 @@ class Reader {
         return Fail(Problem::NotANumber, line, token);
     }
 
-    bool WrongCount(int found, int needed, int line) {
+    bool WrongCount(int found, int needed, std::int64_t line) {
         d_.found = found;
         d_.needed = needed;
         return Fail(Problem::WrongFieldCount, line);
@@ -320,51 +362,99 @@ class Reader {
     std::string token_;  // reused: a record's fields cost no allocation
 };
 
-bool OpenInput(const std::string& path, std::ifstream& in, Diagnosis& d) {
-    d.path = path;
-    if (path.empty()) {
-        d.problem = Problem::NoInputPath;
-        return false;
-    }
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        d.problem = Problem::FileMissing;
-        return false;
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        d.problem = Problem::NotAFile;
-        return false;
-    }
-    // Opening a pipe or a socket would wait for a writer that never comes, and
-    // reading a terminal for a typist; a device is no text file either.
-    if (status.type() == std::filesystem::file_type::fifo ||
-        status.type() == std::filesystem::file_type::socket ||
-        status.type() == std::filesystem::file_type::character ||
-        status.type() == std::filesystem::file_type::block) {
-        d.problem = Problem::SpecialFile;
-        return false;
-    }
-    in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        d.problem = Problem::CannotRead;
-        return false;
-    }
-    return true;
+// What a file of this type is to the reader: None when it can be read.
+// Opening a pipe or a socket would wait for a writer that never comes, and
+// reading a terminal for a typist; a device is no text file either. Only a
+// command line, whose user is there to start the writer, reads pipes.
+Problem TypeRefusal(mode_t mode, InputSource source) {
+    if (S_ISREG(mode)) return Problem::None;
+    if (S_ISFIFO(mode) && source == InputSource::FilesAndPipes) return Problem::None;
+    if (S_ISDIR(mode)) return Problem::NotAFile;
+    return Problem::SpecialFile;
 }
+
+// The open descriptor of the input, closed when the read ends (standard
+// input excepted: it belongs to the process).
+class InputFile {
+  public:
+    InputFile() = default;
+    ~InputFile() {
+        if (descriptor_ > STDIN_FILENO) ::close(descriptor_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    bool pipe() const { return pipe_; }
+
+    // The type is looked at twice: on the path, so that a device is never
+    // even opened, and on the descriptor that was opened, since the path may
+    // name another file by then. The open itself cannot block: a pipe put in
+    // the file's place opens at once, and is then refused by its type.
+    Problem Open(const std::string& path, InputSource source) {
+        if (path.empty()) return Problem::NoInputPath;
+        struct stat status {};
+        if (path == kStandardInput && source == InputSource::FilesAndPipes) {
+            if (::fstat(STDIN_FILENO, &status) != 0) return Problem::CannotRead;
+            descriptor_ = STDIN_FILENO;
+            if (S_ISCHR(status.st_mode) && ::isatty(STDIN_FILENO)) return Problem::InputIsTerminal;
+            return Accept(status.st_mode, source);
+        }
+        if (::stat(path.c_str(), &status) != 0) return OpenFailure(errno);
+        if (const Problem refusal = TypeRefusal(status.st_mode, source); refusal != Problem::None)
+            return refusal;
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor_ < 0) return OpenFailure(errno);
+        if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
+        return Accept(status.st_mode, source);
+    }
+
+  private:
+    Problem Accept(mode_t mode, InputSource source) {
+        pipe_ = S_ISFIFO(mode);
+        return TypeRefusal(mode, source);
+    }
+
+    static Problem OpenFailure(int error) {
+        if (error == ENOENT || error == ENOTDIR) return Problem::FileMissing;
+        if (error == ENXIO) return Problem::SpecialFile;  // a socket
+        return Problem::CannotRead;
+    }
+
+    int descriptor_ = -1;
+    bool pipe_ = false;
+};
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
 }  // namespace
 
-Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
+Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
+                              InputSource source) {
     Diagnosis d;
-    std::ifstream in;
-    if (!OpenInput(path, in, d)) return d;
-    Reader reader(in, d);
+    d.path = path;
+    InputFile file;
+    d.problem = file.Open(path, source);
+    if (!d.ok()) return d;
+    Reader reader(file.descriptor(), file.pipe(), d);
+    // A file that could not be read to its end is refused for that, whatever
+    // its bytes so far looked like.
+    const auto refused = [&]() -> Diagnosis {
+        switch (reader.failure()) {
+            case FieldScanner::Failure::None:
+                break;
+            case FieldScanner::Failure::WouldWait:
+                d = Diagnosis::Of(Problem::SpecialFile, path);
+                break;
+            case FieldScanner::Failure::Error:
+                d = Diagnosis::Of(Problem::CannotRead, path);
+                break;
+        }
+        return d;
+    };
     std::string title;
     std::int32_t iopt = 0;
-    if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return d;
+    if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return refused();
 
     // One pass: the values are kept as they are read, so what is fitted is
     // exactly what was read, even if the file changes meanwhile. The count,
@@ -374,13 +464,12 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data) {
     std::vector<double> values;
     int count = 0;
     double record[3];
-    int line = 0;
+    std::int64_t line = 0;
     for (;;) {
         ++count;
         if (!reader.ReadRecord(fields, record, line)) {
-            if (reader.failed()) d.problem = Problem::CannotRead;
             d.iopt = iopt;
-            return d;
+            return refused();
         }
         if (record[0] == 999.0) break;
         if (count > kMaxRecords) {

@@ -10,7 +10,12 @@ namespace polyfit {
 
 namespace {
 
-std::string Line(int line) { return "Γραμμή " + std::to_string(line) + ": "; }
+std::string Line(std::int64_t line) { return "Γραμμή " + std::to_string(line) + ": "; }
+
+// Only the batch command reads standard input, named "-" on its command line.
+std::string InputName(const std::string& path) {
+    return path == kStandardInput ? "τυπική είσοδος (-)" : path;
+}
 
 // The endings of a report that could not be written.
 const std::string kReportNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
@@ -104,9 +109,12 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::NotAFile:
             return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + d.path;
         case Problem::SpecialFile:
-            return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + d.path;
+            return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + InputName(d.path);
         case Problem::CannotRead:
-            return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + d.path;
+            return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + InputName(d.path);
+        case Problem::InputIsTerminal:
+            return "Η τυπική είσοδος είναι τερματικό, όχι αρχείο: δώσε το αρχείο εισόδου με το "
+                   "όνομά του, ή στείλε τα δεδομένα με σωλήνα («|») ή με «<».";
         case Problem::Utf16File:
             return Line(d.line) +
                    "το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "

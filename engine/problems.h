@@ -20,6 +20,7 @@ enum class Problem {
     NotAFile,
     SpecialFile,
     CannotRead,
+    InputIsTerminal,  // "-" with no pipe or file behind standard input
     // Its content.
     Utf16File,
     MissingIopt,
@@ -74,7 +75,7 @@ enum class Problem {
 
 struct Diagnosis {
     Problem problem = Problem::None;
-    int line = 0;       // line of the file where it was found, 0 if none
+    std::int64_t line = 0;  // line of the file where it was found, 0 if none
     std::string field;  // the offending text, as found
     int found = 0;      // numbers found on a record's line
     int needed = 0;     // numbers a record needs

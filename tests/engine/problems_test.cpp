@@ -71,6 +71,13 @@ const Case kCases[] = {
      "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + kIn},
     {"cannot_read", Diagnosis::Of(Problem::CannotRead, kIn),
      "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\n" + kIn},
+    {"standard_input_unreadable", Diagnosis::Of(Problem::CannotRead, "-"),
+     "Το αρχείο εισόδου δεν μπορεί να διαβαστεί:\nτυπική είσοδος (-)"},
+    {"standard_input_a_device", Diagnosis::Of(Problem::SpecialFile, "-"),
+     "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\nτυπική είσοδος (-)"},
+    {"input_is_terminal", Diagnosis::Of(Problem::InputIsTerminal, "-"),
+     "Η τυπική είσοδος είναι τερματικό, όχι αρχείο: δώσε το αρχείο εισόδου με το όνομά του, "
+     "ή στείλε τα δεδομένα με σωλήνα («|») ή με «<»."},
     {"utf16_file", At(Problem::Utf16File, 1),
      "Γραμμή 1: το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
      "(ANSI) και δοκίμασε ξανά."},

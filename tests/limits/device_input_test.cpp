@@ -1,24 +1,117 @@
-// A device picked as the input file: a terminal would wait for a typist that
-// never comes, so it is refused like a pipe, never read.
+// A pipe, a socket, a terminal or a device picked as the input file: each
+// would wait for a writer or a typist that never comes, or never end, so each
+// is refused, never waited on.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/observation_file.h"
+#include "tests/limits/limits_support.h"
 
 namespace polyfit {
 namespace {
 
-TEST(DeviceInput, a_terminal_is_refused_instead_of_waiting_for_input) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        GTEST_SKIP() << "no pseudo-terminals on this machine";
-    const std::string terminal = ptsname(master);
+using limits::ScratchFolder;
+
+// Makes the input in `folder` and returns its path, or an empty path (with
+// the reason in `skip`) where this machine cannot make it.
+using MakeInput = std::function<std::string(const ScratchFolder& folder, std::string& skip)>;
+
+struct Special {
+    const char* name;
+    MakeInput make;
+};
+
+void PrintTo(const Special& c, std::ostream* os) { *os << c.name; }
+
+std::string Pipe(const ScratchFolder& folder, std::string&) {
+    const std::string path = (folder.path() / "pipe").string();
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+    return path;
+}
+
+std::string Socket(const ScratchFolder& folder, std::string& skip) {
+    const std::string path = (folder.path() / "socket").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        skip = "the scratch folder's path is too long for a socket";
+        return {};
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener, 1), 0);
+    // Left open: a socket that listens is what a reader would wait on.
+    return path;
+}
+
+int g_terminal = -1;  // the master side, kept open for the test's length
+
+std::string Terminal(const ScratchFolder&, std::string& skip) {
+    g_terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (g_terminal < 0 || grantpt(g_terminal) != 0 || unlockpt(g_terminal) != 0) {
+        skip = "no pseudo-terminals on this machine";
+        return {};
+    }
+    return ptsname(g_terminal);
+}
+
+std::string EndlessDevice(const ScratchFolder&, std::string&) { return "/dev/zero"; }
+
+// A file that calls itself regular but has nothing to give until the kernel
+// logs something: a read would wait. Only where it can be looked at without
+// taking a pending message away from the system's log.
+std::string FileThatWouldWait(const ScratchFolder&, std::string& skip) {
+    const int probe = open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (probe < 0) {
+        skip = "/proc/kmsg cannot be opened here";
+        return {};
+    }
+    pollfd wait{probe, POLLIN, 0};
+    const int ready = poll(&wait, 1, 0);
+    close(probe);
+    struct stat status {};
+    if (ready != 0 || stat("/proc/kmsg", &status) != 0 || !S_ISREG(status.st_mode)) {
+        skip = "/proc/kmsg holds messages or is no regular file here";
+        return {};
+    }
+    return "/proc/kmsg";
+}
+
+const Special kSpecials[] = {
+    {"pipe", Pipe},
+    {"socket", Socket},
+    {"terminal", Terminal},
+    {"endless_device", EndlessDevice},
+    {"regular_file_that_would_wait", FileThatWouldWait},
+};
+
+class SpecialInputTest : public ::testing::TestWithParam<Special> {
+  protected:
+    void TearDown() override {
+        if (g_terminal >= 0) close(g_terminal);
+        g_terminal = -1;
+    }
+};
+
+TEST_P(SpecialInputTest, is_refused_at_once_naming_the_path) {
+    ScratchFolder folder;
+    std::string skip;
+    const std::string path = GetParam().make(folder, skip);
+    if (path.empty()) GTEST_SKIP() << skip;
 
     // In a child with an alarm, so that a reader that waits fails this test
     // instead of hanging the whole run.
@@ -26,22 +119,18 @@ TEST(DeviceInput, a_terminal_is_refused_instead_of_waiting_for_input) {
     if (pid == 0) {
         alarm(10);
         ObservationData data;
-        const Diagnosis d = ReadObservationFile(terminal, data);
-        _exit(d.problem == Problem::SpecialFile ? 0 : 1);
+        const Diagnosis d = ReadObservationFile(path, data);
+        const bool named = MessageText(d).find(path) != std::string::npos;
+        _exit(d.problem == Problem::SpecialFile && named ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    close(master);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "the reader waited on the terminal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the terminal was not refused as a special file";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the reader waited on " << path;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << path << " was not refused as a special file by its path";
 }
 
-TEST(DeviceInput, an_endless_device_is_refused_too) {
-    ObservationData data;
-    const Diagnosis d = ReadObservationFile("/dev/zero", data);
-    EXPECT_EQ(d.problem, Problem::SpecialFile);
-    EXPECT_NE(MessageText(d).find("/dev/zero"), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(Inputs, SpecialInputTest, ::testing::ValuesIn(kSpecials),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace polyfit

@@ -32,10 +32,14 @@ std::string Quoted(const std::string& text) {
 
 class BatchTest : public TempFolderTest {
   protected:
-    // Runs the command with LC_ALL set to `locale`, in the test's folder.
-    Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
+    // Runs the command with LC_ALL set to `locale`, in the test's folder,
+    // with the file `piped` on a pipe as its standard input, if one is given.
+    Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C",
+                const std::string& piped = "") {
         std::string command("cd ");
-        command.append(Quoted(folder().string())).append(" && LC_ALL=").append(locale);
+        command.append(Quoted(folder().string())).append(" && ");
+        if (!piped.empty()) command.append("cat ").append(Quoted(piped)).append(" | ");
+        command.append("LC_ALL=").append(locale);
         command.append(" ").append(Quoted(POLYFIT_BATCH));
         for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
         command += " >out.bin 2>err.bin";
@@ -63,6 +67,18 @@ TEST_F(BatchTest, report_goes_to_standard_output_byte_for_byte) {
         EXPECT_EQ(o.status, 0) << terms << o.err;
         EXPECT_EQ(o.out, expected) << terms;
         EXPECT_EQ(o.err, "") << terms;
+    }
+}
+
+TEST_F(BatchTest, reads_standard_input_as_dash_and_a_pipe_given_as_a_path) {
+    const std::string expected = ReadBytes(DataPath("mean_of_three.txt"));
+    for (const char* input : {"-", "/dev/stdin"}) {
+        const Outcome o = Run({"--terms", "A1", input}, "C", Input());
+        EXPECT_EQ(o.status, 0) << input << o.err;
+        EXPECT_EQ(o.out, expected) << input;
+        const Outcome toFile = Run({"--terms", "A1", input, "--output", "r.txt"}, "C", Input());
+        EXPECT_EQ(toFile.status, 0) << input << toFile.err;
+        EXPECT_EQ(ReadBytes(folder() / "r.txt"), expected) << input;
     }
 }
 
