@@ -217,7 +217,9 @@ class Reader {
     bool ReadTitle(std::string& title) {
         if (s_.StartsWithUtf16Mark()) return Fail(Problem::Utf16File, 1);
         s_.SkipByteOrderMark();
-        s_.SkipBlankLines();
+        // The first line is the title even when it is blank: an empty title
+        // is written as an empty line. Blank lines are skipped only after it.
+        s_.SkipBlanks();
         const std::int64_t line = s_.line();
         std::string bytes;
         if (s_.Peek() == '"') {

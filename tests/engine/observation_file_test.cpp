@@ -72,7 +72,7 @@ TEST(ObservationFile, line_ends_blanks_tabs_and_blank_lines_do_not_change_the_da
     const std::string variants[] = {
         "T\r\n1\r\n1.5, -2\r\n3, 4E-3\r\n999, 0\r\n",
         "T\r1\r1.5, -2\r3, 4E-3\r999, 0",
-        "\n\nT\n\n1\n  \n\t1.5 ,\t-2  \n\n3,4e-3\n999, 0",
+        "  T\n\n\n1\n  \n\t1.5 ,\t-2  \n\n3,4e-3\n999, 0",
         "\xEF\xBB\xBFT\n1\n+1.5, -2.0\n3, 0.004\n999, 0\n",
     };
     Read expected = ReadText(plain);
@@ -82,6 +82,18 @@ TEST(ObservationFile, line_ends_blanks_tabs_and_blank_lines_do_not_change_the_da
         ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
         EXPECT_EQ(r.data.Title, "T");
         EXPECT_EQ(r.data.Table, expected.data.Table);
+    }
+}
+
+TEST(ObservationFile, a_blank_first_line_is_an_empty_title) {
+    for (const char* text : {"\n1\n1, 1\n999, 0\n", " \t\n\n1\n1, 1\n999, 0\n",
+                             "\r\n1\r\n1, 1\r\n999, 0\r\n", "\xEF\xBB\xBF\n2\n1, 1, 1\n999, 0, 0\n",
+                             "\"\"\n1\n1, 1\n999, 0\n"}) {
+        Read r = ReadText(text);
+        ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
+        EXPECT_EQ(r.data.Title, "");
+        EXPECT_EQ(r.data.n, 1);
+        EXPECT_EQ(r.data.Table(1, 1), 1.0);
     }
 }
 
