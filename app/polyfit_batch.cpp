@@ -38,6 +38,7 @@ constexpr const char* kUsageText =
     "                    τον αριθμό τους (1 … 15): --terms A1,A2,A5 ή --terms 1,2,5\n"
     "  --output ΑΡΧΕΙΟ   το αρχείο της αναφοράς· αντικαθίσταται ολόκληρο\n"
     "  --help            αυτό το κείμενο\n"
+    "  --version         η έκδοση του προγράμματος\n"
     "\n"
     "Κατάσταση εξόδου: 0 όταν γράφτηκε η αναφορά, 1 όταν ο υπολογισμός ή η εγγραφή\n"
     "απέτυχε (δεν γράφτηκε τίποτα), 2 για λάθος στη χρήση.\n";
@@ -47,6 +48,7 @@ struct Options {
     std::string input;
     std::optional<std::string> output;
     bool help = false;
+    bool version = false;
 };
 
 // A usage problem about one argument, quoted as it was typed.
@@ -100,6 +102,10 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             optionsEnded = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            return {};
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {};
@@ -145,6 +151,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << kUsageText;
+        return std::cout.flush() ? kWritten : kFailed;
+    }
+    if (options.version) {
+        std::cout << "polyfit-batch " POLYFIT_VERSION "\n";
         return std::cout.flush() ? kWritten : kFailed;
     }
 

@@ -38,6 +38,9 @@ class CommonDialog {
     // leaves FileName as it was.
     bool ShowOpen(QWidget* parent, FileRole role);
     const QString& FileName() const { return fileName_; }
+    // A file chosen without the dialog (the command line, a drop): the next
+    // dialog opens beside it, as after ShowOpen.
+    void Take(const QString& fileName) { fileName_ = fileName; }
 
     // Installs the chooser and returns the one it replaces.
     FileChooser SetChooser(FileChooser chooser);

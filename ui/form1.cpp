@@ -1,10 +1,18 @@
 #include "ui/form1.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include "engine/adjustment.h"
 #include "engine/message.h"
@@ -25,6 +33,41 @@ constexpr int kRowPitch = 360;
 // Standard-deviation labels of rows 1 … 5 are narrower than the rest.
 constexpr int kSigmaLabelWidths[kTermCount] = {2655, 2535, 2535, 2655, 2415, 3015, 3015, 3015,
                                                3015, 3015, 3015, 3015, 3015, 3015, 3015};
+
+// What the dialog never hands over, with the message a run would give it.
+Diagnosis CheckHandedFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    Problem problem = Problem::None;
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::not_found:
+            problem = Problem::FileMissing;
+            break;
+        case fs::file_type::directory:
+            problem = Problem::NotAFile;
+            break;
+        case fs::file_type::regular:
+            if (!std::ifstream(path, std::ios::binary).is_open()) problem = Problem::CannotRead;
+            break;
+        case fs::file_type::none:  // not even its type could be read
+            problem = Problem::CannotRead;
+            break;
+        default:  // a pipe, a socket or a device: opening it could wait for ever
+            problem = Problem::SpecialFile;
+            break;
+    }
+    return Diagnosis::Of(problem, path);
+}
+
+// The one local file a drop carries; several files or a web address are no
+// input file.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return std::nullopt;
+    }
+    return data->urls().front().toLocalFile();
+}
 
 }  // namespace
 
@@ -84,6 +127,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
+    setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
     // unticked to match.
@@ -125,7 +169,12 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
     if (!CommonDialog1.ShowOpen(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
-    path = CommonDialog1.FileName().toStdString();
+    TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
+}
+
+void Form1::TakeFile(const QString& chosen, std::string& path, QLabel* shownIn,
+                     std::int16_t flag) {
+    path = chosen.toStdString();
     shownIn->setText(ToQString(path));
     // A path wider than its label is cut at the right edge; all of it shows
     // when the pointer rests on the label.
@@ -135,6 +184,17 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
 
 void Form1::ChooseInputFile() {
     ChooseFile(FileRole::Input, state_.InputPath, Label(1), kInputFlag);
+}
+
+void Form1::OpenInputFile(const QString& path) {
+    // The dialog hands over absolute paths; so does this.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const Diagnosis refusal = CheckHandedFile(absolute.toStdString()); !refusal.ok()) {
+        ShowMessage(MessageText(refusal));
+        return;
+    }
+    CommonDialog1.Take(absolute);
+    TakeFile(absolute, state_.InputPath, Label(1), kInputFlag);
 }
 
 void Form1::ChooseOutputFile() {
@@ -207,6 +267,20 @@ void Form1::closeEvent(QCloseEvent* event) {
     // they could never be used again.
     event->accept();
     Finish();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    // A message box shown inside the drop would hold the file manager's drag
+    // until it closed: the file is opened once the drop is over.
+    QMetaObject::invokeMethod(
+        this, [this, path = *file] { OpenInputFile(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace polyfit::ui

@@ -36,6 +36,11 @@ class Form1 : public QWidget {
 
     // The operations of the buttons, callable without a click.
     void ChooseInputFile();
+    // Takes a file handed over from outside (the command line, a drop) as if
+    // it had been chosen with the input button. A file the dialog would not
+    // hand over (missing, a folder, a pipe or device, unreadable) gets its
+    // message instead, and the previous choice stays in force.
+    void OpenInputFile(const QString& path);
     void ChooseOutputFile();
     void Compute();
     void ShowResults();
@@ -67,11 +72,15 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // One local file dropped on the window is opened as the input file.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     QPushButton* AddButton(const char* name, std::string_view caption, QRect twips);
     QLabel* AddLabel(int number, std::string_view caption, QRect twips);
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
+    void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
 
     FitState& state_;
     char separator_;

@@ -22,8 +22,8 @@ Form1& WindowTest::Open(char separator) {
     form = std::make_unique<Form1>(state, separator);
     form->SetFinish([] {});
     form->CommonDialog1.SetChooser(
-        [this](QWidget*, const QStringList& filters, const QString&, FileRole role) {
-            dialogCalls.push_back({filters, role});
+        [this](QWidget*, const QStringList& filters, const QString& startFolder, FileRole role) {
+            dialogCalls.push_back({filters, role, startFolder});
             return answer_;
         });
     form->show();

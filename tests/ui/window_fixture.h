@@ -53,6 +53,7 @@ class WindowTest : public ::testing::Test {
     struct DialogCall {
         QStringList filters;
         FileRole role;
+        QString startFolder;
     };
     std::vector<DialogCall> dialogCalls;
 

@@ -1,0 +1,85 @@
+// The two programs' command lines as a shell runs them: --help and --version
+// answer on standard output and succeed, the window program without any
+// display; a usage error exits with 2 and the usage on standard error.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace polyfit::testing {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandLine : public ::testing::Test {
+  protected:
+    // Runs `program` with `args` (already safe for the shell) in an
+    // environment of its own.
+    Outcome Run(const std::string& environment, const char* program, const std::string& args) {
+        const std::string out = (folder_.path() / "out").string();
+        const std::string err = (folder_.path() / "err").string();
+        const std::string command = "env -i " + environment + " '" + program + "' " + args +
+                                    " >'" + out + "' 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+    }
+
+  private:
+    TempDir folder_;
+};
+
+TEST_F(CommandLine, help_and_version_print_to_standard_output_without_a_display) {
+    struct Case {
+        const char* program;
+        const char* args;
+        std::string out;  // what standard output starts with
+    };
+    const std::vector<Case> cases = {
+        {POLYFIT_PROGRAM, "--version", "polyfit " POLYFIT_VERSION "\n"},
+        {POLYFIT_PROGRAM, "--help", "Χρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]\n"},
+        {POLYFIT_PROGRAM, "-h", "Χρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]\n"},
+        {POLYFIT_PROGRAM, "lab.obs --version", "polyfit " POLYFIT_VERSION "\n"},
+        {POLYFIT_BATCH, "--version", "polyfit-batch " POLYFIT_VERSION "\n"},
+        {POLYFIT_BATCH, "--help", "Χρήση: polyfit-batch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args);
+        // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+        const Outcome o = Run("LC_ALL=C.UTF-8", c.program, c.args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST_F(CommandLine, the_window_program_refuses_an_unknown_option_or_two_files) {
+    struct Case {
+        const char* args;
+        std::string reason;  // the first line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"--verbose", "polyfit: Άγνωστη επιλογή «--verbose»."},
+        {"a.obs b.obs", "polyfit: Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+        {"a.obs -- -b.obs", "polyfit: Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Run("QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8", POLYFIT_PROGRAM, c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.reason + "\n\nΧρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]"), std::string::npos)
+            << o.err;
+    }
+}
+
+}  // namespace
+}  // namespace polyfit::testing
