@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
 # release build, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then fuzzes for a minute. The benchmarks are
+# UndefinedBehaviorSanitizer; checks what the release build installs and
+# packages; then fuzzes for a minute. The benchmarks are
 # built, not timed. Ends with one line of counts for both builds, taken from
 # CTest's own JUnit output, and fails when any test or step failed.
 #
@@ -60,6 +61,10 @@ run_tests() {
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
 run_tests release build/release
+
+# What the release build installs and packages: the tree, the validators, the
+# manual pages and the Debian package.
+scripts/check-install.sh build/release || broken_steps+=("install and package (exit status $?)")
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLYFIT_SANITIZE=ON \
   -DPOLYFIT_BUILD_BENCH=OFF
