@@ -29,8 +29,11 @@ cat >"$work/parabola.txt" <<'DATA'
 999, 0
 DATA
 
-# Greek numbers: a comma as decimal separator.
-LANG=el_GR.UTF-8 "$build/app/polyfit" &
+# Greek numbers: a comma as decimal separator. The program starts in the
+# data's folder, where the file dialog first opens; the folders the dialogs
+# remember go to the scratch folder, not to the user's settings.
+program_file=$PWD/$build/app/polyfit
+(cd "$work" && LANG=el_GR.UTF-8 XDG_CONFIG_HOME="$work/.config" exec "$program_file") &
 program=$!
 
 # The visible window of the program with this exact caption. xdotool's own
@@ -73,6 +76,9 @@ for k in 1 2 5; do  # A1, A2 X, A5 X^2
   click "$main" 240 $((120 + 360 * (k - 1))) 972 252
 done
 click "$main" 7320 120 2292 372   # Βάλε αρχείο εισόδου
+dialog=$(window_named "Άνοιγμα")
+sleep 0.5
+shoot "$dialog" file-dialog.png
 answer_dialog "$work/parabola.txt"
 click "$main" 7320 960 2292 372   # Βάλε αρχείο εξόδου
 answer_dialog "$work/report.txt"

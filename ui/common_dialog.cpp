@@ -1,10 +1,129 @@
 #include "ui/common_dialog.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QTreeView>
 
 namespace polyfit::ui {
+
+namespace {
+
+// The widest texts a column shows: a date of each month at a late hour and
+// at an early one, sizes just below each unit's next, the type of a text
+// file and of a folder, as the toolkit writes them in the user's locale.
+QStringList WidestTexts(int column) {
+    const QLocale locale = QLocale::system();
+    QStringList texts;
+    switch (column) {
+        case 1:
+            for (const qint64 unit :
+                 {qint64(1), qint64(1) << 10, qint64(1) << 20, qint64(1) << 30}) {
+                texts << locale.formattedDataSize(1023 * unit + unit / 1024 * 1000);
+            }
+            break;
+        case 2:
+            texts << QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()
+                  << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                                 "All other platforms");
+            break;
+        case 3:
+            for (int month = 1; month <= 12; ++month) {
+                for (const int hour : {8, 20}) {
+                    texts << locale.toString(QDateTime(QDate(2028, month, 28), QTime(hour, 58, 58)),
+                                             QLocale::ShortFormat);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return texts;
+}
+
+// Makes every column at least as wide as its caption and its widest text;
+// a column the user made wider stays so.
+void FitColumns(QTreeView& view) {
+    QHeaderView& header = *view.header();
+    const QFontMetrics metrics = view.fontMetrics();
+    const int margin =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 2;
+    for (int column = 0; column < header.count(); ++column) {
+        int width = std::max(header.sectionSize(column), header.sectionSizeHint(column));
+        for (const QString& text : WidestTexts(column)) {
+            width = std::max(width, metrics.horizontalAdvance(text) + margin);
+        }
+        header.resizeSection(column, width);
+    }
+}
+
+// Widens the dialog as it is shown, before it is placed, until the columns
+// fit side by side with room for a scroll bar. On a screen too narrow for
+// that the names give way, down to a short name's width: a longer name is
+// elided, the other columns stay whole.
+class WidenForColumns : public QObject {
+  public:
+    WidenForColumns(QFileDialog& dialog, QTreeView& view)
+        : QObject(&dialog), dialog_(dialog), view_(view) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            Widen();
+        }
+        return false;
+    }
+
+  private:
+    // How much wider the view must be for every column; negative when it
+    // has room to spare.
+    int Missing() const {
+        return view_.header()->length() + view_.verticalScrollBar()->sizeHint().width() +
+               2 * view_.frameWidth() - view_.width();
+    }
+
+    void Widen() {
+        if (Missing() <= 0) {
+            return;
+        }
+        int width = dialog_.width() + Missing();
+        if (const QScreen* screen = dialog_.screen()) {
+            width = std::min(width, screen->availableGeometry().width());
+        }
+        if (width > dialog_.width()) {
+            dialog_.resize(width, dialog_.height());  // lays the view out at once
+        }
+        QHeaderView& header = *view_.header();
+        const int shortName =
+            std::max(header.sectionSizeHint(0), 20 * view_.fontMetrics().averageCharWidth());
+        if (Missing() > 0 && header.sectionSize(0) > shortName) {
+            header.resizeSection(0, std::max(shortName, header.sectionSize(0) - Missing()));
+        }
+    }
+
+    QFileDialog& dialog_;
+    QTreeView& view_;
+};
+
+QSettings UserSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
+                     QStringLiteral("polyfit"));
+}
+
+}  // namespace
 
 QStringList FilterEntries(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -16,7 +135,7 @@ QStringList FilterEntries(const QString& filter) {
 }
 
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
-                                        const QString& startFolder, FileRole role) {
+                                        const QString& start, FileRole role) {
     QFileDialog dialog(parent);
     // A desktop that offers its own dialog gets it; elsewhere the toolkit's
     // own dialog opens, in Greek like the rest of the program.
@@ -26,8 +145,12 @@ std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filt
     if (!filters.isEmpty()) {
         dialog.selectNameFilter(filters.front());
     }
-    if (!startFolder.isEmpty()) {
-        dialog.setDirectory(startFolder);
+    const QFileInfo startInfo(start);
+    if (startInfo.isDir()) {
+        dialog.setDirectory(start);
+    } else if (!start.isEmpty()) {
+        dialog.setDirectory(startInfo.absolutePath());
+        dialog.selectFile(startInfo.fileName());
     }
     if (role == FileRole::Input) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -39,22 +162,49 @@ std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filt
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
+    // Sizes and dates help to tell one file from another.
+    dialog.setViewMode(QFileDialog::Detail);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        FitColumns(*view);
+        new WidenForColumns(dialog, *view);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return dialog.selectedFiles().front();
 }
 
+QString RememberedFolder(const QString& key) {
+    const QString folder = UserSettings().value(key).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolderOf(const QString& key, const QString& chosenFile) {
+    QSettings settings = UserSettings();
+    settings.setValue(key, QFileInfo(chosenFile).absolutePath());
+}
+
+QString DefaultFolderKey(FileRole role) {
+    return role == FileRole::Input ? QStringLiteral("FileDialogs/InputFolder")
+                                   : QStringLiteral("FileDialogs/OutputFolder");
+}
+
 bool CommonDialog::ShowOpen(QWidget* parent, FileRole role) {
-    // The dialog opens where the last chosen file lies, with no name filled in.
-    const QString startFolder =
-        fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
+    // The dialog opens where this kind of file was last chosen; the first
+    // time, where the last file of any kind lies, or in the current folder.
+    const QString key = FolderKey.isEmpty() ? DefaultFolderKey(role) : FolderKey;
+    QString folder = RememberedFolder(key);
+    if (folder.isEmpty()) {
+        folder = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
+    }
+    const QString start = SuggestedName.isEmpty() ? folder : QDir(folder).filePath(SuggestedName);
     const std::optional<QString> chosen =
-        chooser_ ? chooser_(parent, FilterEntries(Filter), startFolder, role) : std::nullopt;
+        chooser_ ? chooser_(parent, FilterEntries(Filter), start, role) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
     fileName_ = *chosen;
+    RememberFolderOf(key, fileName_);
     return true;
 }
 

@@ -19,20 +19,39 @@ enum class FileRole {
     Output,  // a file to write, which need not exist yet
 };
 
-// Returns the chosen path, or nothing when the user cancelled.
+// Returns the chosen path, or nothing when the user cancelled. `start` is the
+// folder the dialog opens in, or a file in it whose name is filled in.
 using FileChooser = std::function<std::optional<QString>(
-    QWidget* parent, const QStringList& filters, const QString& startFolder, FileRole role)>;
+    QWidget* parent, const QStringList& filters, const QString& start, FileRole role)>;
 
 // "All Files|*|Text Files|*.txt" → {"All Files (*)", "Text Files (*.txt)"}.
 QStringList FilterEntries(const QString& filter);
 
-// The desktop's own file dialog where it offers one, the toolkit's otherwise.
+// The desktop's own file dialog where it offers one, the toolkit's otherwise,
+// opened in its detail view and wide enough for the name, size, type and
+// date of every file side by side.
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
-                                        const QString& startFolder, FileRole role);
+                                        const QString& start, FileRole role);
+
+// Each kind of file dialog opens in the folder of the last file chosen with
+// it, in this run or an earlier one: the folder is kept in the user's
+// settings under the kind's key. Nothing, when none was kept or the folder
+// is gone.
+QString RememberedFolder(const QString& key);
+void RememberFolderOf(const QString& key, const QString& chosenFile);
+
+// The keys of the main window's two dialogs: the input file's and the
+// report's.
+QString DefaultFolderKey(FileRole role);
 
 class CommonDialog {
   public:
     QString Filter;
+    // The key under which this dialog keeps its folder; empty: the key of the
+    // role it is shown for.
+    QString FolderKey;
+    // Filled in as the file's name when the dialog opens; empty: none.
+    QString SuggestedName;
 
     // Shows the dialog; true when a file was chosen. A cancelled dialog
     // leaves FileName as it was.

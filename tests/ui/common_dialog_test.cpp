@@ -6,10 +6,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include "tests/ui/qt_printers.h"
 #include "tests/ui/when_shown.h"
@@ -75,6 +81,133 @@ TEST(FileDialog, cancelled_gives_nothing_and_leaves_the_file_name) {
     dialog.SetChooser(ChooseWithDialog);
     EXPECT_FALSE(dialog.ShowOpen(nullptr, FileRole::Input));
     EXPECT_EQ(dialog.FileName(), QStringLiteral("/tmp/first.obs"));
+}
+
+// A chooser that notes where each dialog opened and answers with the next
+// path of its list.
+struct ScriptedChooser {
+    std::vector<QString> answers;
+    std::vector<QString> starts;
+    FileChooser chooser() {
+        return [this](QWidget*, const QStringList&, const QString& start, FileRole) {
+            starts.push_back(start);
+            const QString answer = answers.at(starts.size() - 1);
+            return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+        };
+    }
+};
+
+class RememberedFolders : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "polyfit", "polyfit").clear();
+        for (const char* name : {"data", "reports", "other"}) {
+            ASSERT_TRUE(QDir(root_.path()).mkdir(QLatin1String(name)));
+        }
+    }
+    QString In(const char* path) const { return root_.filePath(QLatin1String(path)); }
+
+    // One run of the program: a new dialog object, as the main window makes.
+    std::vector<QString> Run(std::vector<std::pair<FileRole, QString>> choices) {
+        CommonDialog dialog;
+        dialog.Filter = QStringLiteral("All Files|*|Text Files|*.txt");
+        ScriptedChooser script;
+        for (const auto& choice : choices) script.answers.push_back(choice.second);
+        dialog.SetChooser(script.chooser());
+        for (const auto& choice : choices) dialog.ShowOpen(nullptr, choice.first);
+        return script.starts;
+    }
+
+    QTemporaryDir root_;
+};
+
+TEST_F(RememberedFolders, each_dialog_opens_where_its_own_last_file_was_in_an_earlier_run) {
+    // First run: nothing kept yet; the report's dialog starts beside the input.
+    EXPECT_EQ(Run({{FileRole::Input, In("data/parabola.txt")},
+                   {FileRole::Output, In("reports/parabola.rep")}}),
+              (std::vector<QString>{QDir::currentPath(), In("data")}));
+    // Second run: each where its own file was; a cancel changes nothing.
+    EXPECT_EQ(Run({{FileRole::Output, QString()},
+                   {FileRole::Input, In("other/line.txt")},
+                   {FileRole::Output, In("reports/line.rep")}}),
+              (std::vector<QString>{In("reports"), In("data"), In("reports")}));
+    EXPECT_EQ(Run({{FileRole::Input, QString()}, {FileRole::Output, QString()}}),
+              (std::vector<QString>{In("other"), In("reports")}));
+}
+
+TEST_F(RememberedFolders, a_folder_since_removed_is_not_offered) {
+    Run({{FileRole::Input, In("other/line.txt")}});
+    ASSERT_EQ(RememberedFolder(DefaultFolderKey(FileRole::Input)), In("other"));
+    ASSERT_TRUE(QDir(In("other")).removeRecursively());
+    EXPECT_EQ(RememberedFolder(DefaultFolderKey(FileRole::Input)), QString());
+    EXPECT_EQ(Run({{FileRole::Input, QString()}}), std::vector<QString>{QDir::currentPath()});
+}
+
+TEST_F(RememberedFolders, are_kept_in_the_settings_file_of_the_tests_own_folder) {
+    Run({{FileRole::Output, In("reports/fit.rep")}});
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "polyfit", "polyfit");
+    settings.sync();
+    EXPECT_EQ(settings.status(), QSettings::NoError);
+    EXPECT_FALSE(settings.fileName().startsWith(QDir::homePath())) << "never the user's own";
+    QSettings onDisk(settings.fileName(), QSettings::IniFormat);
+    EXPECT_EQ(onDisk.value(DefaultFolderKey(FileRole::Output)).toString(), In("reports"));
+}
+
+TEST_F(RememberedFolders, another_dialog_keeps_its_folder_and_suggests_a_name) {
+    Run({{FileRole::Output, In("reports/fit.rep")}});
+    CommonDialog pictures;
+    pictures.FolderKey = QStringLiteral("FileDialogs/PictureFolder");
+    pictures.SuggestedName = QStringLiteral("fit.svg");
+    ScriptedChooser script{{In("other/fit.svg"), QString()}, {}};
+    pictures.SetChooser(script.chooser());
+    pictures.ShowOpen(nullptr, FileRole::Output);
+    pictures.ShowOpen(nullptr, FileRole::Output);
+    EXPECT_EQ(script.starts,
+              (std::vector<QString>{QDir::current().filePath("fit.svg"), In("other/fit.svg")}));
+    EXPECT_EQ(RememberedFolder(DefaultFolderKey(FileRole::Output)), In("reports"));
+}
+
+TEST(FileDialog, fills_in_a_suggested_name_in_the_folder_given) {
+    QTemporaryDir folder;
+    WhenShown<QFileDialog>([&folder](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), folder.path());
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                  QStringLiteral("fit.svg"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ChooseWithDialog(nullptr, kFilters, folder.filePath("fit.svg"), FileRole::Output),
+              std::optional<QString>(folder.filePath("fit.svg")));
+}
+
+// The detail view's columns once came out narrower than their Greek captions
+// and than a date, and ran past the view's right edge.
+TEST(FileDialog, shows_every_column_whole_beside_the_others) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("μετρήσεις")));
+    QFile file(folder.filePath(QStringLiteral("parabola.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(std::string(123456, 'x').c_str());
+    file.close();
+    for (const FileRole role : {FileRole::Input, FileRole::Output}) {
+        WhenShown<QFileDialog>([](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.viewMode(), QFileDialog::Detail);
+            auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [tree] { return tree->model()->rowCount(tree->rootIndex()) == 2; }));
+            const QHeaderView* header = tree->header();
+            const auto* view = static_cast<const QAbstractItemView*>(tree);
+            for (int column = 0; column < 4; ++column) {
+                SCOPED_TRACE(tree->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                EXPECT_FALSE(header->isSectionHidden(column));
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+                EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column));
+            }
+            EXPECT_LE(header->length(), tree->viewport()->width());
+            dialog.reject();
+        });
+        ChooseWithDialog(nullptr, kFilters, folder.path(), role);
+    }
 }
 
 TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
