@@ -210,7 +210,7 @@ enum class Outcome { Done, Unsupported };
 // renaming, the only moment a name of ours exists, and only for a complete
 // file.
 Problem ReplaceUnnamed(int folder, const Target& target, const std::string& bytes,
-                            Outcome& outcome) {
+                       Outcome& outcome) {
     outcome = Outcome::Done;
     Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (file.get() < 0) {
@@ -280,8 +280,8 @@ Problem ReplaceNamed(int folder, const Target& target, const std::string& bytes)
 
 }  // namespace
 
-Problem ReplaceFile(const std::string& path, const std::string& bytes,
-                         const std::string& input, NewFileWay way) {
+Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
+                    NewFileWay way) {
     if (path.empty()) return Problem::ReportPathEmpty;
     const std::optional<fs::path> followed = FollowLinks(fs::path(path));
     if (!followed) return Problem::ReportLinkLoop;

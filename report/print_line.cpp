@@ -10,7 +10,7 @@ namespace {
 
 // Characters, not bytes: every byte of UTF-8 except the continuation bytes
 // begins a character.
-int CharacterCount(const std::string& text) {
+int CharacterCount(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
@@ -36,9 +36,17 @@ void PrintLine(PrintTarget& target, const std::vector<PrintItem>& items, bool en
     if (endLine) target.EndLine();
 }
 
-void FileTarget::Write(const std::string& text) {
+void FileTarget::Write(const std::string& text) { WriteChars(text); }
+
+void FileTarget::WriteChars(std::string_view text) {
     text_.append(text);
     column_ += CharacterCount(text);
+}
+
+void FileTarget::WriteAsciiLine(std::string_view line) {
+    // Two appends cost less than counting the characters and moving columns.
+    text_.append(line);
+    text_.append("\r\n");
 }
 
 void FileTarget::TabTo(int column) {

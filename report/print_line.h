@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,6 +27,9 @@ class PrintTarget {
     virtual ~PrintTarget() = default;
     // Writes text at the current position and moves past it.
     virtual void Write(const std::string& text) = 0;
+    // The same for characters held elsewhere, such as a line built in a
+    // buffer; a target that can take them as they are saves the copy.
+    virtual void WriteChars(std::string_view text) { Write(std::string(text)); }
     // Moves to column n of the current line, or of the next line when the
     // current position is already past it.
     virtual void TabTo(int column) = 0;
@@ -46,11 +50,16 @@ class FileTarget : public PrintTarget {
     explicit FileTarget(char separator) : separator_(separator) {}
 
     void Write(const std::string& text) override;
+    void WriteChars(std::string_view text) override;
     // Spaces up to the column; past it, a line end first and then n − 1
     // spaces, which stay even when nothing follows them.
     void TabTo(int column) override;
     void EndLine() override;
     char separator() const override { return separator_; }
+
+    // A whole line of one-byte characters and its line end, at the start of
+    // a line: what Write and EndLine would add, without counting characters.
+    void WriteAsciiLine(std::string_view line);
 
     int column() const { return column_; }
     const std::string& text() const { return text_; }
