@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/adjustment.h"
+#include "engine/condition.h"
 #include "engine/fit_state.h"
 #include "engine/message.h"
 #include "engine/problems.h"
@@ -176,15 +177,21 @@ int main(int argc, char** argv) {
 
     std::int16_t u = CountSelectedTerms(state);
     // A command line reads pipes too: its user is there to start the writer.
-    if (!RunAdjustment(state, u, InputSource::FilesAndPipes).ok()) return kFailed;
+    const Diagnosis run = RunAdjustment(state, u, InputSource::FilesAndPipes);
+    if (!run.ok()) return kFailed;
 
-    if (options.output) return WriteReport(state, separator) ? kWritten : kFailed;
-
-    const std::string report = RenderReport(state, separator);
-    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
-    if (!std::cout.flush()) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
-        return kFailed;
+    if (options.output) {
+        if (!WriteReport(state, separator)) return kFailed;
+    } else {
+        const std::string report = RenderReport(state, separator);
+        std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
+        if (!std::cout.flush()) {
+            ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
+            return kFailed;
+        }
     }
+    // One line on standard error, after the report: the report itself and
+    // the exit status stay what they are without it.
+    WarnOfLostDigits(run);
     return kWritten;
 }

@@ -255,6 +255,7 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
         }
     }
     if (!ResultsFinite(s, n)) return Failed(s, normal, u, Problem::Overflow, d);
+    NoteCondition(s, normal, u, d);
     return Problem::None;
 }
 

@@ -1,7 +1,10 @@
 #include "engine/condition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "engine/message.h"
 
 namespace polyfit {
 
@@ -26,6 +29,58 @@ int TermTooSmall(const FitState& state, const PackedMatrix& normal, int u) {
         }
     }
     return 0;
+}
+
+namespace {
+
+// max over columns of Σ |m(i, j)|, the matrix symmetric and held packed;
+// `entry` gives m(i, j) for i ≥ j.
+template <typename Entry>
+double OneNorm(int u, Entry entry) {
+    double norm = 0.0;
+    for (int j = 1; j <= u; ++j) {
+        double column = 0.0;
+        for (int i = 1; i <= u; ++i) column += std::abs(i >= j ? entry(i, j) : entry(j, i));
+        norm = std::max(norm, column);
+    }
+    return norm;
+}
+
+}  // namespace
+
+double ScaledConditionNumber(const PackedMatrix& normal, const PackedMatrix& inverse, int u) {
+    OneBasedArray<double, kTermCount> root;  // √N(i,i) = 1/D(i)
+    for (int i = 1; i <= u; ++i) root(i) = std::sqrt(normal(PackedIndex(i, i)));
+    const double scaled =
+        OneNorm(u, [&](int i, int j) { return normal(PackedIndex(i, j)) / root(i) / root(j); });
+    const double scaledInverse =
+        OneNorm(u, [&](int i, int j) { return root(i) * inverse(PackedIndex(i, j)) * root(j); });
+    return scaled * scaledInverse;
+}
+
+double TrustedDigits(double condition) { return 15.0 - std::log10(condition); }
+
+void NoteCondition(const FitState& state, const PackedMatrix& normal, int u, Diagnosis& d) {
+    d.condition = ScaledConditionNumber(normal, state.NormalMatrix, u);
+    d.involvesY = false;
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) d.involvesY = true;
+    }
+}
+
+Diagnosis LostDigitsWarning(const Diagnosis& run) {
+    Diagnosis warning;
+    // NaN compares false: a run without a condition warns of nothing.
+    if (!run.ok() || !(TrustedDigits(run.condition) < kWarnBelowDigits)) return warning;
+    warning.problem = Problem::DigitsLost;
+    warning.condition = run.condition;
+    warning.involvesY = run.involvesY;
+    return warning;
+}
+
+void WarnOfLostDigits(const Diagnosis& run) {
+    const Diagnosis warning = LostDigitsWarning(run);
+    if (!warning.ok()) ShowMessage(MessageText(warning));
 }
 
 }  // namespace polyfit

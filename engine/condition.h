@@ -7,6 +7,7 @@
 // solver overwrote it.
 
 #include "engine/fit_state.h"
+#include "engine/problems.h"
 
 namespace polyfit {
 
@@ -20,5 +21,30 @@ int TermTooSmall(const FitState& state, const PackedMatrix& normal, int u);
 
 // The term (1 … 15) that sits in row `row` (1 … u) of the normal equations.
 int SelectedTerm(const FitState& state, int row);
+
+// The 1-norm condition number of the normal matrix scaled to a unit diagonal,
+// S = D·N·D with D = diag(N)^(-1/2). The factorisation's accuracy depends on
+// S, not on the units of X: Pontius' raw N has a condition near 10^26, its S
+// one near 4.5·10^2. `normal` is N as accumulated, `inverse` the solver's
+// N⁻¹; S⁻¹ = D⁻¹·N⁻¹·D⁻¹ follows from it without another solve.
+double ScaledConditionNumber(const PackedMatrix& normal, const PackedMatrix& inverse, int u);
+
+// About 15 − log10(κ) of the fifteen printed significant digits can be
+// trusted; within two digits on the certified polynomial data sets.
+double TrustedDigits(double condition);
+
+// Fewer trusted digits than this earn the student a warning.
+constexpr double kWarnBelowDigits = 10.0;
+
+// Notes in `d` the condition of a completed run, for LostDigitsWarning.
+void NoteCondition(const FitState& state, const PackedMatrix& normal, int u, Diagnosis& d);
+
+// The warning about lost digits for a completed run, or a Diagnosis without
+// a problem when its digits can be trusted. Shown after the results, so that
+// the student reads it beside them.
+Diagnosis LostDigitsWarning(const Diagnosis& run);
+
+// Shows that warning through the message hook, when there is one.
+void WarnOfLostDigits(const Diagnosis& run);
 
 }  // namespace polyfit

@@ -1,8 +1,10 @@
 #include "engine/problems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "engine/condition.h"
 #include "engine/observation_file.h"
 #include "engine/terms.h"
 
@@ -96,6 +98,37 @@ std::string SingularText(const Diagnosis& d) {
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
+// "6·10^6": one significant digit is all a condition number is worth.
+std::string Magnitude(double value) {
+    if (!std::isfinite(value)) return "πάνω από 10^308";
+    int exponent = static_cast<int>(std::floor(std::log10(value)));
+    long digit = std::lround(value / std::pow(10.0, exponent));
+    if (digit >= 10) {
+        digit = 1;
+        ++exponent;
+    }
+    return std::to_string(digit) + "·10^" + std::to_string(exponent);
+}
+
+std::string LostDigitsText(const Diagnosis& d) {
+    const long digits = std::lround(TrustedDigits(d.condition));
+    std::string trusted =
+        digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
+        : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
+                      : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
+    // Centring is what helps: a change of unit alone leaves the scaled
+    // condition as it is.
+    const std::string advice =
+        d.involvesY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
+                      "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1"
+                    : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
+                      "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
+    return "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης "
+           "(αριθμός κατάστασης περίπου " +
+           Magnitude(d.condition) + "): από τα 15 ψηφία των αποτελεσμάτων " + trusted + ". " +
+           advice + "· μετά υπολόγισε ξανά.";
+}
+
 }  // namespace
 
 std::string MessageText(const Diagnosis& d) {
@@ -178,6 +211,8 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
+        case Problem::DigitsLost:
+            return LostDigitsText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";

@@ -42,6 +42,9 @@ enum class Problem {
     SingularSystem,
     Overflow,
     ValuesTooSmall,
+    // Not a refusal: the warning after a completed run whose conditioning
+    // leaves fewer digits than are printed.
+    DigitsLost,
     // The main window's checks before a run or a write.
     NoTermSelected,
     NoInputChosen,
@@ -85,6 +88,10 @@ struct Diagnosis {
     int terms = 0;         // u
     int term = 0;          // the term (1 … 15) the message names, 0 if none
     int row = 0;           // its row in the normal equations (1 … u)
+    // A completed run: the condition number of its scaled normal matrix, and
+    // whether a selected term involves Y.
+    double condition = 0.0;
+    bool involvesY = false;
 
     static Diagnosis Of(Problem problem) {
         Diagnosis d;

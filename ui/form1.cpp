@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "engine/adjustment.h"
+#include "engine/condition.h"
 #include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
@@ -212,9 +213,11 @@ void Form1::Compute() {
         return;
     }
     // A refused run has shown its own message and left the previous results
-    // in place; they are shown again all the same.
-    RunAdjustment(state_, u);
+    // in place; they are shown again all the same. A warning about lost
+    // digits comes after the results, so the student reads it beside them.
+    const Diagnosis run = RunAdjustment(state_, u);
     ShowResults();
+    WarnOfLostDigits(run);
 }
 
 void Form1::ShowResults() {

@@ -49,6 +49,14 @@ Diagnosis Term(Problem problem, int term, int row) {
     return d;
 }
 
+// The warning after a run with this condition number.
+Diagnosis Condition(double condition, bool involvesY) {
+    Diagnosis d = Diagnosis::Of(Problem::DigitsLost);
+    d.condition = condition;
+    d.involvesY = involvesY;
+    return d;
+}
+
 Diagnosis Argument(Problem problem, std::string argument) {
     Diagnosis d = Diagnosis::Of(problem);
     d.field = std::move(argument);
@@ -149,6 +157,23 @@ const Case kCases[] = {
      "Οι τιμές του όρου A4 XY είναι πολύ μικρές για τις πράξεις: τα τετράγωνά τους χάνονται "
      "κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
      "(π.χ. τη μονάδα του X ή του Y) και δοκίμασε ξανά."},
+    {"digits_lost", Condition(6.41e6, false),
+     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
+     "κατάστασης περίπου 6·10^6): από τα 15 ψηφία των αποτελεσμάτων μόνο τα πρώτα 8 περίπου "
+     "είναι αξιόπιστα. Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
+     "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1· μετά υπολόγισε ξανά."},
+    // 9.6 rounds up to the next power; with Y terms both variables are advised.
+    {"digits_lost_with_y_terms", Condition(9.6e13, true),
+     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
+     "κατάστασης περίπου 1·10^14): από τα 15 ψηφία των αποτελεσμάτων μόνο το πρώτο περίπου "
+     "είναι αξιόπιστο. Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
+     "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1· μετά υπολόγισε "
+     "ξανά."},
+    {"all_digits_lost", Condition(3e16, false),
+     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
+     "κατάστασης περίπου 3·10^16): από τα 15 ψηφία των αποτελεσμάτων κανένα δεν είναι "
+     "αξιόπιστο. Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή τους) "
+     "και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1· μετά υπολόγισε ξανά."},
     {"no_term_selected", Diagnosis::Of(Problem::NoTermSelected),
      " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους"},
     {"no_input_chosen", Diagnosis::Of(Problem::NoInputChosen),
@@ -182,8 +207,8 @@ const Case kCases[] = {
      "χρήστη):\n" +
          kOut + kNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
     {"report_link_loop", Diagnosis::Of(Problem::ReportLinkLoop, kOut),
-     "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" +
-         kOut + kNotWritten},
+     "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" + kOut +
+         kNotWritten},
     {"report_name_ends_in_slash", Diagnosis::Of(Problem::ReportNameEndsInSlash, kOut),
      "Το όνομα του αρχείου εξόδου τελειώνει σε «/», σαν όνομα φακέλου:\n" + kOut + kNotWritten +
          " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/adjustment.h"
+#include "engine/condition.h"
 #include "engine/problems.h"
 #include "report/report_writer.h"
 #include "tests/report/report_test_support.h"
@@ -113,6 +114,34 @@ TEST_F(BatchTest, writes_the_bytes_of_the_window_for_the_same_fit) {
     const Outcome o = Run({"--terms", "A1,A2", Input()});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, ReadBytes(window.OutputPath));
+}
+
+// Lost digits earn one line on standard error after the report; the report
+// and the exit status are those of a run that warns of nothing.
+TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_is) {
+    const std::string input = (folder() / "Wampler1.obs").string();
+    fs::copy_file(fs::path(POLYFIT_TEST_DATA) / "nist" / "Wampler1.obs", input);
+    FitState window;
+    ResetOnLoad(window);
+    for (int k : {1, 2, 5, 7, 9, 11}) SetTermSelected(window, k, true);
+    window.InputPath = input;
+    std::int16_t u = CountSelectedTerms(window);
+    const Diagnosis run = RunAdjustment(window, u);
+    ASSERT_TRUE(run.ok());
+    const std::string warning = MessageText(LostDigitsWarning(run));
+    ASSERT_FALSE(warning.empty());
+    const std::string report = RenderReport(window, '.');
+
+    const Outcome shown = Run({"--terms", "1,2,5,7,9,11", input});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, report);
+    EXPECT_EQ(shown.err, warning + "\n");
+
+    const Outcome written = Run({"--terms", "1,2,5,7,9,11", input, "--output", "report.txt"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, warning + "\n");
+    EXPECT_EQ(ReadBytes(folder() / "report.txt"), report);
 }
 
 TEST_F(BatchTest, a_refused_run_shows_its_message_unchanged_and_writes_nothing) {

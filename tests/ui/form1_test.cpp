@@ -263,6 +263,37 @@ TEST_P(ComputeResults, show_the_earlier_fit_again_after_a_refused_run) {
     EXPECT_EQ(ResultTexts(f), before);
 }
 
+// y = 1 + x + … + x⁵ at x = 0 … 20, fitted with all six terms: the results
+// keep about 8 of their 15 digits.
+std::string FifthDegree() {
+    std::string text = "Πέμπτου βαθμού\n1\n";
+    for (int x = 0; x <= 20; ++x) {
+        long y = 0;
+        for (int p = 0; p <= 5; ++p) y = y * x + 1;
+        text += std::to_string(x) + ", " + std::to_string(y) + "\n";
+    }
+    return text + "999, 0\n";
+}
+
+TEST_P(ComputeResults, warn_of_lost_digits_once_the_labels_show_the_results) {
+    Form1& f = Open(GetParam());
+    ChooseInput(WriteFile("fifth.obs", FifthDegree()));
+    Tick({1, 2, 5, 7, 9, 11});
+    std::vector<std::string> labelsWhenWarned;
+    {
+        ScopedMessageHook watch([&](const std::string& text) {
+            messages.push_back(text);
+            labelsWhenWarned = ResultTexts(f);
+        });
+        QTest::mouseClick(f.Command3, Qt::LeftButton);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(labelsWhenWarned, ResultTexts(f));
+    EXPECT_NE(Text(f.Label(2)), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(DecimalSeparators, ComputeResults, ::testing::Values('.', ','),
                          [](const ::testing::TestParamInfo<char>& info) {
                              return info.param == ',' ? std::string("comma") : std::string("point");

@@ -1,0 +1,139 @@
+// How many printed digits the conditioning leaves: the condition number of
+// the normal matrix scaled to a unit diagonal, and the warning it earns
+// after a completed run. The warning never changes a result.
+
+#include "engine/condition.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/adjustment.h"
+#include "engine/packed_solver.h"
+#include "tests/support/test_support.h"
+
+namespace polyfit {
+namespace {
+
+using testing::DataPath;
+using testing::MessageRecorder;
+using testing::SelectTerms;
+using testing::TempDir;
+
+TEST(ScaledCondition, is_that_of_the_matrix_with_a_unit_diagonal) {
+    // N rows (4, 3), (3, 9) scale to S rows (1, 0.5), (0.5, 1):
+    // ‖S‖₁ = 1.5 and ‖S⁻¹‖₁ = 2, whatever the units of N.
+    for (double unit : {1.0, 1e-3, 1e6}) {
+        PackedMatrix normal;
+        normal(1) = 4.0;
+        normal(2) = 3.0 * unit;
+        normal(3) = 9.0 * unit * unit;
+        PackedMatrix inverse = normal;
+        OneBasedArray<double, kTermCount> v;
+        SolverStatus status = -1;
+        SolvePackedSystem(inverse, v, 2, 2, status);
+        ASSERT_EQ(status, kSolverDone);
+        EXPECT_NEAR(ScaledConditionNumber(normal, inverse, 2), 3.0, 1e-14) << unit;
+    }
+}
+
+// y = 1 + x + x² + x³ + x⁴ + x⁵ at x = 0 … 20 (the first Wampler set), with
+// x written as (x − offset) / unit.
+std::string FifthDegree(double offset, double unit) {
+    std::string text = "Πέμπτου βαθμού\n1\n";
+    for (int x = 0; x <= 20; ++x) {
+        double y = 0.0;
+        for (int p = 5; p >= 0; --p) y = y * x + 1.0;
+        text += std::to_string((x - offset) / unit) + ", " + std::to_string(y) + "\n";
+    }
+    return text + "999, 0\n";
+}
+
+// An exact straight line over 1,000 points.
+std::string ThousandPointLine() {
+    std::string text = "Ευθεία\n1\n";
+    for (int x = 1; x <= 1000; ++x)
+        text += std::to_string(x) + ", " + std::to_string(1 + 2 * x) + "\n";
+    return text + "999, 0\n";
+}
+
+struct Conditioning {
+    const char* name;
+    std::string nist;   // a certified data set, or
+    std::string bytes;  // a file of the test's own
+    std::vector<int> terms;
+    double lowest, highest;  // where κ must lie
+    const char* digits;      // what the warning says, nullptr for none
+};
+
+void PrintTo(const Conditioning& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<int> kToFifth = {1, 2, 5, 7, 9, 11};
+
+const Conditioning kCases[] = {
+    {"wampler1", "Wampler1", "", kToFifth, 6e6, 7e6, "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"},
+    // Pontius' raw normal matrix has a condition near 10^26, yet its
+    // coefficients come out with 12 right digits.
+    {"pontius", "Pontius", "", {1, 2, 5}, 4e2, 5e2, nullptr},
+    {"norris", "Norris", "", {1, 2}, 1, 1e2, nullptr},
+    {"straight_line",
+     "",
+     "Ευθεία\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n999, 0\n",
+     {1, 2},
+     1,
+     1e2,
+     nullptr},
+    {"thousand_point_line_with_all_eight_powers",
+     "",
+     ThousandPointLine(),
+     {1, 2, 5, 7, 9, 11, 13, 15},
+     8e9,
+     9.5e9,
+     "μόνο τα πρώτα 5 περίπου είναι αξιόπιστα"},
+    // A change of unit alone leaves the scaled condition as it is; centring
+    // X is what helps, as the warning advises.
+    {"fifth_degree_in_another_unit", "", FifthDegree(0, 20), kToFifth, 6e6, 7e6,
+     "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"},
+    {"fifth_degree_centred", "", FifthDegree(10, 10), kToFifth, 1e2, 1e4, nullptr},
+};
+
+class ConditionOfARun : public ::testing::TestWithParam<Conditioning> {};
+
+TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
+    const Conditioning& c = GetParam();
+    TempDir dir;
+    MessageRecorder messages;
+    FitState state;
+    state.InputPath =
+        c.nist.empty() ? dir.Write("obs.txt", c.bytes) : DataPath("nist/" + c.nist + ".obs");
+    SelectTerms(state, {});
+    for (int k : c.terms) SetTermSelected(state, k, true);
+    std::int16_t u = CountSelectedTerms(state);
+    const Diagnosis run = RunAdjustment(state, u);
+    ASSERT_TRUE(run.ok()) << MessageText(run);
+    EXPECT_TRUE(messages.texts().empty()) << "the run itself warns of nothing";
+    EXPECT_GE(run.condition, c.lowest);
+    EXPECT_LE(run.condition, c.highest);
+
+    WarnOfLostDigits(run);
+    if (c.digits == nullptr) {
+        EXPECT_TRUE(messages.texts().empty()) << messages.texts()[0];
+        return;
+    }
+    ASSERT_EQ(messages.texts().size(), 1u);
+    const std::string& text = messages.texts()[0];
+    EXPECT_NE(text.find(c.digits), std::string::npos) << text;
+    EXPECT_NE(text.find("κεντραριστεί"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "one line on standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ConditionOfARun, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LostDigits, a_refused_run_or_one_without_a_condition_warns_of_nothing) {
+    Diagnosis refused = Diagnosis::Of(Problem::SingularSystem);
+    refused.condition = 1e12;
+    EXPECT_TRUE(LostDigitsWarning(refused).ok());
+    EXPECT_TRUE(LostDigitsWarning(Diagnosis{}).ok());
+}
+
+}  // namespace
+}  // namespace polyfit
