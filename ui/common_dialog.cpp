@@ -189,10 +189,19 @@ QString DefaultFolderKey(FileRole role) {
                                    : QStringLiteral("FileDialogs/OutputFolder");
 }
 
+QString CommonDialog::KeyFor(FileRole role) const {
+    return FolderKey.isEmpty() ? DefaultFolderKey(role) : FolderKey;
+}
+
+void CommonDialog::Take(const QString& fileName, FileRole role) {
+    fileName_ = fileName;
+    RememberFolderOf(KeyFor(role), fileName_);
+}
+
 bool CommonDialog::ShowOpen(QWidget* parent, FileRole role) {
     // The dialog opens where this kind of file was last chosen; the first
     // time, where the last file of any kind lies, or in the current folder.
-    const QString key = FolderKey.isEmpty() ? DefaultFolderKey(role) : FolderKey;
+    const QString key = KeyFor(role);
     QString folder = RememberedFolder(key);
     if (folder.isEmpty()) {
         folder = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
@@ -203,8 +212,7 @@ bool CommonDialog::ShowOpen(QWidget* parent, FileRole role) {
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
-    fileName_ = *chosen;
-    RememberFolderOf(key, fileName_);
+    Take(*chosen, role);
     return true;
 }
 

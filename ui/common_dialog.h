@@ -58,13 +58,16 @@ class CommonDialog {
     bool ShowOpen(QWidget* parent, FileRole role);
     const QString& FileName() const { return fileName_; }
     // A file chosen without the dialog (the command line, a drop): the next
-    // dialog opens beside it, as after ShowOpen.
-    void Take(const QString& fileName) { fileName_ = fileName; }
+    // dialog of that role opens beside it, as after ShowOpen, in this run and
+    // the next.
+    void Take(const QString& fileName, FileRole role);
 
     // Installs the chooser and returns the one it replaces.
     FileChooser SetChooser(FileChooser chooser);
 
   private:
+    QString KeyFor(FileRole role) const;
+
     FileChooser chooser_ = ChooseWithDialog;
     QString fileName_;
 };

@@ -194,7 +194,7 @@ void Form1::OpenInputFile(const QString& path) {
         ShowMessage(MessageText(refusal));
         return;
     }
-    CommonDialog1.Take(absolute);
+    CommonDialog1.Take(absolute, FileRole::Input);
     TakeFile(absolute, state_.InputPath, Label(1), kInputFlag);
 }
 

@@ -19,6 +19,7 @@
 
 #include "tests/ui/qt_printers.h"
 #include "tests/ui/when_shown.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/common_dialog.h"
 #include "ui/message_box.h"
 
@@ -100,7 +101,7 @@ struct ScriptedChooser {
 class RememberedFolders : public ::testing::Test {
   protected:
     void SetUp() override {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "polyfit", "polyfit").clear();
+        testing::ForgetSettings();
         for (const char* name : {"data", "reports", "other"}) {
             ASSERT_TRUE(QDir(root_.path()).mkdir(QLatin1String(name)));
         }
@@ -133,6 +134,13 @@ TEST_F(RememberedFolders, each_dialog_opens_where_its_own_last_file_was_in_an_ea
               (std::vector<QString>{In("reports"), In("data"), In("reports")}));
     EXPECT_EQ(Run({{FileRole::Input, QString()}, {FileRole::Output, QString()}}),
               (std::vector<QString>{In("other"), In("reports")}));
+}
+
+TEST_F(RememberedFolders, a_file_handed_over_counts_as_chosen_with_its_dialog) {
+    Run({{FileRole::Input, In("data/parabola.txt")}});
+    CommonDialog dialog;
+    dialog.Take(In("other/dropped.txt"), FileRole::Input);
+    EXPECT_EQ(Run({{FileRole::Input, QString()}}), std::vector<QString>{In("other")});
 }
 
 TEST_F(RememberedFolders, a_folder_since_removed_is_not_offered) {
@@ -198,7 +206,8 @@ TEST(FileDialog, shows_every_column_whole_beside_the_others) {
             const QHeaderView* header = tree->header();
             const auto* view = static_cast<const QAbstractItemView*>(tree);
             for (int column = 0; column < 4; ++column) {
-                SCOPED_TRACE(tree->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                SCOPED_TRACE(
+                    tree->model()->headerData(column, Qt::Horizontal).toString().toStdString());
                 EXPECT_FALSE(header->isSectionHidden(column));
                 EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
                 EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column));

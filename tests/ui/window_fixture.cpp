@@ -3,12 +3,20 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 namespace polyfit::ui::testing {
 
+void ForgetSettings() {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
+              QStringLiteral("polyfit"))
+        .clear();
+}
+
 void WindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
+    ForgetSettings();
     recorder_.emplace([this](const std::string& text) { messages.push_back(text); });
 }
 

@@ -26,6 +26,9 @@ namespace polyfit::ui::testing {
 // on its diagonal.
 inline constexpr const char* kFourPoints = "Τέσσερα σημεία\n1\n1, 1\n2, 3\n3, 2\n4, 4\n999, 0\n";
 
+// Starts from a first run: no settings kept, no folder remembered.
+void ForgetSettings();
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override;
