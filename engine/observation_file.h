@@ -29,9 +29,9 @@ struct ObservationData {
 
 // Where the input may come from. The window's dialog picks files only: a
 // pipe or a device would keep the window waiting for a writer. The batch
-// command also reads pipes, and standard input when the path is "-".
+// command also reads pipes, and standard input when the path is
+// kStandardInput.
 enum class InputSource { FilesOnly, FilesAndPipes };
-inline constexpr const char* kStandardInput = "-";
 
 // Reads the file in one pass, keeping the values as they are read, so that a
 // file changed while it is read can never give a mixture of two versions,
@@ -39,9 +39,5 @@ inline constexpr const char* kStandardInput = "-";
 // state is not touched, so a file that fails to read costs the user nothing.
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
                               InputSource source = InputSource::FilesOnly);
-
-// The title's bytes are UTF-8 when they are valid UTF-8, otherwise the Greek
-// single-byte code page Windows-1253.
-std::string TitleToUtf8(const std::string& bytes);
 
 }  // namespace polyfit

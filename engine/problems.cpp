@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/condition.h"
-#include "engine/observation_file.h"
 #include "engine/terms.h"
+#include "engine/text_encoding.h"
 
 namespace polyfit {
 
@@ -23,15 +23,13 @@ std::string InputName(const std::string& path) {
 const std::string kReportNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
 const std::string kOldReportKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
 
-bool IsUtf8(const std::string& bytes) { return TitleToUtf8(bytes) == bytes; }
-
 // The field's bytes are the file's, in its encoding: they are read like the
 // title, so that a Windows-1253 field shows in Greek and no byte that is not
 // UTF-8 reaches the message box. A UTF-8 field cut short for the message may
 // end inside a character; that one character is dropped, rather than the whole
 // field being taken for Windows-1253.
 std::string AsUtf8(const std::string& raw) {
-    if (IsUtf8(raw)) return raw;
+    if (IsValidUtf8(raw)) return raw;
     std::size_t start = raw.size();
     while (start > 0 && raw.size() - start < 4 &&
            (static_cast<unsigned char>(raw[start - 1]) & 0xC0) == 0x80) {
@@ -41,9 +39,9 @@ std::string AsUtf8(const std::string& raw) {
         const std::string whole = raw.substr(0, start - 1);
         const bool hasMultibyte =
             std::any_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) != 0; });
-        if (hasMultibyte && IsUtf8(whole)) return whole;
+        if (hasMultibyte && IsValidUtf8(whole)) return whole;
     }
-    return TitleToUtf8(raw);
+    return DecodeField(raw);
 }
 
 // Long or binary junk is cut so that the message box stays readable.
@@ -55,11 +53,7 @@ std::string Quoted(std::string_view raw) {
     std::size_t characters = 0;
     while (i < text.size() && characters < kShown) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 1;
+        std::size_t length = Utf8SequenceLength(c);
         if (i + length > text.size()) length = 1;
         if (c < 0x20 || c == 0x7F) {
             shown += '?';

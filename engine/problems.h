@@ -76,6 +76,9 @@ enum class Problem {
     UsageSeveralInputs,
 };
 
+// The input path that names standard input, on the batch command's line.
+inline constexpr const char* kStandardInput = "-";
+
 struct Diagnosis {
     Problem problem = Problem::None;
     std::int64_t line = 0;  // line of the file where it was found, 0 if none

@@ -1,4 +1,5 @@
 #include "engine/observation_file.h"
+#include "engine/text_encoding.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -111,8 +112,8 @@ TEST(ObservationFile, a_title_that_is_not_utf8_is_read_as_windows_1253) {
     Read r = ReadText("\xC4\xEF\xEA\xE9\xEC\xDE\n1\n1, 1\n999, 0\n");
     ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
     EXPECT_EQ(r.data.Title, "Δοκιμή");
-    EXPECT_EQ(TitleToUtf8("\x80 \xA2"), "€ Ά");
-    EXPECT_EQ(TitleToUtf8("\xFF"), "\xEF\xBF\xBD");  // undefined byte
+    EXPECT_EQ(DecodeField("\x80 \xA2"), "€ Ά");
+    EXPECT_EQ(DecodeField("\xFF"), "\xEF\xBF\xBD");  // undefined byte
 }
 
 TEST(ObservationFile, editing_the_file_between_two_reads_changes_the_second) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/observation_file.h"
+#include "engine/text_encoding.h"
 #include "engine/problems.h"
 #include "tests/limits/limits_support.h"
 
@@ -12,8 +13,6 @@ namespace polyfit {
 namespace {
 
 using limits::ScratchFolder;
-
-bool IsUtf8(const std::string& text) { return TitleToUtf8(text) == text; }
 
 struct QuotedField {
     const char* name;
@@ -49,7 +48,7 @@ TEST_P(QuotedFieldTest, is_shown_as_utf8_in_the_files_own_letters) {
     const Diagnosis d = ReadObservationFile(folder.Write("bad.txt", c.bytes), data);
     ASSERT_EQ(d.problem, c.problem);
     const std::string text = MessageText(d);
-    EXPECT_TRUE(IsUtf8(text)) << text;
+    EXPECT_TRUE(IsValidUtf8(text)) << text;
     EXPECT_NE(text.find(c.shown), std::string::npos) << text;
 }
 
@@ -67,7 +66,7 @@ TEST(QuotedField, cut_inside_a_greek_letter_loses_that_letter_only) {
         folder.Write("bad.txt", "\"Τίτλος\" x" + after + "\n1\n1, 1\n999, 0\n"), data);
     ASSERT_EQ(d.problem, Problem::TextAfterQuote);
     const std::string text = MessageText(d);
-    EXPECT_TRUE(IsUtf8(text)) << text;
+    EXPECT_TRUE(IsValidUtf8(text)) << text;
     EXPECT_NE(text.find("«xαβαβ"), std::string::npos) << text;
 }
 
@@ -84,7 +83,7 @@ TEST(QuotedField, every_message_of_a_refused_file_is_utf8) {
         ObservationData data;
         const Diagnosis d = ReadObservationFile(folder.Write("bad.txt", bytes), data);
         EXPECT_FALSE(d.ok());
-        EXPECT_TRUE(IsUtf8(MessageText(d))) << MessageText(d);
+        EXPECT_TRUE(IsValidUtf8(MessageText(d))) << MessageText(d);
     }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// Text as it comes in observation files: UTF-8, or the Greek single-byte code
+// page Windows-1253 that older editors save. Everything the program shows or
+// writes is UTF-8; this is the one place that knows both.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace polyfit {
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF,
+// no sequence cut short.
+bool IsValidUtf8(std::string_view bytes);
+
+// The length of the UTF-8 sequence that `lead` starts, 1 … 4; 1 also for a
+// byte that starts none (a continuation byte or one never used in UTF-8).
+std::size_t Utf8SequenceLength(unsigned char lead);
+
+// The code point of the sequence at `at` of valid UTF-8.
+char32_t CodePointAt(std::string_view utf8, std::size_t at);
+
+// A field of the file as UTF-8: its bytes as they are when they are valid
+// UTF-8, otherwise read as Windows-1253, a byte the code page leaves
+// undefined becoming U+FFFD.
+std::string DecodeField(std::string_view bytes);
+
+}  // namespace polyfit
