@@ -92,7 +92,7 @@ std::string SingularText(const Diagnosis& d) {
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
-// "6·10^6": one significant digit is all a condition number is worth.
+// "περίπου 6·10^6": one significant digit is all a condition number is worth.
 std::string Magnitude(double value) {
     if (!std::isfinite(value)) return "πάνω από 10^308";
     int exponent = static_cast<int>(std::floor(std::log10(value)));
@@ -101,11 +101,13 @@ std::string Magnitude(double value) {
         digit = 1;
         ++exponent;
     }
-    return std::to_string(digit) + "·10^" + std::to_string(exponent);
+    return "περίπου " + std::to_string(digit) + "·10^" + std::to_string(exponent);
 }
 
 std::string LostDigitsText(const Diagnosis& d) {
-    const long digits = std::lround(TrustedDigits(d.condition));
+    // An infinite condition leaves no digit, and nothing to round.
+    const double estimate = TrustedDigits(d.condition);
+    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
     std::string trusted =
         digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
         : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
@@ -118,7 +120,7 @@ std::string LostDigitsText(const Diagnosis& d) {
                     : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
                       "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
     return "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης "
-           "(αριθμός κατάστασης περίπου " +
+           "(αριθμός κατάστασης " +
            Magnitude(d.condition) + "): από τα 15 ψηφία των αποτελεσμάτων " + trusted + ". " +
            advice + "· μετά υπολόγισε ξανά.";
 }
