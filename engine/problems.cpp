@@ -274,8 +274,51 @@ std::string MessageText(const Diagnosis& d) {
             return "Λείπει το αρχείο εισόδου.";
         case Problem::UsageSeveralInputs:
             return "Δόθηκαν περισσότερα από ένα αρχεία εισόδου.";
+        case Problem::UsageEmptyPlotName:
+            return "Το όνομα του αρχείου του γραφήματος είναι κενό.";
+        case Problem::UsagePlotNotSvg:
+            return "Το γράφημα γράφεται ως SVG: δώσε όνομα αρχείου που τελειώνει σε .svg αντί για "
+                   "«" +
+                   d.field + "».";
+        case Problem::UsagePlotIsReport:
+            return "Το γράφημα και η αναφορά δεν μπορούν να γραφτούν στο ίδιο αρχείο:\n" + d.path;
+        case Problem::NoFitToPlot:
+            return " Για να δεις το γράφημα θα πρέπει πρώτα να υπολογίσεις τους συντελεστές";
+        case Problem::PictureTypeUnknown:
+            return "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε "
+                   ".png, .svg ή .pdf.\n" +
+                   d.path + "\nΗ εικόνα δεν γράφτηκε.";
     }
     return {};
+}
+
+std::string PictureMessageText(const Diagnosis& diagnosis) {
+    constexpr char kPathMark = '\x01';  // no text holds it
+    // Every report text names "η αναφορά" and "το αρχείο εξόδου"; both
+    // nouns have the same gender and cases as "η εικόνα" and "το αρχείο της
+    // εικόνας", so the cause reads the same of the picture. The path itself
+    // is put in afterwards, never reworded.
+    Diagnosis unnamed = diagnosis;
+    unnamed.path = std::string(1, kPathMark);
+    std::string text = MessageText(unnamed);
+    // Built anew rather than replaced in place: GCC 12 warns of an overlap
+    // that cannot happen in std::string::replace.
+    auto replaceAll = [&text](std::string_view from, std::string_view to) {
+        std::string out;
+        std::size_t start = 0;
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, start)) {
+            out.append(text, start, at - start).append(to);
+            start = at + from.size();
+        }
+        out.append(text, start, std::string::npos);
+        text = std::move(out);
+    };
+    replaceAll("αναφορά", "εικόνα");
+    replaceAll("Αναφορά", "Εικόνα");
+    replaceAll("εξόδου", "της εικόνας");
+    replaceAll(std::string_view(&kPathMark, 1), diagnosis.path);
+    return text;
 }
 
 }  // namespace polyfit

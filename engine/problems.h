@@ -60,10 +60,10 @@ enum class Problem {
     ReportTooLarge,
     ReportCannotWrite,
     ReportCannotReplace,
-    ReportNotWritable,      // the file itself is read-only or another user's
+    ReportNotWritable,  // the file itself is read-only or another user's
     ReportLinkLoop,
     ReportNameEndsInSlash,  // "report.txt/": a folder's name that is no folder
-    ReportCutShort,  // standard output took only part of it
+    ReportCutShort,         // standard output took only part of it
     // The batch command's arguments; `field` is the argument concerned, as typed.
     UsageEmptyTermList,
     UsageUnknownTerm,
@@ -74,6 +74,12 @@ enum class Problem {
     UsageNoTerms,
     UsageNoInput,
     UsageSeveralInputs,
+    UsageEmptyPlotName,
+    UsagePlotNotSvg,
+    UsagePlotIsReport,  // --plot and --output name one file
+    // The plot window.
+    NoFitToPlot,
+    PictureTypeUnknown,
 };
 
 // The input path that names standard input, on the batch command's line.
@@ -111,6 +117,9 @@ struct Diagnosis {
 
 // The Greek text of the diagnosis, UTF-8; empty for Problem::None.
 std::string MessageText(const Diagnosis& diagnosis);
+// The text of a Report… problem met while writing a picture (an SVG, PNG or
+// PDF file) instead of the report: the same cause, said of the picture.
+std::string PictureMessageText(const Diagnosis& diagnosis);
 
 // The limits of the file's fields: they keep a run over a broken or endless
 // file short and its memory small.

@@ -137,10 +137,22 @@ struct Range {
     bool empty() const { return lo > hi; }
 };
 
+// A margin of this share of the range on both sides keeps the markers at
+// the ends clear of the frame.
+constexpr double kMargin = 0.04;
+
 AxisTicks TicksOf(const Range& range, double length, double spacing, char separator) {
     const int intervals = std::max(2, static_cast<int>(length / spacing));
     if (range.empty()) return ChooseTicks(0.0, 0.0, intervals, separator);
-    return ChooseTicks(range.lo, range.hi, intervals, separator);
+    double lo = range.lo;
+    double hi = range.hi;
+    const double margin = (hi - lo) * kMargin;
+    if (std::isfinite(margin) && margin > 0.0 && std::isfinite(lo - margin) &&
+        std::isfinite(hi + margin)) {
+        lo -= margin;
+        hi += margin;
+    }
+    return ChooseTicks(lo, hi, intervals, separator, AxisEnds::AsGiven);
 }
 
 double WidestLabel(const AxisTicks& axis) {
@@ -311,7 +323,7 @@ Scene Builder::Build() {
     // from them alone.
     const double plotTop = 80;
     const double bottomMargin = 46;
-    const double gap = fit_.twoVariable ? 48 : 12;
+    const double gap = fit_.twoVariable ? 48 : 16;
     const double room = std::max(height - plotTop - bottomMargin - gap, 30.0);
     const double upperHeight = room * 2 / 3;
     const double lowerHeight = room - upperHeight;
@@ -414,15 +426,16 @@ Scene Builder::Build() {
         AddHorizontal(lower, fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
         AddHorizontal(lower, -fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
         if (lower.frame.height > 50) {
+            // Inside the band, where the frame cannot cut them.
             const double x = lower.frame.right() - 4;
-            scene_.texts.push_back({{x, ly(fit_.sigma0) - 3},
+            scene_.texts.push_back({{x, ly(fit_.sigma0) + kAnnotationSize + 1},
                                     "+σ0",
                                     kAnnotationSize,
                                     Anchor::End,
                                     false,
                                     false,
                                     kSigma});
-            scene_.texts.push_back({{x, ly(-fit_.sigma0) + kAnnotationSize + 1},
+            scene_.texts.push_back({{x, ly(-fit_.sigma0) - 3},
                                     "−σ0",
                                     kAnnotationSize,
                                     Anchor::End,
@@ -496,7 +509,13 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
         text += (i == 0 ? "A" : ", A") + std::to_string(fit.terms[i]);
     }
     text += " · n = " + std::to_string(fit.size());
-    text += " · σ0 = " + WithMinusSign(NumberText(fit.sigma0, separator));
+    // Three digits say how well the model fits; the labels hold them all.
+    const std::string sigma0 =
+        fit.sigma0 > 0.0 && std::isfinite(fit.sigma0)
+            ? RoundedText(fit.sigma0, static_cast<int>(std::floor(std::log10(fit.sigma0))) - 2,
+                          separator)
+            : NumberText(fit.sigma0, separator);
+    text += " · σ0 = " + sigma0;
     return text;
 }
 

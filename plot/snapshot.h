@@ -16,10 +16,10 @@
 namespace polyfit::plot {
 
 struct FitSnapshot {
-    std::string title;                            // UTF-8, as the file gave it
-    std::string inputPath;                        // the file the fit was made from
-    bool twoVariable = false;                     // Iopt 2: dxy = f(X, Y)
-    std::vector<int> terms;                       // the selected term numbers, ascending
+    std::string title;                               // UTF-8, as the file gave it
+    std::string inputPath;                           // the file the fit was made from
+    bool twoVariable = false;                        // Iopt 2: dxy = f(X, Y)
+    std::vector<int> terms;                          // the selected term numbers, ascending
     OneBasedArray<double, kTermCount> coefficients;  // by term number
     OneBasedArray<double, kTermCount> deviations;    // 0 for a term not selected
     double sigma0 = 0.0;

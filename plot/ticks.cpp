@@ -24,7 +24,8 @@ constexpr double kSmallest = 1e-300;
 
 }  // namespace
 
-AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char separator) {
+AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char separator,
+                      AxisEnds ends) {
     AxisTicks axis;
     if (!std::isfinite(dataMin) || !std::isfinite(dataMax)) return axis;
     double lo = std::min(dataMin, dataMax);
@@ -57,8 +58,13 @@ AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char sep
     for (bool found = false; !found && exponent < 400; ++exponent) {
         for (int m : kMantissas) {
             step = Scaled(m, exponent);
-            firstIndex = std::floor(lo / step);
-            lastIndex = std::ceil(hi / step);
+            if (ends == AxisEnds::WholeSteps) {
+                firstIndex = std::floor(lo / step);
+                lastIndex = std::ceil(hi / step);
+            } else {
+                firstIndex = std::ceil(lo / step);
+                lastIndex = std::floor(hi / step);
+            }
             if (lastIndex - firstIndex <= maxIntervals) {
                 mantissa = m;
                 found = true;
@@ -71,8 +77,12 @@ AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char sep
     // Ticks are the whole numbers `units` × 10^exponent, units = index × m.
     const auto firstUnits = static_cast<std::int64_t>(firstIndex) * mantissa;
     const auto lastUnits = static_cast<std::int64_t>(lastIndex) * mantissa;
-    axis.lo = std::min(Scaled(static_cast<double>(firstUnits), exponent), lo);
-    axis.hi = std::max(Scaled(static_cast<double>(lastUnits), exponent), hi);
+    axis.lo = lo;
+    axis.hi = hi;
+    if (ends == AxisEnds::WholeSteps) {
+        axis.lo = std::min(Scaled(static_cast<double>(firstUnits), exponent), lo);
+        axis.hi = std::max(Scaled(static_cast<double>(lastUnits), exponent), hi);
+    }
     std::vector<std::int64_t> units;
     for (std::int64_t u = firstUnits; u <= lastUnits; u += mantissa) {
         const double value = Scaled(static_cast<double>(u), exponent);

@@ -2,7 +2,8 @@
 
 // The ticks of one axis at round values: the step is 1, 2 or 5 × 10^k, the
 // smallest of them that covers the data in at most the intervals the axis
-// has room for, and the axis reaches out to whole steps on both sides.
+// has room for; the axis reaches out to whole steps on both sides, or ends
+// where the data do.
 //
 // Labels are written from whole multiples of the step, never from the sums
 // of doubles, so no label carries a spurious digit. Three forms:
@@ -27,9 +28,15 @@ struct AxisTicks {
     std::string annotation;
 };
 
+enum class AxisEnds {
+    WholeSteps,  // the axis reaches out to the next tick on both sides
+    AsGiven,     // the axis ends where the range does; ticks fall inside
+};
+
 // maxIntervals: how many steps the axis has room for (at least 1). A range
 // of one value only is widened around it; a range that is not finite gives
 // an axis from 0 to 1 without ticks.
-AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char separator);
+AxisTicks ChooseTicks(double dataMin, double dataMax, int maxIntervals, char separator,
+                      AxisEnds ends = AxisEnds::WholeSteps);
 
 }  // namespace polyfit::plot

@@ -91,6 +91,13 @@ xdotool windowmove "$residuals" 780 10
 sleep 0.5
 shoot "$residuals" residuals-window.png
 
+click "$main" 7320 3240 2295 372  # Γράφημα
+plot=$(window_named "Γράφημα")
+xdotool windowsize "$plot" 900 640
+xdotool windowmove "$plot" 600 300
+sleep 0.8
+shoot "$plot" plot-window.png
+
 click "$main" 7320 3720 2295 375  # Γράψε στο αρχείο
 test -s "$work/report.txt" || { echo "no report was written" >&2; exit 1; }
 

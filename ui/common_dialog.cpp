@@ -168,6 +168,22 @@ std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filt
         FitColumns(*view);
         new WidenForColumns(dialog, *view);
     }
+    if (role == FileRole::Output && !start.isEmpty() && !startInfo.isDir()) {
+        // Choosing a type of "*.pdf" makes the suggested name end in ".pdf",
+        // and a name typed without an ending gets the chosen type's.
+        const QString base = startInfo.completeBaseName();
+        auto suffixOf = [](const QString& entry) {
+            const qsizetype dot = entry.lastIndexOf(QStringLiteral("*."));
+            return dot < 0 ? QString() : entry.mid(dot + 2).chopped(1);
+        };
+        if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOf(filters.front()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, base, suffixOf](const QString& entry) {
+                             const QString suffix = suffixOf(entry);
+                             dialog.setDefaultSuffix(suffix);
+                             if (!suffix.isEmpty()) dialog.selectFile(base + '.' + suffix);
+                         });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

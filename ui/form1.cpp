@@ -87,6 +87,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255});
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
+    Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
     Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
@@ -114,6 +115,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     connect(Command6, &QPushButton::clicked, this, &Form1::ChooseOutputFile);
     connect(Command3, &QPushButton::clicked, this, &Form1::Compute);
     connect(Command4, &QPushButton::clicked, this, &Form1::ListResiduals);
+    connect(Command10, &QPushButton::clicked, this, &Form1::ShowPlot);
     connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
     connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
     connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
@@ -123,7 +125,8 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command6, Command7, Command8, Command9});
+    tabOrder.insert(tabOrder.end(),
+                    {Command3, Command4, Command10, Command6, Command7, Command8, Command9});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -140,6 +143,7 @@ Form1::~Form1() {
     // in front of them; they end with it.
     delete form2_.data();
     delete form3_.data();
+    delete plotWindow_.data();
 }
 
 QPushButton* Form1::AddButton(const char* name, std::string_view caption, QRect twips) {
@@ -217,6 +221,14 @@ void Form1::Compute() {
     // digits comes after the results, so the student reads it beside them.
     const Diagnosis run = RunAdjustment(state_, u);
     ShowResults();
+    if (run.ok()) {
+        if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
+            lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
+        }
+        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_);
+    } else if (plotWindow_) {
+        plotWindow_->NoteRefusedRun();
+    }
     WarnOfLostDigits(run);
 }
 
@@ -256,6 +268,20 @@ void Form1::ListResiduals() {
     form3_->raise();
     form3_->activateWindow();
     form3_->ListResiduals(state_);
+}
+
+void Form1::ShowPlot() {
+    if (!lastFit_) {
+        ShowMessage(MessageText(Diagnosis::Of(Problem::NoFitToPlot)));
+        return;
+    }
+    if (!plotWindow_) {
+        plotWindow_ = new PlotWindow(separator_);
+        plotWindow_->ShowFit(lastFit_);
+    }
+    plotWindow_->show();
+    plotWindow_->raise();
+    plotWindow_->activateWindow();
 }
 
 void Form1::Finish() {

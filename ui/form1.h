@@ -6,6 +6,7 @@
 // state it was given.
 
 #include <functional>
+#include <memory>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "ui/common_dialog.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
+#include "ui/plot_window.h"
 
 namespace polyfit::ui {
 
@@ -48,12 +50,14 @@ class Form1 : public QWidget {
     void ShowInfoNotice();
     void ShowHelp();
     void ListResiduals();
+    void ShowPlot();
     void Finish();
 
     // The windows opened from here; null until first used and after they
     // were closed through their frame.
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
+    PlotWindow* plotWindow() const { return plotWindow_; }
 
     QPushButton* Command1;                        // choose the input file
     QPushButton* Command2;                        // finish
@@ -63,6 +67,7 @@ class Form1 : public QWidget {
     QPushButton* Command7;                        // information notice
     QPushButton* Command8;                        // help
     QPushButton* Command9;                        // write the report
+    QPushButton* Command10;                       // the plot window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
@@ -87,6 +92,9 @@ class Form1 : public QWidget {
     std::function<void()> finish_;
     QPointer<Form2> form2_;
     QPointer<Form3> form3_;
+    QPointer<PlotWindow> plotWindow_;
+    // The last completed fit, as the plot window shows it; null before one.
+    std::shared_ptr<const plot::FitSnapshot> lastFit_;
 };
 
 }  // namespace polyfit::ui

@@ -67,4 +67,19 @@ inline constexpr std::string_view kInfoNotice =
 // without a dot as well, so its pattern is "*", not "*.*".
 inline constexpr std::string_view kFileFilter = "All Files|*|Text Files|*.txt";
 
+// The plot window and its button.
+inline constexpr std::string_view kPlotButton = "Γράφημα";
+inline constexpr std::string_view kPlotCaption = "Γράφημα";
+inline constexpr std::string_view kPlotTab = "Γράφημα";
+inline constexpr std::string_view kTableTab = "Πίνακας";
+inline constexpr std::string_view kSavePictureButton = "Αποθήκευση εικόνας…";
+inline constexpr std::string_view kCopyPictureButton = "Αντιγραφή εικόνας";
+inline constexpr std::string_view kCopyTableButton = "Αντιγραφή πίνακα";
+inline constexpr std::string_view kCloseButton = "Κλείσιμο";
+inline constexpr std::string_view kRefusedRunNote =
+    "Ο τελευταίος υπολογισμός δεν ολοκληρώθηκε: φαίνεται η τελευταία προσαρμογή που "
+    "ολοκληρώθηκε.";
+inline constexpr std::string_view kPictureFilter =
+    "Εικόνα PNG|*.png|Εικόνα SVG|*.svg|Έγγραφο PDF|*.pdf";
+
 }  // namespace polyfit::ui

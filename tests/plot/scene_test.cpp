@@ -196,8 +196,8 @@ TEST(Scene, texts_say_which_fit_is_shown) {
     ASSERT_TRUE(fit);
     // Each coefficient to the second digit of its standard deviation.
     EXPECT_EQ(ModelText(*fit, ','), "dx = 1,025 + 3,059·X − 1,0024·X²");
-    EXPECT_EQ(FitSummaryText(*fit, ','), "Αρχείο: parabola.txt · όροι A1, A2, A5 · n = 7 · σ0 = " +
-                                             NumberText(fit->sigma0, ','));
+    EXPECT_EQ(FitSummaryText(*fit, ','),
+              "Αρχείο: parabola.txt · όροι A1, A2, A5 · n = 7 · σ0 = 0,0151");
     const Scene scene = BuildScene(*fit, 1000, 700, ',');
     std::vector<std::string> texts;
     for (const Text& t : scene.texts) texts.push_back(t.text);

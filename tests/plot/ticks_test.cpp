@@ -78,6 +78,30 @@ TEST_P(TickTable, labels_are_round_values_covering_the_data) {
 INSTANTIATE_TEST_SUITE_P(Ranges, TickTable, ::testing::ValuesIn(kTickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Ticks, axis_may_end_where_the_data_do_with_ticks_inside) {
+    struct Case {
+        double lo, hi;
+        int intervals;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {-0.12, 3.12, 6, "0.0 0.5 1.0 1.5 2.0 2.5 3.0"},
+        {0.95, 1.37, 5, "1.0 1.1 1.2 1.3"},
+        {-5.5, 5.5, 5, "−4 −2 0 2 4"},
+        {2.85, 3.15, 5, "2.85 2.90 2.95 3.00 3.05 3.10"},
+    };
+    for (const Case& c : cases) {
+        const AxisTicks axis = ChooseTicks(c.lo, c.hi, c.intervals, '.', AxisEnds::AsGiven);
+        EXPECT_EQ(Joined(axis.labels), c.labels) << c.lo << " " << c.hi;
+        EXPECT_EQ(axis.lo, c.lo);
+        EXPECT_EQ(axis.hi, c.hi);
+        for (double v : axis.values) {
+            EXPECT_GE(v, c.lo);
+            EXPECT_LE(v, c.hi);
+        }
+    }
+}
+
 TEST(Ticks, ranges_beyond_the_doubles_keep_their_ends_and_draw_no_tick) {
     const double huge = 1.7e308;
     for (auto [lo, hi] : {std::pair{-huge, huge}, std::pair{5e-324, 1e-323},

@@ -1,0 +1,16 @@
+#include "plot/picture_file.h"
+
+#include "engine/message.h"
+#include "engine/problems.h"
+#include "report/file_replacement.h"
+
+namespace polyfit::plot {
+
+bool WritePicture(const std::string& path, const std::string& bytes, const std::string& input) {
+    const Problem problem = ReplaceFile(path, bytes, input);
+    if (problem == Problem::None) return true;
+    ShowMessage(PictureMessageText(Diagnosis::Of(problem, path)));
+    return false;
+}
+
+}  // namespace polyfit::plot

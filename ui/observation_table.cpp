@@ -1,0 +1,69 @@
+#include "ui/observation_table.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "plot/table_text.h"
+#include "ui/twips.h"
+
+namespace polyfit::ui {
+
+ObservationTableModel::ObservationTableModel(char separator, QObject* parent)
+    : QAbstractTableModel(parent), separator_(separator) {}
+
+void ObservationTableModel::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
+    beginResetModel();
+    fit_ = std::move(fit);
+    endResetModel();
+}
+
+int ObservationTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !fit_ ? 0 : static_cast<int>(fit_->size());
+}
+
+int ObservationTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !fit_ ? 0 : static_cast<int>(plot::TableHeads(*fit_).size());
+}
+
+QVariant ObservationTableModel::data(const QModelIndex& index, int role) const {
+    if (!fit_ || !index.isValid()) return {};
+    if (role == Qt::DisplayRole) {
+        return ToQString(plot::TableCell(*fit_, static_cast<std::size_t>(index.row()),
+                                         static_cast<std::size_t>(index.column()), separator_));
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant ObservationTableModel::headerData(int section, Qt::Orientation orientation,
+                                           int role) const {
+    if (!fit_ || role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    const std::vector<std::string> heads = plot::TableHeads(*fit_);
+    if (section < 0 || static_cast<std::size_t>(section) >= heads.size()) return {};
+    return ToQString(heads[static_cast<std::size_t>(section)]);
+}
+
+ObservationTableView::ObservationTableView(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    // Rows of one fixed height: the view never measures 32,766 of them.
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void ObservationTableView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && copy_) {
+        copy_();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace polyfit::ui

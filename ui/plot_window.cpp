@@ -1,0 +1,286 @@
+#include "ui/plot_window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+#include <QShortcut>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "engine/message.h"
+#include "engine/problems.h"
+#include "plot/picture_file.h"
+#include "plot/svg_writer.h"
+#include "plot/table_text.h"
+#include "ui/scene_painter.h"
+#include "ui/texts.h"
+#include "ui/twips.h"
+
+namespace polyfit::ui {
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("PlotWindow/Geometry");
+const QString kFolderKey = QStringLiteral("FileDialogs/PictureFolder");
+
+// The settings file the file dialogs keep their folders in.
+QSettings UserSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
+                     QStringLiteral("polyfit"));
+}
+// Room for the heading, two panels and their labels.
+constexpr int kMinimumWidth = 560;
+constexpr int kMinimumHeight = 460;
+// How near a marker the pointer must rest, in units.
+constexpr double kReach = 6.0;
+// Pictures for print: PNG and the clipboard at twice the screen's pixels.
+constexpr double kPictureScale = 2.0;
+
+std::optional<PictureType> TypeOfName(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return PictureType::Png;
+    if (suffix == QLatin1String("svg")) return PictureType::Svg;
+    if (suffix == QLatin1String("pdf")) return PictureType::Pdf;
+    return std::nullopt;
+}
+
+std::string PdfBytes(const plot::Scene& scene) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        // One unit is a pixel at 96 DPI: the page is the picture's size.
+        pdf.setResolution(96);
+        pdf.setPageSize(
+            QPageSize(QSizeF(scene.width * 72 / 96, scene.height * 72 / 96), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QStringLiteral("polyfit"));
+        QPainter painter(&pdf);
+        PaintScene(painter, scene);
+    }
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+PlotView::PlotView(char separator, QWidget* parent) : QWidget(parent), separator_(separator) {
+    setObjectName(QStringLiteral("PlotView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(320, 240);
+}
+
+void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
+    fit_ = std::move(fit);
+    scene_.reset();
+    update();
+}
+
+const plot::Scene& PlotView::CurrentScene() {
+    if (!scene_) {
+        scene_ = std::make_unique<plot::Scene>(
+            fit_ ? plot::BuildScene(*fit_, width(), height(), separator_) : plot::Scene{});
+    }
+    return *scene_;
+}
+
+QString PlotView::ToolTipAt(QPointF at) {
+    if (!fit_) return {};
+    const int observation = plot::ObservationAt(CurrentScene(), {at.x(), at.y()}, kReach);
+    return observation == 0 ? QString()
+                            : ToQString(plot::ObservationText(*fit_, observation, separator_));
+}
+
+bool PlotView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PlotView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (fit_) PaintScene(painter, CurrentScene());
+}
+
+void PlotView::resizeEvent(QResizeEvent* event) {
+    scene_.reset();
+    QWidget::resizeEvent(event);
+}
+
+PlotWindow::PlotWindow(char separator, QWidget* parent)
+    : QWidget(parent, Qt::Window), separator_(separator) {
+    setObjectName(QStringLiteral("PlotWindow"));
+    setWindowTitle(ToQString(kPlotCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+
+    Note = new QLabel(this);
+    Note->setObjectName(QStringLiteral("Note"));
+    Note->setWordWrap(true);
+    Note->setStyleSheet(QStringLiteral("QLabel { color: #9a3b00; }"));
+    Note->hide();
+
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    View = new PlotView(separator_, Tabs);
+    Table = new ObservationTableView(Tabs);
+    Table->setObjectName(QStringLiteral("Table"));
+    model_ = new ObservationTableModel(separator_, Table);
+    Table->setModel(model_);
+    Table->SetCopy([this] { CopyTable(); });
+    Tabs->addTab(View, ToQString(kPlotTab));
+    Tabs->addTab(Table, ToQString(kTableTab));
+
+    auto button = [this](const char* name, std::string_view caption) {
+        auto* b = new QPushButton(ToQString(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command1 = button("Command1", kSavePictureButton);
+    Command2 = button("Command2", kCopyPictureButton);
+    Command3 = button("Command3", kCopyTableButton);
+    Command4 = button("Command4", kCloseButton);
+    connect(Command1, &QPushButton::clicked, this, &PlotWindow::SavePicture);
+    connect(Command2, &QPushButton::clicked, this, &PlotWindow::CopyPicture);
+    connect(Command3, &QPushButton::clicked, this, &PlotWindow::CopyTable);
+    connect(Command4, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+    buttons->addStretch(1);
+    buttons->addWidget(Command4);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Note);
+    layout->addWidget(Tabs, 1);
+    layout->addLayout(buttons);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1000, 780);
+}
+
+PlotWindow::~PlotWindow() { SaveGeometry(); }
+
+void PlotWindow::SaveGeometry() const { UserSettings().setValue(kGeometryKey, saveGeometry()); }
+
+void PlotWindow::closeEvent(QCloseEvent* event) {
+    SaveGeometry();
+    event->accept();
+}
+
+void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit) {
+    fit_ = std::move(fit);
+    View->SetFit(fit_);
+    model_->SetFit(fit_);
+    Note->hide();
+    Note->clear();
+}
+
+void PlotWindow::NoteRefusedRun() {
+    Note->setText(ToQString(kRefusedRunNote));
+    Note->show();
+}
+
+plot::Scene PlotWindow::PictureScene() const {
+    // The picture as the window shows it, whichever tab is in front.
+    const QSize size = View->size().expandedTo(QSize(320, 240));
+    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+}
+
+QImage PlotWindow::PictureImage(double scale) const {
+    const plot::Scene scene = PictureScene();
+    QImage image(static_cast<int>(scene.width * scale), static_cast<int>(scene.height * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    PaintScene(painter, scene);
+    return image;
+}
+
+void PlotWindow::SavePicture() {
+    if (!fit_) return;
+    CommonDialog1.Filter = ToQString(kPictureFilter);
+    // The picture is named after the observations: "parabola.txt" suggests
+    // "parabola.png", beside the observations the first time, later in the
+    // folder a picture was last saved to.
+    const QFileInfo input(ToQString(fit_->inputPath));
+    const QString name = input.completeBaseName() + QStringLiteral(".png");
+    CommonDialog1.FolderKey = kFolderKey;
+    const bool firstTime =
+        RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
+    CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
+    if (!CommonDialog1.ShowOpen(this, FileRole::Output)) return;
+    SavePictureAs(CommonDialog1.FileName());
+}
+
+bool PlotWindow::SavePictureAs(const QString& path) {
+    if (!fit_) return false;
+    const std::optional<PictureType> type = TypeOfName(path);
+    if (!type) {
+        ShowMessage(MessageText(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString())));
+        return false;
+    }
+    std::string bytes;
+    switch (*type) {
+        case PictureType::Svg:
+            bytes = plot::RenderSvg(PictureScene());
+            break;
+        case PictureType::Pdf:
+            bytes = PdfBytes(PictureScene());
+            break;
+        case PictureType::Png: {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            PictureImage(kPictureScale).save(&buffer, "PNG");
+            bytes = png.toStdString();
+            break;
+        }
+    }
+    return plot::WritePicture(path.toStdString(), bytes, fit_->inputPath);
+}
+
+void PlotWindow::CopyPicture() {
+    if (!fit_) return;
+    QApplication::clipboard()->setImage(PictureImage(kPictureScale));
+}
+
+void PlotWindow::CopyTable() {
+    if (!fit_) return;
+    std::vector<std::size_t> rows;
+    if (QItemSelectionModel* selection = Table->selectionModel()) {
+        for (const QModelIndex& index : selection->selectedRows()) {
+            rows.push_back(static_cast<std::size_t>(index.row()));
+        }
+    }
+    QApplication::clipboard()->setText(ToQString(plot::TableText(*fit_, rows, separator_)));
+}
+
+}  // namespace polyfit::ui

@@ -1,0 +1,94 @@
+#pragma once
+
+// The plot window «Γράφημα»: the picture of the last completed fit and the
+// table of its observations, in two tabs, with buttons to save the picture
+// (PNG, SVG or PDF), copy it, copy the table and close. Modeless and
+// resizable; it remembers its size and place across runs, and Escape closes
+// it. It keeps its own copy of the fit it shows, so a refused run can never
+// change what it draws.
+
+#include <memory>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "plot/scene.h"
+#include "plot/snapshot.h"
+#include "ui/common_dialog.h"
+#include "ui/observation_table.h"
+
+namespace polyfit::ui {
+
+// The picture of a fit at the size of the widget, rebuilt when it resizes;
+// resting the pointer on a marker shows that observation.
+class PlotView : public QWidget {
+  public:
+    explicit PlotView(char separator, QWidget* parent = nullptr);
+
+    void SetFit(std::shared_ptr<const plot::FitSnapshot> fit);
+    // The scene as painted now, built for the current size.
+    const plot::Scene& CurrentScene();
+    // What the pointer at `at` shows: "" away from every marker.
+    QString ToolTipAt(QPointF at);
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    char separator_;
+    std::shared_ptr<const plot::FitSnapshot> fit_;
+    std::unique_ptr<plot::Scene> scene_;  // null when it must be built again
+};
+
+enum class PictureType { Png, Svg, Pdf };
+
+class PlotWindow : public QWidget {
+  public:
+    explicit PlotWindow(char separator, QWidget* parent = nullptr);
+    ~PlotWindow() override;
+
+    // Shows this fit from now on; the note of a refused run goes.
+    void ShowFit(std::shared_ptr<const plot::FitSnapshot> fit);
+    // Says that the last run was refused and the picture is the one before.
+    void NoteRefusedRun();
+    const plot::FitSnapshot* fit() const { return fit_.get(); }
+
+    // The buttons' operations, callable without a click.
+    void SavePicture();
+    // Writes the picture as the name's extension says; false, after a
+    // message, when it was not written.
+    bool SavePictureAs(const QString& path);
+    void CopyPicture();
+    // The selected rows, or all of them when none is selected.
+    void CopyTable();
+
+    // The picture as the window shows it, `scale` pixels a unit.
+    QImage PictureImage(double scale) const;
+
+    QTabWidget* Tabs;
+    PlotView* View;
+    ObservationTableView* Table;
+    QLabel* Note;
+    QPushButton* Command1;  // save the picture
+    QPushButton* Command2;  // copy the picture
+    QPushButton* Command3;  // copy the table
+    QPushButton* Command4;  // close
+    CommonDialog CommonDialog1;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    plot::Scene PictureScene() const;
+    void SaveGeometry() const;
+
+    char separator_;
+    std::shared_ptr<const plot::FitSnapshot> fit_;
+    ObservationTableModel* model_;
+};
+
+}  // namespace polyfit::ui
