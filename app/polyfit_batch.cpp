@@ -2,8 +2,10 @@
 // for checking a file from the command line. It runs the same adjustment and
 // writes the same bytes as the main window's write button.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +18,10 @@
 #include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "plot/picture_file.h"
+#include "plot/scene.h"
+#include "plot/snapshot.h"
+#include "plot/svg_writer.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 
@@ -29,6 +35,7 @@ constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
     "Χρήση: polyfit-batch --terms ΟΡΟΙ ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ [--output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ]\n"
+    "                     [--plot ΓΡΑΦΗΜΑ.svg]\n"
     "\n"
     "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
     "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
@@ -38,19 +45,46 @@ constexpr const char* kUsageText =
     "  --terms ΟΡΟΙ      οι όροι, χωρισμένοι με κόμμα, με το όνομα (A1 … A15) ή\n"
     "                    τον αριθμό τους (1 … 15): --terms A1,A2,A5 ή --terms 1,2,5\n"
     "  --output ΑΡΧΕΙΟ   το αρχείο της αναφοράς· αντικαθίσταται ολόκληρο\n"
+    "  --plot ΑΡΧΕΙΟ     γράφει και το γράφημα της προσαρμογής, ως SVG· αντικαθίσταται\n"
+    "                    ολόκληρο\n"
     "  --help            αυτό το κείμενο\n"
     "  --version         η έκδοση του προγράμματος\n"
     "\n"
-    "Κατάσταση εξόδου: 0 όταν γράφτηκε η αναφορά, 1 όταν ο υπολογισμός ή η εγγραφή\n"
-    "απέτυχε (δεν γράφτηκε τίποτα), 2 για λάθος στη χρήση.\n";
+    "Κατάσταση εξόδου: 0 όταν γράφτηκε η αναφορά (και το γράφημα), 1 όταν ο\n"
+    "υπολογισμός ή μια εγγραφή απέτυχε (το αρχείο της δεν άλλαξε), 2 για λάθος στη\n"
+    "χρήση.\n";
 
 struct Options {
     std::vector<int> terms;
     std::string input;
     std::optional<std::string> output;
+    std::optional<std::string> plot;
     bool help = false;
     bool version = false;
 };
+
+bool EndsWithSvg(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string ending(name.substr(name.size() - 4));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".svg";
+}
+
+// Two names of one file, whether or not it exists yet.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+    namespace fs = std::filesystem;
+    return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+}
+
+// The picture the window shows, at its first size.
+bool WritePlot(const FitState& state, const std::string& path, char separator) {
+    const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
+    if (!fit) return false;
+    const plot::Scene scene = plot::BuildScene(*fit, 1000, 700, separator);
+    return plot::WritePicture(path, plot::RenderSvg(scene), state.InputPath);
+}
 
 // A usage problem about one argument, quoted as it was typed.
 Diagnosis Usage(Problem problem, std::string_view argument) {
@@ -111,11 +145,11 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             options.help = true;
             return {};
         }
-        // "--terms LIST" or "--terms=LIST", and likewise for --output.
+        // "--terms LIST" or "--terms=LIST", and likewise for --output and --plot.
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         std::string_view value;
-        if (name != "--terms" && name != "--output") {
+        if (name != "--terms" && name != "--output" && name != "--plot") {
             return Usage(Problem::UsageUnknownOption, arg);
         }
         if (equals != std::string_view::npos) {
@@ -129,11 +163,20 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             if (termsGiven) return Usage(Problem::UsageOptionTwice, name);
             termsGiven = true;
             if (Diagnosis d = ParseTerms(value, options.terms); !d.ok()) return d;
+        } else if (name == "--plot") {
+            if (options.plot) return Usage(Problem::UsageOptionTwice, name);
+            if (value.empty()) return Diagnosis::Of(Problem::UsageEmptyPlotName);
+            // Only SVG comes without the windows; a ".png" would get SVG bytes.
+            if (!EndsWithSvg(value)) return Usage(Problem::UsagePlotNotSvg, value);
+            options.plot = std::string(value);
         } else {
             if (options.output) return Usage(Problem::UsageOptionTwice, name);
             if (value.empty()) return Diagnosis::Of(Problem::UsageEmptyReportName);
             options.output = std::string(value);
         }
+    }
+    if (options.plot && options.output && SameFile(*options.plot, *options.output)) {
+        return Diagnosis::Of(Problem::UsagePlotIsReport, *options.plot);
     }
     if (!termsGiven) return Diagnosis::Of(Problem::UsageNoTerms);
     if (inputs.empty()) return Diagnosis::Of(Problem::UsageNoInput);
@@ -190,6 +233,7 @@ int main(int argc, char** argv) {
             return kFailed;
         }
     }
+    if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
     WarnOfLostDigits(run);

@@ -39,6 +39,7 @@ forbid report "the report includes Qt" "$qt_include"
 forbid plot "the plot layer includes a layer above it" "$(layer_include 'ui|app')"
 forbid plot "the plot layer includes Qt" "$qt_include"
 forbid ui "the windows include the program" "$(layer_include 'app')"
-forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'plot|ui')"
+# The batch command draws its SVG with plot/, which is Qt-free.
+forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'ui')"
 forbid app/polyfit_batch.cpp "the batch command includes Qt" "$qt_include"
 exit $status

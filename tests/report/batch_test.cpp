@@ -11,6 +11,9 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/problems.h"
+#include "plot/scene.h"
+#include "plot/snapshot.h"
+#include "plot/svg_writer.h"
 #include "report/report_writer.h"
 #include "tests/report/report_test_support.h"
 
@@ -185,6 +188,10 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         {"--terms", "A1", "--verbose", input},
         {"--terms", "A1", input, "--output"},
         {"--terms", "A1", input, "--output="},
+        {"--terms", "A1", input, "--plot="},
+        {"--terms", "A1", input, "--plot", "fit.png"},
+        {"--terms", "A1", input, "--plot", "a.svg", "--plot", "b.svg"},
+        {"--terms", "A1", input, "--plot", "same.svg", "--output", "./same.svg"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -193,6 +200,63 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         EXPECT_EQ(o.status, 2) << shown;
         EXPECT_EQ(o.out, "") << shown;
         EXPECT_NE(o.err.find("Χρήση: polyfit-batch"), std::string::npos) << shown << o.err;
+    }
+}
+
+TEST_F(BatchTest, plot_writes_the_windows_picture_as_svg_beside_the_report) {
+    FitState window;
+    ResetOnLoad(window);
+    SetTermSelected(window, 1, true);
+    SetTermSelected(window, 2, true);
+    window.InputPath = Input();
+    std::int16_t u = CountSelectedTerms(window);
+    ASSERT_TRUE(RunAdjustment(window, u).ok());
+    const auto fit = plot::TakeSnapshot(window);
+    ASSERT_TRUE(fit);
+
+    for (const char* locale : {"C", "el_GR.UTF-8"}) {
+        const char separator = std::string(locale) == "C" ? '.' : ',';
+        const Outcome o = Run({"--terms", "A1,A2", Input(), "--plot", "fit.SVG"}, locale);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, RenderReport(window, separator));
+        EXPECT_EQ(ReadBytes(folder() / "fit.SVG"),
+                  plot::RenderSvg(plot::BuildScene(*fit, 1000, 700, separator)))
+            << locale;
+    }
+}
+
+TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
+    // An observation file that happens to end in ".svg".
+    const std::string input = (folder() / "data.svg").string();
+    fs::copy_file(DataPath("mean_of_three.obs"), input);
+    const std::string before = ReadBytes(input);
+    const Outcome o = Run({"--terms", "A1", input, "--plot", "./data.svg"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              PictureMessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg")) + "\n");
+    EXPECT_NE(o.err.find("Η εικόνα δεν γράφτηκε"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadBytes(input), before);
+
+    const Outcome refused = Run({"--terms", "A1,A3", Input(), "--plot", "fit.svg"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(fs::exists(folder() / "fit.svg"));
+}
+
+TEST(PictureMessages, say_the_report_causes_of_the_picture) {
+    for (Problem p :
+         {Problem::ReportIsInput, Problem::ReportIsFolder, Problem::ReportNotAFile,
+          Problem::ReportFolderMissing, Problem::ReportNoPermission, Problem::ReportDiskFull,
+          Problem::ReportTooLarge, Problem::ReportCannotWrite, Problem::ReportCannotReplace,
+          Problem::ReportNotWritable, Problem::ReportLinkLoop, Problem::ReportNameEndsInSlash}) {
+        // A path that holds the very words that are reworded stays as it is.
+        const std::string path = "/tmp/αναφορά εξόδου.svg";
+        const std::string text = PictureMessageText(Diagnosis::Of(p, path));
+        const std::string rest =
+            text.substr(0, text.find(path)) + text.substr(text.find(path) + path.size());
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_EQ(rest.find("αναφορ"), std::string::npos) << text;
+        EXPECT_EQ(rest.find("εξόδου"), std::string::npos) << text;
+        EXPECT_NE(rest.find("εικόνα"), std::string::npos) << text;
     }
 }
 
