@@ -1,7 +1,11 @@
 #include "ui/scene_painter.h"
 
+#include <cmath>
+#include <vector>
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -14,8 +18,59 @@ namespace {
 
 QColor ToQColor(plot::Color c) { return QColor(c.r, c.g, c.b); }
 
-// Beyond this many markers antialiasing costs more than it shows.
-constexpr std::size_t kSmoothMarkers = 5000;
+// Beyond this many markers a raster surface gets them stamped from one
+// drawn marker: drawing 65,000 circles one by one takes a tenth of a second,
+// which a resize cannot wait for.
+constexpr std::size_t kStampedMarkers = 2000;
+
+bool IsRaster(const QPainter& painter) {
+    const int type = painter.device()->devType();
+    return type == QInternal::Image || type == QInternal::Widget || type == QInternal::Pixmap;
+}
+
+void DrawMarker(QPainter& painter, const plot::MarkerSet& set, QPointF at, double scale) {
+    QColor fill = ToQColor(set.fill);
+    fill.setAlphaF(static_cast<float>(set.opacity));
+    painter.setBrush(fill);
+    painter.setPen(QPen(ToQColor(set.edge), 0.6 * scale));
+    painter.drawEllipse(at, set.radius * scale, set.radius * scale);
+}
+
+// Stamps the marker at device pixels. Markers that would land on the same
+// pixel as one stamped already are drawn once: they cover each other
+// exactly.
+void StampMarkers(QPainter& painter, const plot::MarkerSet& set) {
+    const QTransform transform = painter.transform();
+    const double scale = std::sqrt(std::fabs(transform.determinant()));
+    const double ratio = painter.device()->devicePixelRatioF();
+    const int side = static_cast<int>(std::ceil((set.radius * scale + 1.0) * 2.0));
+    QImage stamp(static_cast<int>(side * ratio), static_cast<int>(side * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    stamp.setDevicePixelRatio(ratio);
+    stamp.fill(Qt::transparent);
+    {
+        QPainter marker(&stamp);
+        marker.setRenderHint(QPainter::Antialiasing, true);
+        DrawMarker(marker, set, QPointF(side / 2.0, side / 2.0), scale);
+    }
+    const int width = painter.device()->width();
+    const int height = painter.device()->height();
+    std::vector<bool> stamped(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    painter.save();
+    painter.resetTransform();
+    for (const plot::Marker& m : set.markers) {
+        const QPointF at = transform.map(QPointF(m.at.x, m.at.y));
+        const int x = static_cast<int>(std::lround(at.x()));
+        const int y = static_cast<int>(std::lround(at.y()));
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            const std::size_t pixel = static_cast<std::size_t>(y) * width + x;
+            if (stamped[pixel]) continue;
+            stamped[pixel] = true;
+        }
+        painter.drawImage(QPointF(x - side / 2.0, y - side / 2.0), stamp);
+    }
+    painter.restore();
+}
 
 void PaintLine(QPainter& painter, const plot::Polyline& line) {
     QPen pen(ToQColor(line.color), line.width);
@@ -27,9 +82,22 @@ void PaintLine(QPainter& painter, const plot::Polyline& line) {
     }
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // The curve of a long file passes through every observation's X, a
+    // point every few hundredths of a unit; a point nearer than half a unit
+    // to the last one drawn changes nothing one can see, and a wide smooth
+    // line pays for every vertex.
+    constexpr double kNearest = 0.5;
     QPolygonF points;
     points.reserve(static_cast<qsizetype>(line.points.size()));
-    for (const plot::Point& p : line.points) points << QPointF(p.x, p.y);
+    for (std::size_t i = 0; i < line.points.size(); ++i) {
+        const plot::Point& p = line.points[i];
+        const bool last = i + 1 == line.points.size();
+        if (!points.isEmpty() && !last && std::fabs(p.x - points.back().x()) < kNearest &&
+            std::fabs(p.y - points.back().y()) < kNearest) {
+            continue;
+        }
+        points << QPointF(p.x, p.y);
+    }
     painter.drawPolyline(points);
 }
 
@@ -63,17 +131,14 @@ void PaintScene(QPainter& painter, const plot::Scene& scene) {
     for (const plot::Polyline& line : scene.lines) PaintLine(painter, line);
 
     for (const plot::MarkerSet& set : scene.markers) {
-        painter.setRenderHint(QPainter::Antialiasing, set.markers.size() <= kSmoothMarkers);
-        QColor fill = ToQColor(set.fill);
-        fill.setAlphaF(static_cast<float>(set.opacity));
-        painter.setBrush(fill);
-        painter.setPen(QPen(ToQColor(set.edge), 0.6));
-        const double r = set.radius;
+        if (set.markers.size() > kStampedMarkers && IsRaster(painter)) {
+            StampMarkers(painter, set);
+            continue;
+        }
         for (const plot::Marker& m : set.markers) {
-            painter.drawEllipse(QPointF(m.at.x, m.at.y), r, r);
+            DrawMarker(painter, set, QPointF(m.at.x, m.at.y), 1.0);
         }
     }
-    painter.setRenderHint(QPainter::Antialiasing, true);
 
     for (const plot::Polyline& line : scene.overlays) PaintLine(painter, line);
 
