@@ -42,14 +42,27 @@ class FieldScanner {
         }
     }
 
-    // Editors that save "Unicode" text write UTF-16, which starts with the
-    // mark FF FE or FE FF; its every other byte is NUL.
-    bool StartsWithUtf16Mark() {
-        Peek();
-        if (end_ - next_ < 2) return false;
-        const auto first = static_cast<unsigned char>(buffer_[next_]);
-        const auto second = static_cast<unsigned char>(buffer_[next_ + 1]);
-        return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+    // What the first bytes say of the file. Editors that save "Unicode" text
+    // write UTF-16 or UTF-32, with a mark (FF FE, FE FF, FF FE 00 00,
+    // 00 00 FE FF) or without one; either way the ASCII letters of the first
+    // line come with NUL bytes between them. Looked at in the first fill.
+    enum class Start { Empty, Text, Utf16, Utf32 };
+    Start LookAtStart() {
+        if (Peek() == kEof) return Start::Empty;
+        const std::size_t have = end_ - next_;
+        const auto at = [&](std::size_t k) {
+            return k < have ? static_cast<int>(static_cast<unsigned char>(buffer_[next_ + k])) : -1;
+        };
+        const int b0 = at(0), b1 = at(1), b2 = at(2), b3 = at(3);
+        if ((b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) ||
+            (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF))
+            return Start::Utf32;
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return Start::Utf16;
+        if (have < 4) return Start::Text;
+        const bool z0 = b0 == 0, z1 = b1 == 0, z2 = b2 == 0, z3 = b3 == 0;
+        if ((!z0 && z1 && z2 && z3) || (z0 && z1 && z2 && !z3)) return Start::Utf32;
+        if ((!z0 && z1 && !z2 && z3) || (z0 && !z1 && z2 && !z3)) return Start::Utf16;
+        return Start::Text;
     }
 
     int Peek() {
@@ -70,8 +83,11 @@ class FieldScanner {
         return c == kEof || IsLineEnd(c);
     }
 
-    void SkipBlanks() {
-        while (IsBlank(Peek())) Get();
+    // True when the blanks skipped held a tab.
+    bool SkipBlanks() {
+        bool tab = false;
+        while (IsBlank(Peek())) tab |= Get() == '\t';
+        return tab;
     }
 
     // Consumes one line end (LF, CR LF or CR) if one is next.
@@ -162,7 +178,8 @@ class FieldScanner {
                 return false;
             }
             if (errno == EINTR || (pipe_ && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-            failure_ = errno == EAGAIN || errno == EWOULDBLOCK ? Failure::WouldWait : Failure::Error;
+            failure_ =
+                errno == EAGAIN || errno == EWOULDBLOCK ? Failure::WouldWait : Failure::Error;
             return false;
         }
     }
@@ -205,64 +222,74 @@ bool ParseReal(const std::string& token, double& value, bool& outOfRange) {
 
 class Reader {
   public:
-    Reader(int descriptor, bool pipe, Diagnosis& d) : s_(descriptor, pipe), d_(d) {}
+    Reader(int descriptor, bool pipe, Diagnosis& d) : scanner_(descriptor, pipe), diagnosis_(d) {}
 
     bool Fail(Problem problem, std::int64_t line, std::string field = {}) {
-        if (d_.ok()) {
-            d_.problem = problem;
-            d_.line = line;
-            d_.field = std::move(field);
+        if (diagnosis_.ok()) {
+            diagnosis_.problem = problem;
+            diagnosis_.line = line;
+            diagnosis_.field = std::move(field);
         }
         return false;
     }
 
     bool ReadTitle(std::string& title) {
-        if (s_.StartsWithUtf16Mark()) return Fail(Problem::Utf16File, 1);
-        s_.SkipByteOrderMark();
+        switch (scanner_.LookAtStart()) {
+            case FieldScanner::Start::Empty:
+                return Fail(Problem::EmptyFile, 0);
+            case FieldScanner::Start::Utf16:
+                return Fail(Problem::Utf16File, 1);
+            case FieldScanner::Start::Utf32:
+                return Fail(Problem::Utf32File, 1);
+            case FieldScanner::Start::Text:
+                break;
+        }
+        scanner_.SkipByteOrderMark();
+        if (scanner_.Peek() == kEof) return Fail(Problem::EmptyFile, 0);
         // The first line is the title even when it is blank: an empty title
         // is written as an empty line. Blank lines are skipped only after it.
-        s_.SkipBlanks();
-        const std::int64_t line = s_.line();
+        scanner_.SkipBlanks();
+        const std::int64_t line = scanner_.line();
         std::string bytes;
-        if (s_.Peek() == '"') {
-            s_.Get();
+        if (scanner_.Peek() == '"') {
+            scanner_.Get();
             for (;;) {
-                int c = s_.Peek();
+                int c = scanner_.Peek();
                 if (c == kEof || FieldScanner::IsLineEnd(c))
                     return Fail(Problem::UnclosedQuote, line);
-                s_.Get();
+                scanner_.Get();
                 if (c == '"') break;
-                if (!Append(bytes, c, kMaxTitleBytes, line)) return false;
+                if (!AppendToTitle(bytes, c, line)) return false;
             }
-            s_.SkipBlanks();
-            if (!s_.AtLineEndOrEof() && s_.Peek() != ',') {
+            scanner_.SkipBlanks();
+            if (!scanner_.AtLineEndOrEof() && scanner_.Peek() != ',') {
                 return Fail(Problem::TextAfterQuote, line, RestOfField());
             }
         } else {
-            while (!s_.AtLineEndOrEof() && s_.Peek() != ',') {
-                if (!Append(bytes, s_.Get(), kMaxTitleBytes, line)) return false;
+            while (!scanner_.AtLineEndOrEof() && scanner_.Peek() != ',') {
+                if (!AppendToTitle(bytes, scanner_.Get(), line)) return false;
             }
         }
-        if (s_.Peek() == ',')
-            s_.Get();
+        if (scanner_.Peek() == ',')
+            scanner_.Get();
         else
-            s_.ConsumeLineEnd();
+            scanner_.ConsumeLineEnd();
         title = DecodeField(bytes);
         return true;
     }
 
     bool ReadIopt(std::int32_t& iopt) {
-        s_.SkipBlankLines();
-        const std::int64_t line = s_.line();
-        if (s_.Peek() == kEof) return Fail(Problem::MissingIopt, line);
+        scanner_.SkipBlankLines();
+        const std::int64_t line = scanner_.line();
+        if (scanner_.Peek() == kEof) return Fail(Problem::MissingIopt, line);
         std::string token;
         if (!ReadToken(token, line)) return false;
-        s_.SkipBlanks();
-        if (!s_.AtLineEndOrEof()) {
-            if (s_.Peek() == ',') return Fail(Problem::IoptLineTooLong, line, RestOfLine());
+        scanner_.SkipBlanks();
+        if (!scanner_.AtLineEndOrEof()) {
+            if (scanner_.Peek() == ',') return Fail(Problem::IoptLineTooLong, line, RestOfLine());
             return Fail(Problem::IoptNotWhole, line, token + " " + RestOfField());
         }
-        s_.ConsumeLineEnd();
+        scanner_.ConsumeLineEnd();
         double value = 0.0;
         bool outOfRange = false;
         if (!ParseReal(token, value, outOfRange) || outOfRange || value != std::floor(value) ||
@@ -276,50 +303,53 @@ class Reader {
 
     // One record of `count` numbers, alone on its line.
     bool ReadRecord(int count, double* values, std::int64_t& line) {
-        s_.SkipBlankLines();
-        line = s_.line();
-        if (s_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
+        scanner_.SkipBlankLines();
+        line = scanner_.line();
+        if (scanner_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
         std::string& token = token_;
         for (int f = 0; f < count; ++f) {
             if (!ReadToken(token, line)) return false;
             if (token.empty()) {
-                if (s_.Peek() == ',') return Fail(Problem::EmptyField, line);
+                if (scanner_.Peek() == ',') return Fail(Problem::EmptyField, line);
                 return WrongCount(f, count, line);
             }
             if (!ParseNumber(token, values[f], line)) return false;
-            s_.SkipBlanks();
+            const bool tab = scanner_.SkipBlanks();
             const bool last = f + 1 == count;
-            if (s_.Peek() == ',') {
+            if (scanner_.Peek() == ',') {
                 if (last) return WrongCount(count + CountRestOfLine(), count, line);
-                s_.Get();
-            } else if (s_.AtLineEndOrEof()) {
+                scanner_.Get();
+            } else if (scanner_.AtLineEndOrEof()) {
                 if (!last) return WrongCount(f + 1, count, line);
+            } else if (tab) {
+                // Columns copied from a spreadsheet: a tab does not separate numbers.
+                return Fail(Problem::TabSeparated, line, token + "\t" + RestOfField());
             } else {
                 return Fail(Problem::NotANumber, line, token + " " + RestOfField());
             }
         }
-        s_.ConsumeLineEnd();
+        scanner_.ConsumeLineEnd();
         return true;
     }
 
-    FieldScanner::Failure failure() const { return s_.failure(); }
+    FieldScanner::Failure failure() const { return scanner_.failure(); }
 
   private:
-    bool Append(std::string& text, int c, int limit, std::int64_t line) {
-        if (static_cast<int>(text.size()) >= limit) {
-            d_.needed = limit;
-            return Fail(Problem::FieldTooLong, line);
+    bool AppendToTitle(std::string& title, int c, std::int64_t line) {
+        if (title.size() >= static_cast<std::size_t>(kMaxTitleBytes)) {
+            diagnosis_.needed = kMaxTitleBytes;
+            return Fail(Problem::TitleTooLong, line);
         }
-        text.push_back(static_cast<char>(c));
+        title.push_back(static_cast<char>(c));
         return true;
     }
 
     // A number field: after the blanks, up to a comma, a blank or a line end.
     bool ReadToken(std::string& token, std::int64_t line) {
         token.clear();
-        s_.SkipBlanks();
-        if (s_.TakeNumberField(token, kMaxNumberChars)) return true;
-        d_.needed = kMaxNumberChars;
+        scanner_.SkipBlanks();
+        if (scanner_.TakeNumberField(token, kMaxNumberChars)) return true;
+        diagnosis_.needed = kMaxNumberChars;
         return Fail(Problem::FieldTooLong, line);
     }
 
@@ -333,36 +363,36 @@ class Reader {
     }
 
     bool WrongCount(int found, int needed, std::int64_t line) {
-        d_.found = found;
-        d_.needed = needed;
+        diagnosis_.found = found;
+        diagnosis_.needed = needed;
         return Fail(Problem::WrongFieldCount, line);
     }
 
     // Only for messages: a bounded look at what stands in the way.
     std::string RestOfField() {
         std::string rest;
-        while (!s_.AtLineEndOrEof() && s_.Peek() != ',' && rest.size() < 64)
-            rest.push_back(static_cast<char>(s_.Get()));
+        while (!scanner_.AtLineEndOrEof() && scanner_.Peek() != ',' && rest.size() < 64)
+            rest.push_back(static_cast<char>(scanner_.Get()));
         return rest;
     }
     std::string RestOfLine() {
         std::string rest;
-        while (!s_.AtLineEndOrEof() && rest.size() < 64)
-            rest.push_back(static_cast<char>(s_.Get()));
+        while (!scanner_.AtLineEndOrEof() && rest.size() < 64)
+            rest.push_back(static_cast<char>(scanner_.Get()));
         return rest;
     }
     int CountRestOfLine() {
         int fields = 0;
         int scanned = 0;
-        while (!s_.AtLineEndOrEof() && scanned < kMaxNumberChars) {
-            if (s_.Get() == ',') ++fields;
+        while (!scanner_.AtLineEndOrEof() && scanned < kMaxNumberChars) {
+            if (scanner_.Get() == ',') ++fields;
             ++scanned;
         }
         return fields;
     }
 
-    FieldScanner s_;
-    Diagnosis& d_;
+    FieldScanner scanner_;
+    Diagnosis& diagnosis_;
     std::string token_;  // reused: a record's fields cost no allocation
 };
 
@@ -433,8 +463,7 @@ int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
 }  // namespace
 
-Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
-                              InputSource source) {
+Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source) {
     Diagnosis d;
     d.path = path;
     InputFile file;

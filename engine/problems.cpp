@@ -44,6 +44,75 @@ std::string AsUtf8(const std::string& raw) {
     return DecodeField(raw);
 }
 
+// Characters that look like a part of a number, or like nothing at all, and
+// so hide why a number is refused: each is named, with what to type instead
+// (nothing, for a character to delete).
+struct LookAlike {
+    char32_t first;
+    char32_t last;
+    const char* name;
+    const char* instead;
+};
+
+constexpr LookAlike kLookAlikes[] = {
+    {0x00A0, 0x00A0, "σταθερό κενό", ""},
+    {0x2000, 0x200A, "τυπογραφικό κενό", ""},
+    {0x200B, 0x200B, "αόρατο κενό μηδενικού πλάτους", ""},
+    {0x200C, 0x200D, "αόρατος χαρακτήρας μηδενικού πλάτους", ""},
+    {0x202F, 0x202F, "στενό σταθερό κενό", ""},
+    {0x2060, 0x2060, "αόρατος ενωτής λέξεων", ""},
+    {0x3000, 0x3000, "κενό πλήρους πλάτους", ""},
+    {0xFEFF, 0xFEFF, "αόρατο σημάδι σειράς byte, BOM", ""},
+    {0x2010, 0x2011, "ενωτικό", "-"},
+    {0x2012, 0x2012, "παύλα ψηφίων", "-"},
+    {0x2013, 0x2013, "μεσαία παύλα", "-"},
+    {0x2014, 0x2015, "μεγάλη παύλα", "-"},
+    {0x2212, 0x2212, "μαθηματικό σύμβολο μείον", "-"},
+    {0xFE63, 0xFE63, "μικρό μείον", "-"},
+    {0xFF0D, 0xFF0D, "μείον πλήρους πλάτους", "-"},
+    {0xFF0B, 0xFF0B, "συν πλήρους πλάτους", "+"},
+    {0xFF0C, 0xFF0C, "κόμμα πλήρους πλάτους", ","},
+    {0xFF0E, 0xFF0E, "τελεία πλήρους πλάτους", "."},
+    {0xFF10, 0xFF19, "ψηφίο πλήρους πλάτους", "0"},
+    {0x0395, 0x0395, "ελληνικό κεφαλαίο έψιλον", "E"},
+    {0x03B5, 0x03B5, "ελληνικό μικρό έψιλον", "e"},
+    {0x00B7, 0x00B7, "μέση τελεία", "."},
+    {0x0387, 0x0387, "άνω τελεία", "."},
+    {0x201A, 0x201A, "κάτω εισαγωγικό που μοιάζει με κόμμα", ","},
+};
+
+std::string CodeOf(char32_t cp) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string code;
+    for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+        code += kHex[(cp >> shift) & 0xF];
+    return "U+" + code;
+}
+
+// Why a field that holds a number is not one, when the reason hides: a
+// character that looks like a blank, a sign, a digit or a point, or
+// quotes around a number written with a decimal comma. Empty otherwise.
+std::string HiddenCause(const std::string& raw) {
+    const std::string text = AsUtf8(raw);
+    if (text.find('"') != std::string::npos)
+        return ": οι αριθμοί γράφονται χωρίς εισαγωγικά, και η υποδιαστολή με τελεία "
+               "(1.5, όχι \"1,5\").";
+    for (std::size_t i = 0; i < text.size();
+         i += Utf8SequenceLength(static_cast<unsigned char>(text[i]))) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+        const char32_t cp = CodePointAt(text, i);
+        for (const LookAlike& look : kLookAlikes) {
+            if (cp < look.first || cp > look.last) continue;
+            std::string cause = ": περιέχει τον χαρακτήρα " + CodeOf(cp) + " (" + look.name + ")";
+            if (look.instead[0] == '\0') return cause + "· σβήσε τον.";
+            std::string instead = look.instead;
+            if (look.first == 0xFF10) instead[0] = static_cast<char>('0' + (cp - 0xFF10));
+            return cause + "· γράψε στη θέση του «" + instead + "».";
+        }
+    }
+    return ".";
+}
+
 // Long or binary junk is cut so that the message box stays readable.
 std::string Quoted(std::string_view raw) {
     const std::string text = AsUtf8(std::string(raw));
@@ -144,9 +213,15 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::InputIsTerminal:
             return "Η τυπική είσοδος είναι τερματικό, όχι αρχείο: δώσε το αρχείο εισόδου με το "
                    "όνομά του, ή στείλε τα δεδομένα με σωλήνα («|») ή με «<».";
+        case Problem::EmptyFile:
+            return "Το αρχείο εισόδου είναι κενό:\n" + InputName(d.path);
         case Problem::Utf16File:
             return Line(d.line) +
                    "το αρχείο είναι γραμμένο σε UTF-16. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
+                   "(ANSI) και δοκίμασε ξανά.";
+        case Problem::Utf32File:
+            return Line(d.line) +
+                   "το αρχείο είναι γραμμένο σε UTF-32. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
                    "(ANSI) και δοκίμασε ξανά.";
         case Problem::MissingIopt:
             return Line(d.line) + "το αρχείο τελειώνει πριν από το Iopt.";
@@ -158,13 +233,21 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
-            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός.";
+            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός" +
+                   HiddenCause(d.field);
+        case Problem::TabSeparated:
+            return Line(d.line) +
+                   "οι αριθμοί χωρίζονται με στηλοθέτη (Tab)· στο αρχείο χωρίζονται με κόμμα, "
+                   "π.χ. «1.5, 2».";
         case Problem::NumberOutOfRange:
             return Line(d.line) + "ο αριθμός " + Quoted(d.field) +
                    " είναι έξω από τα όρια των πραγματικών αριθμών.";
         case Problem::FieldTooLong:
             return Line(d.line) + "το πεδίο είναι πολύ μεγάλο (πάνω από " +
                    std::to_string(d.needed) + " χαρακτήρες).";
+        case Problem::TitleTooLong:
+            return Line(d.line) + "ο τίτλος είναι πολύ μεγάλος (πάνω από " +
+                   std::to_string(d.needed) + " byte· σε UTF-8 κάθε ελληνικό γράμμα πιάνει 2).";
         case Problem::EmptyField:
             return Line(d.line) + "κενό πεδίο: δύο κόμματα χωρίς αριθμό ανάμεσά τους.";
         case Problem::WrongFieldCount:

@@ -22,13 +22,17 @@ enum class Problem {
     CannotRead,
     InputIsTerminal,  // "-" with no pipe or file behind standard input
     // Its content.
+    EmptyFile,
     Utf16File,
+    Utf32File,
     MissingIopt,
     IoptNotWhole,
     IoptLineTooLong,
     NotANumber,
     NumberOutOfRange,
     FieldTooLong,
+    TitleTooLong,
+    TabSeparated,
     EmptyField,
     WrongFieldCount,
     UnclosedQuote,
@@ -88,9 +92,9 @@ inline constexpr const char* kStandardInput = "-";
 struct Diagnosis {
     Problem problem = Problem::None;
     std::int64_t line = 0;  // line of the file where it was found, 0 if none
-    std::string field;  // the offending text, as found
-    int found = 0;      // numbers found on a record's line
-    int needed = 0;     // numbers a record needs
+    std::string field;      // the offending text, as found
+    int found = 0;          // numbers found on a record's line
+    int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
     std::string path;      // the file concerned: the input, or the report for Report…
     int observations = 0;  // n

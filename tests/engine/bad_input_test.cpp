@@ -1,9 +1,12 @@
 // Whatever a student opens, a refused run shows exactly one message that names
 // the cause (and the line), and the previous fit survives untouched.
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -18,7 +21,7 @@ using testing::MessageRecorder;
 using testing::SelectTerms;
 using testing::TempDir;
 
-enum class Where { File, NoPath, Missing, Folder, Pipe, Unreadable };
+enum class Where { File, NoPath, Missing, Folder, Pipe, Socket, Unreadable };
 
 struct BadInput {
     const char* name;
@@ -49,7 +52,10 @@ const BadInput kCases[] = {
      Problem::CannotRead,
      0,
      "δεν μπορεί να διαβαστεί"},
-    {"empty_file", Where::File, "", {1}, Problem::MissingIopt, 1, "Iopt"},
+    {"empty_file", Where::File, "", {1}, Problem::EmptyFile, 0, "είναι κενό"},
+    {"blanks_only", Where::File, "\n \n\t\n", {1}, Problem::MissingIopt, 4, "Iopt"},
+    {"pipe", Where::Pipe, "", {1}, Problem::SpecialFile, 0, "κανονικό αρχείο"},
+    {"socket", Where::Socket, "", {1}, Problem::SpecialFile, 0, "κανονικό αρχείο"},
     {"no_terminator",
      Where::File,
      "T\n1\n1, 1\n2, 2\n",
@@ -222,6 +228,7 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
     TempDir dir;
     MessageRecorder messages;
     FitState state;
+    int listener = -1;  // a socket that listens, as a reader would wait on it
 
     state.InputPath =
         dir.Write("good.txt", "Καλό\n2\n0, 0, 1\n1, 0, 3\n0, 1, 4\n1, 1, 6.5\n999, 0, 0\n");
@@ -247,6 +254,18 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
             state.InputPath = (dir.path() / "pipe").string();
             ASSERT_EQ(mkfifo(state.InputPath.c_str(), 0600), 0);
             break;
+        case Where::Socket: {
+            state.InputPath = (dir.path() / "socket").string();
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(state.InputPath.size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, state.InputPath.c_str());
+            listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                      0);
+            ASSERT_EQ(listen(listener, 1), 0);
+            break;
+        }
         case Where::Unreadable:
             if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
             state.InputPath = dir.Write("bad.txt", c.bytes);
@@ -268,6 +287,7 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
         EXPECT_EQ(text.rfind("Γραμμή " + std::to_string(c.line) + ":", 0), 0u) << text;
     }
     EXPECT_TRUE(state == before) << "the refused run changed the fit state";
+    if (listener >= 0) close(listener);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),

@@ -87,9 +87,9 @@ TEST(ObservationFile, line_ends_blanks_tabs_and_blank_lines_do_not_change_the_da
 }
 
 TEST(ObservationFile, a_blank_first_line_is_an_empty_title) {
-    for (const char* text : {"\n1\n1, 1\n999, 0\n", " \t\n\n1\n1, 1\n999, 0\n",
-                             "\r\n1\r\n1, 1\r\n999, 0\r\n", "\xEF\xBB\xBF\n2\n1, 1, 1\n999, 0, 0\n",
-                             "\"\"\n1\n1, 1\n999, 0\n"}) {
+    for (const char* text :
+         {"\n1\n1, 1\n999, 0\n", " \t\n\n1\n1, 1\n999, 0\n", "\r\n1\r\n1, 1\r\n999, 0\r\n",
+          "\xEF\xBB\xBF\n2\n1, 1, 1\n999, 0, 0\n", "\"\"\n1\n1, 1\n999, 0\n"}) {
         Read r = ReadText(text);
         ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
         EXPECT_EQ(r.data.Title, "");

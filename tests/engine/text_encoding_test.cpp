@@ -46,8 +46,11 @@ TEST(TextEncoding, sequence_lengths_and_code_points) {
         std::size_t length;
         char32_t cp;
     } cases[] = {
-        {"A", 1, U'A'},          {"\xC2\xA0", 2, U'\u00A0'},  {"Ω", 2, U'Ω'},
-        {"\xE2\x88\x92", 3, U'\u2212'}, {"\xEF\xBC\x91", 3, U'\uFF11'},
+        {"A", 1, U'A'},
+        {"\xC2\xA0", 2, U'\u00A0'},
+        {"Ω", 2, U'Ω'},
+        {"\xE2\x88\x92", 3, U'\u2212'},
+        {"\xEF\xBC\x91", 3, U'\uFF11'},
         {"\xF0\x9F\x93\x88", 4, U'\U0001F4C8'},
     };
     for (const auto& c : cases) {

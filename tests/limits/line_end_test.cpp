@@ -115,7 +115,9 @@ void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
 const Refused kRefused[] = {
     // A tab is a blank, not a separator: spreadsheet columns need commas.
-    {"tab_between_numbers", "T\n1\n1\t2\n999, 0\n", Problem::NotANumber, 3},
+    {"tab_between_numbers", "T\n1\n1\t2\n999, 0\n", Problem::TabSeparated, 3},
+    {"tab_between_triples", "T\n2\n1, 2\t 3\n999, 0, 0\n", Problem::TabSeparated, 3},
+    {"blank_between_numbers", "T\n1\n1 2\n999, 0\n", Problem::NotANumber, 3},
     {"nul_in_a_number", "T\n1\n1\0, 2\n999, 0\n"s, Problem::NotANumber, 3},
     {"nul_line", "T\n1\n1, 2\n\0\n999, 0\n"s, Problem::NotANumber, 4},
     {"nul_in_the_iopt", "T\n\0\n1, 2\n999, 0\n"s, Problem::IoptNotWhole, 2},

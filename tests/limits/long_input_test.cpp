@@ -25,8 +25,8 @@ using testing::Read;
 struct LongField {
     const char* name;
     std::string bytes;
-    bool accepted;
-    int line;  // of the refusal
+    Problem problem;  // None: read whole
+    int line;         // of the refusal
 };
 
 void PrintTo(const LongField& c, std::ostream* os) { *os << c.name; }
@@ -36,17 +36,19 @@ const std::string kRecords = "\n1\n1, 1\n2, 3\n999, 0\n";
 std::string LongOne(std::size_t n) { return "1." + std::string(n - 2, '0'); }
 
 const LongField kLongFields[] = {
-    {"title_at_its_limit", std::string(kMaxTitleBytes, 'T') + kRecords, true, 0},
-    {"title_one_byte_over", std::string(kMaxTitleBytes + 1, 'T') + kRecords, false, 1},
-    {"quoted_title_at_its_limit", "\"" + std::string(kMaxTitleBytes, 'T') + "\"" + kRecords, true,
-     0},
+    {"title_at_its_limit", std::string(kMaxTitleBytes, 'T') + kRecords, Problem::None, 0},
+    {"title_one_byte_over", std::string(kMaxTitleBytes + 1, 'T') + kRecords, Problem::TitleTooLong,
+     1},
+    {"quoted_title_at_its_limit", "\"" + std::string(kMaxTitleBytes, 'T') + "\"" + kRecords,
+     Problem::None, 0},
     {"quoted_title_one_byte_over", "\"" + std::string(kMaxTitleBytes + 1, 'T') + "\"" + kRecords,
-     false, 1},
-    {"number_at_its_limit", "T\n1\n" + LongOne(kMaxNumberChars) + ", 1\n2, 3\n999, 0\n", true, 0},
+     Problem::TitleTooLong, 1},
+    {"number_at_its_limit", "T\n1\n" + LongOne(kMaxNumberChars) + ", 1\n2, 3\n999, 0\n",
+     Problem::None, 0},
     {"number_one_character_over", "T\n1\n1, 1\n2, " + LongOne(kMaxNumberChars + 1) + "\n999, 0\n",
-     false, 4},
-    {"iopt_one_character_over", "T\n" + LongOne(kMaxNumberChars + 1) + "\n1, 1\n999, 0\n", false,
-     2},
+     Problem::FieldTooLong, 4},
+    {"iopt_one_character_over", "T\n" + LongOne(kMaxNumberChars + 1) + "\n1, 1\n999, 0\n",
+     Problem::FieldTooLong, 2},
 };
 
 class LongFieldTest : public ::testing::TestWithParam<LongField> {};
@@ -54,14 +56,19 @@ class LongFieldTest : public ::testing::TestWithParam<LongField> {};
 TEST_P(LongFieldTest, is_read_up_to_its_limit_and_refused_beyond_it) {
     const LongField& c = GetParam();
     const Read r = testing::ReadText(c.bytes);
-    if (c.accepted) {
+    if (c.problem == Problem::None) {
         ASSERT_TRUE(r.diagnosis.ok()) << MessageText(r.diagnosis);
         EXPECT_EQ(r.data.n, 2);
         EXPECT_EQ(r.data.Table(1, 1), 1.0);
         EXPECT_EQ(r.data.Table(1, 2), 1.0);
     } else {
-        EXPECT_EQ(r.diagnosis.problem, Problem::FieldTooLong);
+        EXPECT_EQ(r.diagnosis.problem, c.problem);
         EXPECT_EQ(r.diagnosis.line, c.line);
+        // A title's limit is in bytes, a number's in characters.
+        EXPECT_NE(MessageText(r.diagnosis)
+                      .find(c.problem == Problem::TitleTooLong ? "65536 byte" : "4096 χαρακτήρες"),
+                  std::string::npos)
+            << MessageText(r.diagnosis);
         EXPECT_EQ(MessageText(r.diagnosis).rfind("Γραμμή " + std::to_string(c.line) + ":", 0), 0u);
     }
 }
@@ -129,7 +136,7 @@ struct HugeFile {
 void PrintTo(const HugeFile& c, std::ostream* os) { *os << c.name; }
 
 const HugeFile kHugeFiles[] = {
-    {"digits_without_a_line_end", "", "0123456789", Problem::FieldTooLong, 1},
+    {"digits_without_a_line_end", "", "0123456789", Problem::TitleTooLong, 1},
     {"digits_after_the_iopt", "T\n1\n", "0123456789", Problem::FieldTooLong, 3},
     {"records_without_a_terminator", "T\n1\n", "1, 2\n", Problem::TooManyRecords, 32769},
 };

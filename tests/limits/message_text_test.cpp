@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/observation_file.h"
-#include "engine/text_encoding.h"
 #include "engine/problems.h"
+#include "engine/text_encoding.h"
 #include "tests/limits/limits_support.h"
+#include "tests/support/test_support.h"
 
 namespace polyfit {
 namespace {
@@ -53,6 +54,122 @@ TEST_P(QuotedFieldTest, is_shown_as_utf8_in_the_files_own_letters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, QuotedFieldTest, ::testing::ValuesIn(kFields),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character that looks like a blank, a sign, a digit or a point, or like
+// nothing at all, is named by its code, in the file's UTF-8 or Windows-1253.
+struct HiddenCharacter {
+    const char* name;
+    std::string number;  // the second number of a record
+    std::string named;   // what the message must say of it
+};
+
+void PrintTo(const HiddenCharacter& c, std::ostream* os) { *os << c.name; }
+
+const HiddenCharacter kHidden[] = {
+    {"no_break_space", "2\xC2\xA0", "U+00A0 (σταθερό κενό)· σβήσε τον."},
+    {"no_break_space_1253", "2\xA0", "U+00A0 (σταθερό κενό)· σβήσε τον."},
+    {"mark_inside_the_file",
+     "\xEF\xBB\xBF"
+     "2",
+     "U+FEFF (αόρατο σημάδι σειράς byte, BOM)"},
+    {"zero_width_space", "2\xE2\x80\x8B", "U+200B (αόρατο κενό μηδενικού πλάτους)"},
+    {"narrow_no_break_space",
+     "1\xE2\x80\xAF"
+     "000",
+     "U+202F (στενό σταθερό κενό)"},
+    {"minus_sign",
+     "\xE2\x88\x92"
+     "2",
+     "U+2212 (μαθηματικό σύμβολο μείον)· γράψε στη θέση του «-»."},
+    {"en_dash",
+     "\xE2\x80\x93"
+     "2",
+     "U+2013 (μεσαία παύλα)· γράψε στη θέση του «-»."},
+    {"en_dash_1253",
+     "\x96"
+     "2",
+     "U+2013 (μεσαία παύλα)"},
+    {"full_width_digit", "1\xEF\xBC\x97",
+     "U+FF17 (ψηφίο πλήρους πλάτους)· γράψε στη θέση του «7»."},
+    {"greek_epsilon_exponent",
+     "1\xCE\x95"
+     "5",
+     "U+0395 (ελληνικό κεφαλαίο έψιλον)· γράψε στη θέση του «E»."},
+    {"decimal_comma_in_quotes", "\"1,5\"", "χωρίς εισαγωγικά, και η υποδιαστολή με τελεία"},
+};
+
+class HiddenCharacterTest : public ::testing::TestWithParam<HiddenCharacter> {};
+
+TEST_P(HiddenCharacterTest, is_named_by_its_code_in_the_message) {
+    const HiddenCharacter& c = GetParam();
+    const testing::Read r = testing::ReadText("T\n1\n1, " + c.number + "\n999, 0\n");
+    ASSERT_EQ(r.diagnosis.problem, Problem::NotANumber);
+    const std::string text = MessageText(r.diagnosis);
+    EXPECT_EQ(text.rfind("Γραμμή 3: το «", 0), 0u) << text;
+    EXPECT_NE(text.find(" δεν είναι αριθμός: "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, HiddenCharacterTest, ::testing::ValuesIn(kHidden),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HiddenCharacter, a_plain_word_or_letter_needs_no_name) {
+    for (const char* number : {"Τρίτη", "abc", "1.5x"}) {
+        const testing::Read r = testing::ReadText(std::string("T\n1\n1, ") + number + "\n999, 0\n");
+        EXPECT_EQ(MessageText(r.diagnosis),
+                  "Γραμμή 3: το «" + std::string(number) + "» δεν είναι αριθμός.");
+    }
+}
+
+// What the first bytes say: a file saved as "Unicode", with a mark or
+// without, and a file with nothing in it.
+struct FileStart {
+    const char* name;
+    std::string bytes;
+    Problem problem;
+};
+
+void PrintTo(const FileStart& c, std::ostream* os) { *os << c.name; }
+
+std::string Wide(const std::string& ascii, int width, bool bigEndian) {
+    std::string out;
+    for (char c : ascii) {
+        std::string unit(static_cast<std::size_t>(width), '\0');
+        unit[bigEndian ? unit.size() - 1 : 0] = c;
+        out += unit;
+    }
+    return out;
+}
+
+const std::string kFile = "T\n1\n1, 1\n999, 0\n";
+
+const FileStart kStarts[] = {
+    {"utf16le_with_mark", "\xFF\xFE" + Wide(kFile, 2, false), Problem::Utf16File},
+    {"utf16be_with_mark", "\xFE\xFF" + Wide(kFile, 2, true), Problem::Utf16File},
+    {"utf16le_without_mark", Wide(kFile, 2, false), Problem::Utf16File},
+    {"utf16be_without_mark", Wide(kFile, 2, true), Problem::Utf16File},
+    {"utf32le_with_mark", std::string("\xFF\xFE\0\0", 4) + Wide(kFile, 4, false),
+     Problem::Utf32File},
+    {"utf32be_with_mark", std::string("\0\0\xFE\xFF", 4) + Wide(kFile, 4, true),
+     Problem::Utf32File},
+    {"utf32le_without_mark", Wide(kFile, 4, false), Problem::Utf32File},
+    {"utf32be_without_mark", Wide(kFile, 4, true), Problem::Utf32File},
+    {"utf16_empty_title", Wide("\n1\n1, 1\n999, 0\n", 2, false), Problem::Utf16File},
+    {"nothing", "", Problem::EmptyFile},
+    {"only_a_utf8_mark", "\xEF\xBB\xBF", Problem::EmptyFile},
+    {"utf8_with_mark", "\xEF\xBB\xBF" + kFile, Problem::None},
+};
+
+class FileStartTest : public ::testing::TestWithParam<FileStart> {};
+
+TEST_P(FileStartTest, tells_an_empty_file_and_the_encoding_it_cannot_read) {
+    const FileStart& c = GetParam();
+    const testing::Read r = testing::ReadText(c.bytes);
+    EXPECT_EQ(r.diagnosis.problem, c.problem) << MessageText(r.diagnosis);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileStartTest, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuotedField, cut_inside_a_greek_letter_loses_that_letter_only) {

@@ -120,7 +120,7 @@ const PipeCase kCases[] = {
     {"endless_records", {"T\n1\n", "1, 2\n", 0, ""}, Problem::TooManyRecords, 32769, 0},
     {"endless_digits", {"T\n1\n", "0123456789", 0, ""}, Problem::FieldTooLong, 3, 0},
     {"no_terminator", {"T\n1\n", "1, 2\n", 3, ""}, Problem::EndBeforeTerminator, 6, 0},
-    {"nothing_at_all", {"", "", 0, ""}, Problem::MissingIopt, 1, 0},
+    {"nothing_at_all", {"", "", 0, ""}, Problem::EmptyFile, 0, 0},
 };
 
 class PipeInputTest : public ::testing::TestWithParam<std::tuple<PipeCase, Through>> {};
@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 // More blank lines than a 32-bit counter holds: the line is still named right.
 TEST(PipeInput, lines_beyond_two_to_the_31_are_counted_right) {
     constexpr std::int64_t kBlankLines = (std::int64_t{1} << 31) + 5;
-    const Read r = ThroughPipe(Through::StandardInput, {"T\n", "\n", kBlankLines, "1\n1, 1\n2, x\n"});
+    const Read r =
+        ThroughPipe(Through::StandardInput, {"T\n", "\n", kBlankLines, "1\n1, 1\n2, x\n"});
     EXPECT_EQ(r.diagnosis.problem, Problem::NotANumber);
     EXPECT_EQ(r.diagnosis.line, kBlankLines + 4);
     EXPECT_EQ(MessageText(r.diagnosis).rfind("Γραμμή 2147483657: ", 0), 0u)
