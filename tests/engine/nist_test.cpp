@@ -61,6 +61,10 @@ struct NistCase {
     const char* name;
     double coefficientDigits;
     double sdDigits;
+    // Exact data have certified standard deviations of 0, which leave no
+    // digits to count: each computed one must then stay below this share of
+    // its coefficient's size.
+    double exactSdShare = 0.0;
 };
 
 class Nist : public ::testing::TestWithParam<NistCase> {};
@@ -85,9 +89,13 @@ TEST_P(Nist, reaches_the_certified_values_to_the_expected_digits) {
         worstCoefficient =
             std::min(worstCoefficient, Digits(state.Coefficients(k), cert.coefficients[i]));
         ASSERT_TRUE(state.CoefficientSigmas(k).isReal());
-        // A certified sd of 0 (exact data) leaves nothing to compare digits with.
-        if (cert.sd[i] != 0.0)
-            worstSd = std::min(worstSd, Digits(state.CoefficientSigmas(k).real(), cert.sd[i]));
+        const double sd = state.CoefficientSigmas(k).real();
+        if (cert.sd[i] != 0.0) {
+            worstSd = std::min(worstSd, Digits(sd, cert.sd[i]));
+        } else {
+            ASSERT_GT(c.exactSdShare, 0.0) << "a certified sd of 0 needs a bound";
+            EXPECT_LE(sd, c.exactSdShare * std::abs(cert.coefficients[i])) << "term A" << k;
+        }
     }
     if (cert.residualSd != 0.0) worstSd = std::min(worstSd, Digits(state.Sigma0, cert.residualSd));
     RecordProperty("coefficient_digits", std::to_string(worstCoefficient));
@@ -99,7 +107,8 @@ TEST_P(Nist, reaches_the_certified_values_to_the_expected_digits) {
 INSTANTIATE_TEST_SUITE_P(Certified, Nist,
                          ::testing::Values(NistCase{"Pontius", 11.5, 13},
                                            NistCase{"NoInt1", 14, 14}, NistCase{"NoInt2", 14, 14},
-                                           NistCase{"Wampler1", 7, 0}, NistCase{"Wampler2", 8.5, 0},
+                                           NistCase{"Wampler1", 7, 0, 1e-7},
+                                           NistCase{"Wampler2", 8.5, 0, 1e-9},
                                            NistCase{"Wampler3", 7, 10}, NistCase{"Wampler4", 7, 10},
                                            NistCase{"Wampler5", 7, 10}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -172,6 +172,27 @@ TEST_P(FileStartTest, tells_an_empty_file_and_the_encoding_it_cannot_read) {
 INSTANTIATE_TEST_SUITE_P(Files, FileStartTest, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(QuotedField, a_long_field_is_shortened_to_40_characters_and_an_ellipsis) {
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const struct {
+        std::string field;
+        std::string shown;
+    } cases[] = {
+        {repeat("x", 40), repeat("x", 40)},
+        {repeat("x", 41), repeat("x", 40) + "…"},
+        {repeat("x", 4000), repeat("x", 40) + "…"},
+        {repeat("λ", 41), repeat("λ", 40) + "…"},  // letters, not bytes
+    };
+    for (const auto& c : cases) {
+        const testing::Read r = testing::ReadText("T\n1\n1, " + c.field + "\n999, 0\n");
+        EXPECT_EQ(MessageText(r.diagnosis), "Γραμμή 3: το «" + c.shown + "» δεν είναι αριθμός.");
+    }
+}
+
 TEST(QuotedField, cut_inside_a_greek_letter_loses_that_letter_only) {
     // What follows a quoted title is shown up to a bounded length, which can
     // end in the middle of a two-byte letter.
