@@ -169,19 +169,20 @@ std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filt
         new WidenForColumns(dialog, *view);
     }
     if (role == FileRole::Output && !start.isEmpty() && !startInfo.isDir()) {
-        // Choosing a type of "*.pdf" makes the suggested name end in ".pdf",
-        // and a name typed without an ending gets the chosen type's.
-        const QString base = startInfo.completeBaseName();
-        auto suffixOf = [](const QString& entry) {
-            const qsizetype dot = entry.lastIndexOf(QStringLiteral("*."));
-            return dot < 0 ? QString() : entry.mid(dot + 2).chopped(1);
+        // A name typed without an ending gets the chosen type's ("*.pdf");
+        // the dialog itself changes the ending of the suggested name.
+        auto suffixOf = [filters](const QString& chosen) {
+            for (const QString& entry : filters) {
+                if (entry != chosen && !entry.startsWith(chosen + QStringLiteral(" ("))) continue;
+                const qsizetype dot = entry.lastIndexOf(QStringLiteral("*."));
+                return dot < 0 ? QString() : entry.mid(dot + 2).chopped(1);
+            }
+            return QString();
         };
         if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOf(filters.front()));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, base, suffixOf](const QString& entry) {
-                             const QString suffix = suffixOf(entry);
-                             dialog.setDefaultSuffix(suffix);
-                             if (!suffix.isEmpty()) dialog.selectFile(base + '.' + suffix);
+                         [&dialog, suffixOf](const QString& chosen) {
+                             dialog.setDefaultSuffix(suffixOf(chosen));
                          });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -7,18 +7,26 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 #include <QXmlStreamReader>
 
 #include "engine/problems.h"
 #include "plot/scene.h"
 #include "plot/svg_writer.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/ui/when_shown.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/scene_painter.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -241,6 +249,70 @@ TEST_P(PictureExport, writes_the_chosen_type_through_the_save_dialog) {
 
 INSTANTIATE_TEST_SUITE_P(Types, PictureExport, ::testing::Values("png", "svg", "pdf"));
 
+TEST_F(PlotWindowTest, save_dialog_names_the_picture_after_the_type_chosen) {
+    const QString start = PathIn(QStringLiteral("parabola.png"));
+    WhenShown<QFileDialog>([](QFileDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("parabola.png"));
+        types->setCurrentIndex(2);
+        // As the user's choice does: both signals of the box.
+        emit types->activated(2);
+        emit types->textActivated(types->itemText(2));
+        EXPECT_EQ(name->text(), QStringLiteral("parabola.pdf"));
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("pdf"));
+        // A name typed without an ending gets the chosen type's.
+        name->setText(QStringLiteral("figure"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(ChooseWithDialog(nullptr, FilterEntries(ToQString(kPictureFilter)), start,
+                               FileRole::Output),
+              std::optional<QString>(PathIn(QStringLiteral("figure.pdf"))));
+}
+
+TEST_F(PlotWindowTest, copies_the_picture_at_twice_its_pixels) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    PlotWindow* w = f.plotWindow();
+    ASSERT_NE(w, nullptr);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), w->View->size() * 2);
+    EXPECT_EQ(copied, w->PictureImage(2.0).convertToFormat(copied.format()));
+}
+
+// Large marker sets are stamped on raster pictures: every observation must
+// still show where the scene puts it, at any scale.
+TEST_F(PlotWindowTest, stamped_markers_sit_where_the_scene_puts_them) {
+    const auto fit = polyfit::testing::FitOf(polyfit::testing::CubicFile(5000), {1, 2, 5, 7});
+    ASSERT_TRUE(fit);
+    plot::Scene scene = plot::BuildScene(*fit, 1000, 700, '.');
+    // The curve would cover the markers it passes through.
+    scene.overlays.clear();
+    for (double scale : {1.0, 2.0}) {
+        QImage image(static_cast<int>(1000 * scale), static_cast<int>(700 * scale),
+                     QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            PaintScene(painter, scene);
+        }
+        for (const plot::MarkerSet& set : scene.markers) {
+            for (std::size_t i = 0; i < set.markers.size(); i += 97) {
+                const plot::Point at = set.markers[i].at;
+                const QColor pixel = image.pixelColor(static_cast<int>(std::lround(at.x * scale)),
+                                                      static_cast<int>(std::lround(at.y * scale)));
+                EXPECT_GT(pixel.blue(), pixel.red() + 20)
+                    << set.role << " " << i << " at scale " << scale;
+            }
+        }
+    }
+}
+
 TEST_F(PlotWindowTest, refuses_an_unknown_type_and_the_observations_file) {
     Form1& f = Open();
     ComputeFourPoints({1, 2});
@@ -290,6 +362,15 @@ TEST_F(PlotWindowTest, hovering_over_a_marker_describes_its_observation) {
               QStringLiteral("Παρατήρηση 2\nX = 2\nπαρατηρημένο dx = 3\n"
                              "προσαρμοσμένο f(X) = 2,1\nυπόλοιπο = 0,9"));
     EXPECT_EQ(w->View->ToolTipAt(QPointF(2, 2)), QString());
+
+    // Resting the pointer there shows the same text.
+    const QPoint at(static_cast<int>(std::lround(second.at.x)),
+                    static_cast<int>(std::lround(second.at.y)));
+    QHelpEvent help(QEvent::ToolTip, at, w->View->mapToGlobal(at));
+    QApplication::sendEvent(w->View, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), w->View->ToolTipAt(at));
+    QToolTip::hideText();
 }
 
 TEST_F(PlotWindowTest, escape_closes_it_and_its_size_is_remembered) {
