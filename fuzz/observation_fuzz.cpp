@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "engine/adjustment.h"
+#include "engine/condition.h"
 #include "engine/fit_state.h"
 #include "engine/message.h"
 #include "engine/observation_file.h"
@@ -249,6 +250,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             REQUIRE(RunAdjustment(again, uAgain).ok());
         }
         REQUIRE(again == state);
+        // The warning of lost digits, if any, is one line of UTF-8.
+        const Diagnosis warning = LostDigitsWarning(run);
+        REQUIRE(warning.ok() || warning.problem == Problem::DigitsLost);
+        if (!warning.ok()) {
+            const std::string text = MessageText(warning);
+            REQUIRE(IsUtf8(text) && text.find('\n') == std::string::npos);
+        }
     } else {
         REQUIRE(messages == 1);
         REQUIRE(shown == MessageText(run));
