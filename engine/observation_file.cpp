@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -21,6 +22,34 @@ namespace polyfit {
 namespace {
 
 constexpr int kEof = -1;
+
+std::atomic<bool> inPlaceRecords{true};
+
+// Plain decimal numbers with an optional sign and E exponent, read the same
+// under every locale.
+bool ParseReal(std::string_view token, double& value, bool& outOfRange) {
+    outOfRange = false;
+    std::string_view t = token;
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    // from_chars also knows "inf" and "nan"; observations are finite numbers.
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
+        return false;
+    double magnitude = 0.0;
+    const auto [end, ec] =
+        std::from_chars(t.data(), t.data() + t.size(), magnitude, std::chars_format::general);
+    if (end != t.data() + t.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        outOfRange = true;
+        return true;
+    }
+    if (ec != std::errc()) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 // Sequential reading of comma- and line-separated fields with line numbers,
 // through a buffer of its own: a stream's per-character peek and get cost more
@@ -77,6 +106,7 @@ class FieldScanner {
 
     static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
     static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+    static bool IsFieldEnd(int c) { return c == ',' || IsBlank(c) || IsLineEnd(c); }
 
     bool AtLineEndOrEof() {
         int c = Peek();
@@ -147,6 +177,49 @@ class FieldScanner {
         }
     }
 
+    // A well-formed record of `count` numbers read in place, straight from
+    // the buffer: the fields, their blanks and commas and the line end, all
+    // within what the buffer holds. Takes exactly what the field-by-field
+    // reading would take and gives the same values, since both parse the
+    // same characters with ParseReal. Anything else, a line across the
+    // buffer's end included, is left untouched for that reading, which also
+    // finds the words for what is wrong: then false.
+    bool TakeWellFormedRecord(int count, double* values, std::size_t limit) {
+        const char* p = buffer_ + next_;
+        const char* const end = buffer_ + end_;
+        for (int f = 0; f < count; ++f) {
+            while (p < end && IsBlank(*p)) ++p;
+            const char* const start = p;
+            while (p < end && !IsFieldEnd(*p)) ++p;
+            if (p == end || p == start || static_cast<std::size_t>(p - start) > limit) return false;
+            bool outOfRange = false;
+            double value = 0.0;
+            if (!ParseReal(std::string_view(start, static_cast<std::size_t>(p - start)), value,
+                           outOfRange) ||
+                outOfRange) {
+                return false;
+            }
+            values[f] = value;
+            while (p < end && IsBlank(*p)) ++p;
+            if (p == end) return false;
+            if (f + 1 < count) {
+                if (*p != ',') return false;
+                ++p;
+            } else if (!IsLineEnd(*p)) {
+                return false;
+            }
+        }
+        // p is at the line end: LF, CR LF, or a CR whose next byte is here to
+        // show that it is no CR LF.
+        if (*p == '\r') {
+            if (p + 1 == end) return false;
+            if (p[1] == '\n') ++p;
+        }
+        next_ = static_cast<std::size_t>(p + 1 - buffer_);
+        ++line_;
+        return true;
+    }
+
     // Why reading stopped before the end, if it did.
     enum class Failure { None, WouldWait, Error };
     Failure failure() const { return failure_; }
@@ -193,32 +266,6 @@ class FieldScanner {
     Failure failure_ = Failure::None;
     std::int64_t line_ = 1;  // blank lines come without limit
 };
-
-// Plain decimal numbers with an optional sign and E exponent, read the same
-// under every locale.
-bool ParseReal(const std::string& token, double& value, bool& outOfRange) {
-    outOfRange = false;
-    std::string_view t(token);
-    bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    // from_chars also knows "inf" and "nan"; observations are finite numbers.
-    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
-        return false;
-    double magnitude = 0.0;
-    const auto [end, ec] =
-        std::from_chars(t.data(), t.data() + t.size(), magnitude, std::chars_format::general);
-    if (end != t.data() + t.size()) return false;
-    if (ec == std::errc::result_out_of_range) {
-        outOfRange = true;
-        return true;
-    }
-    if (ec != std::errc()) return false;
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
 
 class Reader {
   public:
@@ -306,6 +353,10 @@ class Reader {
         scanner_.SkipBlankLines();
         line = scanner_.line();
         if (scanner_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
+        if (inPlaceRecords.load(std::memory_order_relaxed) &&
+            scanner_.TakeWellFormedRecord(count, values, kMaxNumberChars)) {
+            return true;
+        }
         std::string& token = token_;
         for (int f = 0; f < count; ++f) {
             if (!ReadToken(token, line)) return false;
@@ -462,6 +513,8 @@ class InputFile {
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
 }  // namespace
+
+void SetInPlaceRecords(bool inPlace) { inPlaceRecords.store(inPlace, std::memory_order_relaxed); }
 
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source) {
     Diagnosis d;

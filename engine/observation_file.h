@@ -40,4 +40,10 @@ enum class InputSource { FilesOnly, FilesAndPipes };
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
                               InputSource source = InputSource::FilesOnly);
 
+// Whether a well-formed record is read in place, straight from the read
+// buffer (the default), or like every other record field by field. Both ways
+// give the same values and the same diagnosis, which the fuzz target checks
+// by reading each input both ways.
+void SetInPlaceRecords(bool inPlace);
+
 }  // namespace polyfit

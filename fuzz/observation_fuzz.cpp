@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,28 @@ const FitState& PreviousFit() {
         return state;
     }();
     return fit;
+}
+
+// Two reads of the same bytes, one with records in place and one field by
+// field, agree on everything the user can be shown or the run can use.
+void CheckSameRead(const Diagnosis& fast, const ObservationData& fastData, const Diagnosis& general,
+                   const ObservationData& generalData) {
+    REQUIRE(fast.problem == general.problem);
+    REQUIRE(fast.line == general.line);
+    REQUIRE(fast.field == general.field);
+    REQUIRE(fast.found == general.found && fast.needed == general.needed);
+    REQUIRE(fast.iopt == general.iopt);
+    REQUIRE(MessageText(fast) == MessageText(general));
+    REQUIRE(fastData.Title == generalData.Title && fastData.Iopt == generalData.Iopt);
+    REQUIRE(fastData.n == generalData.n);
+    REQUIRE(fastData.Table.rows() == generalData.Table.rows());
+    REQUIRE(fastData.Table.columns() == generalData.Table.columns());
+    for (std::size_t i = 1; i <= fastData.Table.rows(); ++i) {
+        for (std::size_t c = 1; c <= fastData.Table.columns(); ++c) {
+            REQUIRE(std::bit_cast<std::uint64_t>(fastData.Table(i, c)) ==
+                    std::bit_cast<std::uint64_t>(generalData.Table(i, c)));
+        }
+    }
 }
 
 void CheckReaderResult(const Diagnosis& d, const ObservationData& data) {
@@ -213,6 +236,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     ObservationData data;
     const Diagnosis read = ReadObservationFile(file.path(), data);
     CheckReaderResult(read, data);
+    // Records read in place and field by field: the same values to the bit
+    // and the same diagnosis.
+    {
+        ObservationData slow;
+        SetInPlaceRecords(false);
+        const Diagnosis again = ReadObservationFile(file.path(), slow);
+        SetInPlaceRecords(true);
+        CheckSameRead(read, data, again, slow);
+    }
 
     FitState state = PreviousFit();
     state.InputPath = file.path();

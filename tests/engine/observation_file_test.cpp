@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "tests/support/test_support.h"
 
 namespace polyfit {
@@ -167,6 +170,76 @@ TEST(ObservationFile, holds_up_to_32766_records_and_refuses_one_more) {
     Read tooMany = ReadText(file(kMaxRecords + 1));
     EXPECT_EQ(tooMany.diagnosis.problem, Problem::TooManyRecords);
     EXPECT_EQ(tooMany.diagnosis.line, 3 + kMaxRecords);
+}
+
+// Reads the bytes once with well-formed records taken in place and once field
+// by field; the two must agree to the bit and to the word of the message.
+void ExpectSameBothWays(const std::string& bytes, const std::string& label) {
+    const Read fast = ReadText(bytes);
+    SetInPlaceRecords(false);
+    const Read general = ReadText(bytes);
+    SetInPlaceRecords(true);
+    EXPECT_EQ(fast.diagnosis.problem, general.diagnosis.problem) << label;
+    EXPECT_EQ(fast.diagnosis.line, general.diagnosis.line) << label;
+    EXPECT_EQ(MessageText(fast.diagnosis), MessageText(general.diagnosis)) << label;
+    ASSERT_EQ(fast.data.Table.rows(), general.data.Table.rows()) << label;
+    ASSERT_EQ(fast.data.Table.columns(), general.data.Table.columns()) << label;
+    for (std::size_t i = 1; i <= fast.data.Table.rows(); ++i) {
+        for (std::size_t c = 1; c <= fast.data.Table.columns(); ++c) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.data.Table(i, c)),
+                      std::bit_cast<std::uint64_t>(general.data.Table(i, c)))
+                << label << ", row " << i << ", column " << c;
+        }
+    }
+}
+
+TEST(ObservationFile, a_record_read_in_place_reads_as_field_by_field) {
+    const std::string records[] = {
+        "1, 2, 3\n",
+        "1,2,3\r\n",
+        "1,2,3\r",
+        "\t-1.5e3 ,\t+.25, 5.\n",
+        "1, 2, 3 \t\n",
+        "0.50877060830571597, 0.89860240578528838, -0.76517143793096376\n",
+        "-0, 1E+2, 2.5e-310\n",
+        "1, 2\n",
+        "1, 2, 3, 4\n",
+        "1,,3\n",
+        ", 1, 2\n",
+        "1, 2, x\n",
+        "1, 2, 3x\n",
+        "1 2, 3, 4\n",
+        "1e999, 2, 3\n",
+        "1e-999, 2, 3\n",
+        "nan, 1, 2\n",
+        "inf, 1, 2\n",
+        "0x1p3, 1, 2\n",
+        "-, 1, 2\n",
+        "., 1, 2\n",
+        "1.5.5, 1, 2\n",
+        std::string("1, 2, 3\0\n", 9),
+        std::string(kMaxNumberChars, '1') + ", 2, 3\n",
+        std::string(kMaxNumberChars + 1, '1') + ", 2, 3\n",
+        "999, 0, 0\n",
+    };
+    // The read buffer holds 65 536 bytes: a blank first line of the right
+    // length puts the record's end on its last bytes and across them.
+    constexpr std::size_t kBuffer = 65536;
+    // One tail ends the data, so that the values are compared; the other
+    // fails on a line of its own, so that the line count is.
+    const std::string tails[] = {"7, 8, 9\n999, 0, 0\n", "7, 8, 9\n7, 8\n"};
+    const std::string head = "T\n2\n";
+    for (const std::string& record : records) {
+        for (const std::string& tail : tails) {
+            ExpectSameBothWays(head + record + tail, "alone: " + record);
+            for (std::size_t before = 1; before <= 4; ++before) {
+                const std::size_t padding = kBuffer - head.size() - record.size() - 1 + before - 2;
+                ExpectSameBothWays(
+                    head + std::string(padding, ' ') + "\n" + record + tail,
+                    "at the buffer's end - " + std::to_string(before) + ": " + record);
+            }
+        }
+    }
 }
 
 }  // namespace
