@@ -34,7 +34,16 @@ namespace polyfit::ui::testing {
 namespace {
 
 using PlotButton = WindowTest;
-using PlotWindowTest = WindowTest;
+
+class PlotWindowTest : public WindowTest {
+  protected:
+    // The four points fitted with A1 and A2, then «Γράφημα» pressed.
+    PlotWindow* FitFourPointsAndPlot() {
+        ComputeFourPoints({1, 2});
+        QTest::mouseClick(form->Command10, Qt::LeftButton);
+        return form->plotWindow();
+    }
+};
 
 // A one-variable file for which ticking a Y term is refused.
 constexpr const char* kOtherFile = "Άλλο\n1\n0, 5\n1, 6\n2, 8\n3, 9\n4, 12\n999, 0\n";
@@ -83,11 +92,9 @@ TEST_F(PlotButton, sits_beside_its_neighbours_and_asks_for_a_fit_first) {
     EXPECT_EQ(f.plotWindow(), nullptr);
 }
 
-TEST_F(PlotButton, opens_the_window_on_the_fit_and_brings_it_to_the_front) {
+TEST_F(PlotWindowTest, opens_on_the_fit_and_comes_to_the_front) {
     Form1& f = Open(',');
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(messages.empty());
@@ -116,9 +123,7 @@ TEST_F(PlotButton, opens_the_window_on_the_fit_and_brings_it_to_the_front) {
 
 TEST_F(PlotWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) {
     Form1& f = Open();
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
 
     Tick({5});
@@ -149,15 +154,13 @@ TEST_F(PlotWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) 
     EXPECT_TRUE(w->Note->isHidden());
 }
 
-class PlotTable : public WindowTest, public ::testing::WithParamInterface<char> {};
+class PlotTable : public PlotWindowTest, public ::testing::WithParamInterface<char> {};
 
 TEST_P(PlotTable, copies_selected_rows_or_all_as_tab_separated_text) {
     const char sep = GetParam();
     const QString c{QChar(QLatin1Char(sep))};
-    Form1& f = Open(sep);
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    Open(sep);
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     w->Tabs->setCurrentWidget(w->Table);
     EXPECT_EQ(w->Table->model()->rowCount(), 4);
@@ -273,10 +276,8 @@ TEST_F(PlotWindowTest, save_dialog_names_the_picture_after_the_type_chosen) {
 }
 
 TEST_F(PlotWindowTest, copies_the_picture_at_twice_its_pixels) {
-    Form1& f = Open();
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    Open();
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     QApplication::clipboard()->clear();
     QTest::mouseClick(w->Command2, Qt::LeftButton);
@@ -315,9 +316,7 @@ TEST_F(PlotWindowTest, stamped_markers_sit_where_the_scene_puts_them) {
 
 TEST_F(PlotWindowTest, refuses_an_unknown_type_and_the_observations_file) {
     Form1& f = Open();
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     const QString jpeg = PathIn(QStringLiteral("figure.jpg"));
     EXPECT_FALSE(w->SavePictureAs(jpeg));
@@ -352,10 +351,8 @@ TEST_F(PlotWindowTest, svg_of_the_largest_file_parses_with_one_marker_per_observ
 }
 
 TEST_F(PlotWindowTest, hovering_over_a_marker_describes_its_observation) {
-    Form1& f = Open(',');
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    PlotWindow* w = f.plotWindow();
+    Open(',');
+    PlotWindow* w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     const plot::Marker& second = w->View->CurrentScene().markers[0].markers[1];
     EXPECT_EQ(w->View->ToolTipAt(QPointF(second.at.x + 1, second.at.y + 1)),
@@ -375,9 +372,7 @@ TEST_F(PlotWindowTest, hovering_over_a_marker_describes_its_observation) {
 
 TEST_F(PlotWindowTest, escape_closes_it_and_its_size_is_remembered) {
     Form1& f = Open();
-    ComputeFourPoints({1, 2});
-    QTest::mouseClick(f.Command10, Qt::LeftButton);
-    QPointer<PlotWindow> w = f.plotWindow();
+    QPointer<PlotWindow> w = FitFourPointsAndPlot();
     ASSERT_NE(w, nullptr);
     w->resize(700, 520);
     QApplication::setActiveWindow(w);
