@@ -17,8 +17,9 @@
 namespace polyfit {
 namespace {
 
-using testing::MessageRecorder;
-using testing::SelectTerms;
+using testing::Compute;
+using testing::ComputeRun;
+using testing::FittedState;
 using testing::TempDir;
 
 enum class Where { File, NoPath, Missing, Folder, Pipe, Socket, Unreadable };
@@ -34,12 +35,6 @@ struct BadInput {
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
-
-std::string ManyRecords(int records) {
-    std::string text = "T\n1\n";
-    for (int i = 1; i <= records; ++i) text += std::to_string(-i) + ", 1\n";
-    return text + "999, 0\n";
-}
 
 const BadInput kCases[] = {
     {"no_path", Where::NoPath, "", {1}, Problem::NoInputPath, 0, "αρχείο εισόδου"},
@@ -162,13 +157,6 @@ const BadInput kCases[] = {
      Problem::NoData,
      3,
      "δεν έχει δεδομένα"},
-    {"more_records_than_the_count_holds",
-     Where::File,
-     ManyRecords(kMaxRecords + 1),
-     {1},
-     Problem::TooManyRecords,
-     3 + kMaxRecords,
-     "32766"},
     {"fewer_observations_than_terms",
      Where::File,
      "T\n1\n1, 1\n2, 3\n999, 0\n",
@@ -226,40 +214,32 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_fit) {
     const BadInput& c = GetParam();
     TempDir dir;
-    MessageRecorder messages;
-    FitState state;
+    FitState state = FittedState(dir);
     int listener = -1;  // a socket that listens, as a reader would wait on it
 
-    state.InputPath =
-        dir.Write("good.txt", "Καλό\n2\n0, 0, 1\n1, 0, 3\n0, 1, 4\n1, 1, 6.5\n999, 0, 0\n");
-    SelectTerms(state, {1, 2, 3});
-    std::int16_t u = 3;
-    ASSERT_TRUE(RunAdjustment(state, u).ok());
-    ASSERT_TRUE(messages.texts().empty());
-
+    std::string path;
     switch (c.where) {
         case Where::File:
-            state.InputPath = dir.Write("bad.txt", c.bytes);
+            path = dir.Write("bad.txt", c.bytes);
             break;
         case Where::NoPath:
-            state.InputPath.clear();
             break;
         case Where::Missing:
-            state.InputPath = (dir.path() / "nowhere.txt").string();
+            path = (dir.path() / "nowhere.txt").string();
             break;
         case Where::Folder:
-            state.InputPath = dir.path().string();
+            path = dir.path().string();
             break;
         case Where::Pipe:
-            state.InputPath = (dir.path() / "pipe").string();
-            ASSERT_EQ(mkfifo(state.InputPath.c_str(), 0600), 0);
+            path = (dir.path() / "pipe").string();
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
             break;
         case Where::Socket: {
-            state.InputPath = (dir.path() / "socket").string();
+            path = (dir.path() / "socket").string();
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            ASSERT_LT(state.InputPath.size(), sizeof address.sun_path);
-            std::strcpy(address.sun_path, state.InputPath.c_str());
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, path.c_str());
             listener = socket(AF_UNIX, SOCK_STREAM, 0);
             ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
                       0);
@@ -268,25 +248,21 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
         }
         case Where::Unreadable:
             if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-            state.InputPath = dir.Write("bad.txt", c.bytes);
-            std::filesystem::permissions(state.InputPath, std::filesystem::perms::none);
+            path = dir.Write("bad.txt", c.bytes);
+            std::filesystem::permissions(path, std::filesystem::perms::none);
             break;
     }
-    SelectTerms(state, {});
-    for (int k : c.terms) SetTermSelected(state, k, true);
-    const FitState before = state;
 
-    u = CountSelectedTerms(state);
-    const Diagnosis d = RunAdjustment(state, u);
-    EXPECT_EQ(d.problem, c.problem);
-    EXPECT_EQ(d.line, c.line);
-    ASSERT_EQ(messages.texts().size(), 1u);
-    const std::string& text = messages.texts().front();
+    const ComputeRun run = Compute(state, path, c.terms);
+    EXPECT_EQ(run.diagnosis.problem, c.problem);
+    EXPECT_EQ(run.diagnosis.line, c.line);
+    ASSERT_EQ(run.messages.size(), 1u);
+    const std::string& text = run.messages.front();
     EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
     if (c.line > 0) {
         EXPECT_EQ(text.rfind("Γραμμή " + std::to_string(c.line) + ":", 0), 0u) << text;
     }
-    EXPECT_TRUE(state == before) << "the refused run changed the fit state";
+    EXPECT_TRUE(state == run.before) << "the refused run changed the fit state";
     if (listener >= 0) close(listener);
 }
 

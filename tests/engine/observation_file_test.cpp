@@ -158,20 +158,6 @@ TEST(ObservationFile, is_opened_and_read_once_so_a_change_while_reading_cannot_m
     EXPECT_EQ(opens, 1);
 }
 
-TEST(ObservationFile, holds_up_to_32766_records_and_refuses_one_more) {
-    auto file = [](int records) {
-        std::string text = "T\n1\n";
-        for (int i = 1; i <= records; ++i) text += std::to_string(-i) + ", 1\n";
-        return text + "999, 0\n";
-    };
-    Read most = ReadText(file(kMaxRecords));
-    ASSERT_TRUE(most.diagnosis.ok()) << MessageText(most.diagnosis);
-    EXPECT_EQ(most.data.n, kMaxRecords);
-    Read tooMany = ReadText(file(kMaxRecords + 1));
-    EXPECT_EQ(tooMany.diagnosis.problem, Problem::TooManyRecords);
-    EXPECT_EQ(tooMany.diagnosis.line, 3 + kMaxRecords);
-}
-
 // Reads the bytes once with well-formed records taken in place and once field
 // by field; the two must agree to the bit and to the word of the message.
 void ExpectSameBothWays(const std::string& bytes, const std::string& label) {

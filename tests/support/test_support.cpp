@@ -1,13 +1,17 @@
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "engine/adjustment.h"
+#include "engine/message.h"
 
 namespace polyfit::testing {
 
@@ -99,6 +103,40 @@ bool DropRootToNobody() {
     const gid_t group = kNobody;
     return setgroups(1, &group) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
            setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+ComputeRun Compute(FitState& state, const std::string& path, const std::vector<int>& terms) {
+    ComputeRun run;
+    const ScopedMessageHook recorder(
+        [&](const std::string& text) { run.messages.push_back(text); });
+    state.InputPath = path;
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);
+    for (int k : terms) SetTermSelected(state, k, true);
+    std::int16_t u = CountSelectedTerms(state);
+    run.before = state;
+    run.diagnosis = RunAdjustment(state, u);
+    return run;
+}
+
+FitState FittedState(const TempDir& folder) {
+    FitState state;
+    ResetOnLoad(state);
+    const ComputeRun run =
+        Compute(state, folder.Write("previous.txt", "Πριν\n1\n1, 1\n2, 3\n3, 4\n999, 0\n"), {1, 2});
+    EXPECT_TRUE(run.diagnosis.ok()) << MessageText(run.diagnosis);
+    return state;
+}
+
+std::string RecordsFile(int n) {
+    std::string text = "Πολλές\n1\n";
+    text.reserve(16 * static_cast<std::size_t>(n) + 32);
+    for (int i = 1; i <= n; ++i) {
+        text += std::to_string(i % 97);
+        text += ", ";
+        text += std::to_string(i % 89);
+        text += '\n';
+    }
+    return text + "999, 0\n";
 }
 
 }  // namespace polyfit::testing

@@ -52,6 +52,23 @@ struct Read {
 };
 Read ReadText(const std::string& bytes);
 
+// One press of the compute button on the file at `path`, with exactly
+// `terms` ticked, starting from `state`: what stopped it, the messages it
+// showed, and the state as it stood before, so that a refusal can be seen to
+// keep it.
+struct ComputeRun {
+    Diagnosis diagnosis;
+    std::vector<std::string> messages;
+    FitState before;
+};
+ComputeRun Compute(FitState& state, const std::string& path, const std::vector<int>& terms);
+
+// A completed fit to start from, so that a refusal can be seen to keep it.
+FitState FittedState(const TempDir& folder);
+
+// n one-variable records and the terminator.
+std::string RecordsFile(int n);
+
 // Ticks exactly the given terms.
 void SelectTerms(FitState& state, std::initializer_list<int> terms);
 
