@@ -9,7 +9,10 @@
 #
 #   bench/compare_with_c.sh [build folder] [pairs]    defaults: build/release, 31
 #
-# A second, shorter round on a file of 20 records compares the start-up cost.
+# A second round on a file of 20 records compares the start-up cost: there
+# polyfit-batch writes its report to standard output, since replacing a file
+# safely (flushed to the disk, then renamed) is no start-up cost and the C
+# program writes no file at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,17 +38,20 @@ elapsed() {
   echo $(((${end/./} - ${start/./})))
 }
 
-# Prints "median_c median_batch ratio q1 q3" for one input file.
+# Prints "median_c median_batch ratio q1 q3" for one input file; with a third
+# argument "stdout" the report goes to standard output instead of a file.
 compare() {
   local input=$1 n=$2 i
+  local -a output=(--output "$work/report.txt")
+  [ "${3:-}" = stdout ] && output=()
   local -a c_times=() batch_times=() ratios=()
   # One unmeasured run of each brings the files and programs into the cache.
   "$c_program" "$input" >/dev/null
-  "$batch" --terms "$terms" --output "$work/report.txt" "$input"
+  "$batch" --terms "$terms" "${output[@]}" "$input" >/dev/null
   for ((i = 0; i < n; i++)); do
     local c b
     c=$(elapsed "$c_program" "$input")
-    b=$(elapsed "$batch" --terms "$terms" --output "$work/report.txt" "$input")
+    b=$(elapsed "$batch" --terms "$terms" "${output[@]}" "$input")
     c_times+=("$c")
     batch_times+=("$b")
     ratios+=("$(awk -v b="$b" -v c="$c" 'BEGIN { printf "%.4f", b / c }')")
@@ -69,4 +75,4 @@ report() {
 
 echo "$(nproc) cores; $pairs pairs, run alternately"
 compare "$work/largest.txt" "$pairs" | report "largest file (32 766 records)"
-compare "$work/small.txt" "$pairs" | report "small file (20 records)"
+compare "$work/small.txt" "$pairs" stdout | report "start-up: 20 records, stdout"
