@@ -1,9 +1,11 @@
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <locale>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "report/number_text.h"
 
@@ -43,20 +45,19 @@ char DecimalSeparatorForLocaleName(std::string_view name) {
 
 char DecimalSeparator() {
     const std::string name = NumericLocaleName();
-    try {
-        const std::locale user("");
-        // A library built without locale support answers "C" for every
-        // name; the environment's name is then the better guide.
-        if (user.name() == "C" && !IsPlainLocale(name)) return DecimalSeparatorForLocaleName(name);
-        const char mark = std::use_facet<std::numpunct<char>>(user).decimal_point();
-        // A few locales use a mark that is not one byte; they fall back to
-        // the language.
-        if (mark == '.' || mark == ',') return mark;
-        return DecimalSeparatorForLocaleName(name);
-    } catch (const std::runtime_error&) {
-        // The named locale is not installed on this machine.
-        return DecimalSeparatorForLocaleName(name);
-    }
+    // Only the numeric category is loaded: the whole user locale, every
+    // category with its facets, cost a run on a small file as much as all
+    // the rest of it.
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    // No such locale on this machine, or a library without locales.
+    if (user == static_cast<locale_t>(0)) return DecimalSeparatorForLocaleName(name);
+    const std::string_view mark = nl_langinfo_l(RADIXCHAR, user);
+    const char separator = mark.size() == 1 ? mark.front() : '\0';
+    freelocale(user);
+    // A few locales use a mark that is not one byte; they fall back to the
+    // language.
+    if (separator == '.' || separator == ',') return separator;
+    return DecimalSeparatorForLocaleName(name);
 }
 
 }  // namespace polyfit
