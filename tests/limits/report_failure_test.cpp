@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,40 +50,6 @@ Attempt Write(const FitState& state) {
     return attempt;
 }
 
-// Some failures need what only a process of its own may change: another
-// user, a file size limit, a private mount. The child runs `setUp`, then
-// `body`, and sends back what `body` returns; it exits 77 when the machine
-// does not allow the setting up.
-constexpr int kCannotSetUp = 77;
-
-struct ChildResult {
-    int exitCode = -1;
-    std::string sent;
-};
-
-ChildResult InChild(const std::function<bool()>& setUp, const std::function<std::string()>& body) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(channel[0]);
-        if (!setUp()) _exit(kCannotSetUp);
-        const std::string out = body();
-        const bool sent = write(channel[1], out.data(), out.size()) == ssize_t(out.size());
-        _exit(sent ? 0 : 2);
-    }
-    close(channel[1]);
-    ChildResult result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.sent.append(buffer, n);
-    close(channel[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 // An attempt as one text: "1" or "0", then each message ended by a NUL.
 std::string Encode(const Attempt& attempt) {
     std::string out(1, attempt.written ? '1' : '0');
@@ -102,29 +67,6 @@ Attempt Decode(const std::string& sent) {
     return attempt;
 }
 
-Attempt WriteInChild(const std::function<bool()>& setUp, const FitState& state) {
-    const ChildResult child = InChild(setUp, [&] { return Encode(Write(state)); });
-    EXPECT_EQ(child.exitCode, 0);
-    return Decode(child.sent);
-}
-
-// The message names the cause, the old file is untouched and no temporary
-// file is left beside it.
-void ExpectRefusedAndOldReportKept(const Attempt& attempt, const fs::path& report,
-                                   const std::string& cause) {
-    EXPECT_FALSE(attempt.written);
-    ASSERT_EQ(attempt.messages.size(), 1u);
-    EXPECT_NE(attempt.messages[0].find(cause), std::string::npos) << attempt.messages[0];
-    EXPECT_NE(attempt.messages[0].find("δεν γράφτηκε"), std::string::npos) << attempt.messages[0];
-    EXPECT_EQ(ReadBytes(report), kOldReport);
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(report.parent_path())) {
-        EXPECT_EQ(entry.path(), report) << "left behind";
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
-}
-
 TEST(ReportFailure, a_target_that_is_a_folder_is_refused_and_the_folder_kept) {
     ScratchFolder folder;
     const fs::path target = folder.path() / "report.txt";
@@ -136,38 +78,6 @@ TEST(ReportFailure, a_target_that_is_a_folder_is_refused_and_the_folder_kept) {
     EXPECT_NE(attempt.messages[0].find("φάκελος"), std::string::npos) << attempt.messages[0];
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(ReadBytes(inside), kOldReport);
-}
-
-TEST(ReportFailure, a_folder_without_write_permission_keeps_the_old_report) {
-    ScratchFolder folder;
-    const fs::path report = folder.Write("report.txt", kOldReport);
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                       fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec);
-    // The superuser writes anywhere: the attempt is made as nobody.
-    const Attempt attempt = WriteInChild(
-        [] {
-            if (geteuid() != 0) return true;
-            return setgid(65534) == 0 && setuid(65534) == 0;
-        },
-        ReportState(report, 3));
-    ExpectRefusedAndOldReportKept(attempt, report, "Δεν επιτρέπεται");
-}
-
-TEST(ReportFailure, a_file_size_limit_mid_write_keeps_the_old_report) {
-    ScratchFolder folder;
-    const fs::path report = folder.Write("report.txt", kOldReport);
-    // The limit stops the write well inside the new report, as a full disk
-    // would; the signal that would end the process is ignored, so the write
-    // fails instead.
-    const Attempt attempt = WriteInChild(
-        [] {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        },
-        ReportState(report, 5000));
-    ExpectRefusedAndOldReportKept(attempt, report, "μέγεθος");
 }
 
 // A small file system of its own, in a private mount namespace, so that
@@ -186,42 +96,75 @@ bool MountSmallFileSystem(const fs::path& where, const std::string& oldReport, b
     return true;
 }
 
-struct SmallFileSystem {
+// Each failure needs what only a process of its own may change: another
+// user, a file size limit, a private mount. `setUp` makes it in the child,
+// in `folder`, which holds the old report; false when this machine does not
+// allow it.
+struct WriteFailure {
     const char* name;
-    bool readOnly;
+    std::function<bool(const fs::path& folder)> setUp;
     int residuals;
-    const char* cause;
+    const char* cause;  // a piece of the message
 };
 
-void PrintTo(const SmallFileSystem& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
-const SmallFileSystem kFileSystems[] = {
+bool FileSizeLimit(rlim_t bytes) {
+    // The signal that would end the process is ignored, so the write fails.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+const WriteFailure kFailures[] = {
+    // The superuser writes anywhere: the attempt is made as nobody.
+    {"folder_without_write_permission",
+     [](const fs::path& folder) {
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+         return testing::DropRootToNobody();
+     },
+     3, "Δεν επιτρέπεται"},
+    // The limit stops the write well inside the new report, as a full disk
+    // would, or before its first lines.
+    {"file_size_limit_mid_write", [](const fs::path&) { return FileSizeLimit(4096); }, 5000,
+     "μέγεθος"},
+    {"file_size_limit_at_the_start", [](const fs::path&) { return FileSizeLimit(200); }, 3,
+     "μέγεθος"},
     // About 17 bytes a residual line: 5000 lines do not fit in 64 KiB.
-    {"full_disk", false, 5000, "γέμισε"},
-    {"read_only_disk", true, 3, "Δεν επιτρέπεται"},
+    {"full_disk",
+     [](const fs::path& folder) { return MountSmallFileSystem(folder, kOldReport, false); }, 5000,
+     "γέμισε"},
+    {"read_only_disk",
+     [](const fs::path& folder) { return MountSmallFileSystem(folder, kOldReport, true); }, 3,
+     "Δεν επιτρέπεται"},
 };
 
-class SmallFileSystemTest : public ::testing::TestWithParam<SmallFileSystem> {};
+constexpr const char* kCannotSetUp = "cannot set up";
 
-TEST_P(SmallFileSystemTest, keeps_the_old_report_and_tells_the_user) {
-    const SmallFileSystem& c = GetParam();
-    ScratchFolder folder;
-    const fs::path mountPoint = folder.path() / "disk";
-    fs::create_directory(mountPoint);
-    const fs::path report = mountPoint / "report.txt";
+class WriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
-    // The mount exists only in the child, so the child looks at the files too
-    // and sends back the old report's bytes and the names in the folder.
-    const ChildResult child =
-        InChild([&] { return MountSmallFileSystem(mountPoint, kOldReport, c.readOnly); },
-                [&] {
-                    std::string out = Encode(Write(ReportState(report, c.residuals)));
-                    out += '\0' + ReadBytes(report) + '\0';
-                    for (const auto& entry : fs::directory_iterator(mountPoint))
-                        out += entry.path().filename().string() + '/';
-                    return out;
-                });
-    if (child.exitCode == kCannotSetUp) GTEST_SKIP() << "no private mounts on this machine";
+TEST_P(WriteFailureTest, tells_the_user_and_keeps_the_old_report_with_nothing_beside_it) {
+    const WriteFailure& c = GetParam();
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "disk";
+    fs::create_directory(folder);
+    const fs::path report = folder / "report.txt";
+    ASSERT_FALSE(scratch.Write("disk/report.txt", kOldReport).empty());
+
+    // A mount exists only in the child, so the child looks at the files too
+    // and sends back the attempt, the old report's bytes and the names in
+    // the folder.
+    const testing::ChildEnd child = testing::RunInChild([&] {
+        if (!c.setUp(folder)) return std::string(kCannotSetUp);
+        std::string out = Encode(Write(ReportState(report, c.residuals)));
+        out += '\0' + ReadBytes(report) + '\0';
+        for (const auto& entry : fs::directory_iterator(folder))
+            out += entry.path().filename().string() + '/';
+        return out;
+    });
+    if (child.sent == kCannotSetUp) GTEST_SKIP() << "this machine cannot set up " << c.name;
     ASSERT_EQ(child.exitCode, 0);
     const std::size_t end = child.sent.rfind('\0');
     const std::size_t old = child.sent.rfind('\0', end - 1);
@@ -230,11 +173,13 @@ TEST_P(SmallFileSystemTest, keeps_the_old_report_and_tells_the_user) {
     EXPECT_FALSE(attempt.written);
     ASSERT_EQ(attempt.messages.size(), 1u);
     EXPECT_NE(attempt.messages[0].find(c.cause), std::string::npos) << attempt.messages[0];
+    EXPECT_NE(attempt.messages[0].find("Η αναφορά δεν γράφτηκε"), std::string::npos)
+        << attempt.messages[0];
     EXPECT_EQ(child.sent.substr(old + 1, end - old - 1), kOldReport);
     EXPECT_EQ(child.sent.substr(end + 1), "report.txt/") << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, SmallFileSystemTest, ::testing::ValuesIn(kFileSystems),
+INSTANTIATE_TEST_SUITE_P(Failures, WriteFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

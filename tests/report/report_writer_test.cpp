@@ -1,10 +1,8 @@
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -168,31 +166,6 @@ TEST_F(ReportWriterTest, output_beside_a_missing_input_is_written) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ReportWriterTest, a_failed_write_leaves_the_old_file_intact_and_no_half_report) {
-    FitState state = WorkedExample();
-    state.OutputPath = (folder() / "report.txt").string();
-    const std::string old = "the previous report\r\n";
-    WriteBytes(state.OutputPath, old);
-
-    // A file size limit below the report's size makes the write itself fail
-    // part way, as a full disk would, for any user including root.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WriteReport(state, '.');
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(written);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].find("Η αναφορά δεν γράφτηκε"), std::string::npos) << messages()[0];
-    EXPECT_EQ(ReadBytes(state.OutputPath), old);
-    EXPECT_EQ(FileCount(), 1) << "a temporary file was left behind";
-}
-
 TEST_F(ReportWriterTest, unwritable_targets_are_refused_with_their_cause) {
     fs::create_directory(folder() / "a folder");
     struct Case {
@@ -215,18 +188,6 @@ TEST_F(ReportWriterTest, unwritable_targets_are_refused_with_their_cause) {
     }
     EXPECT_EQ(FileCount(), 1) << "only the folder made above";
     EXPECT_TRUE(fs::is_empty(folder() / "a folder"));
-}
-
-TEST_F(ReportWriterTest, a_folder_without_write_permission_is_refused) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    FitState state = WorkedExample();
-    state.OutputPath = (folder() / "report.txt").string();
-    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    const bool written = WriteReport(state, '.');
-    fs::permissions(folder(), fs::perms::owner_all);
-    EXPECT_FALSE(written);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].find("Δεν επιτρέπεται"), std::string::npos) << messages()[0];
 }
 
 TEST_F(ReportWriterTest, a_link_stays_a_link_and_its_file_receives_the_report) {
