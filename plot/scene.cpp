@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
@@ -33,6 +34,7 @@ constexpr double kSummarySize = 11.0;
 constexpr double kTickSize = 11.0;
 constexpr double kNameSize = 12.0;
 constexpr double kAnnotationSize = 10.0;
+constexpr double kLegendSize = 11.0;
 // An estimate of a character's advance in the sans-serif fonts both
 // painters use; the layout only needs it to keep labels off each other.
 constexpr double kAdvance = 0.6;
@@ -187,6 +189,7 @@ class Builder {
     void AddHorizontal(const Panel& p, double value, const char* role, Color color, double width,
                        Stroke stroke);
     MarkerSet Markers(const char* role, double radius) const;
+    void AddLegend(const Panel& p, const MarkerSet& observations, const Polyline* line);
 
     const FitSnapshot& fit_;
     char separator_;
@@ -311,6 +314,63 @@ MarkerSet Builder::Markers(const char* role, double radius) const {
     set.opacity = fit_.size() > 2000 ? 0.5 : 0.8;
     set.markers.reserve(fit_.size());
     return set;
+}
+
+// What the marker and the line stand for, in the corner of the upper panel
+// that covers the fewest markers and curve points.
+void Builder::AddLegend(const Panel& p, const MarkerSet& observations, const Polyline* line) {
+    const std::string dataLabel(kLegendObservations);
+    const std::string lineLabel(fit_.twoVariable ? kLegendEquality : kLegendCurve);
+    const double width =
+        30 + std::max(TextWidth(dataLabel, kLegendSize), TextWidth(lineLabel, kLegendSize));
+    constexpr double kHeight = 38;
+    constexpr double kInset = 6;
+    if (width + 2 * kInset > p.frame.width || kHeight + 2 * kInset > p.frame.height) return;
+    const double left = p.frame.left + kInset;
+    const double right = p.frame.right() - kInset - width;
+    const double top = p.frame.top + kInset;
+    const double bottom = p.frame.bottom() - kInset - kHeight;
+    const Box corners[] = {{left, top, width, kHeight},
+                           {right, top, width, kHeight},
+                           {left, bottom, width, kHeight},
+                           {right, bottom, width, kHeight}};
+    const Box* best = &corners[0];
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (const Box& box : corners) {
+        std::size_t covered = 0;
+        for (const Marker& m : observations.markers) covered += box.Contains(m.at);
+        if (line) {
+            for (const Point& q : line->points) covered += box.Contains(q);
+        }
+        if (covered < fewest) {
+            fewest = covered;
+            best = &box;
+        }
+    }
+    MarkerSet legend = Markers("legend", std::max(observations.radius, 3.0));
+    legend.opacity = 0.8;
+    legend.markers.push_back({{best->left + 10, best->top + 11}, 0});
+    scene_.markers.push_back(std::move(legend));
+    const double lineY = best->top + 28;
+    scene_.overlays.push_back({"legend",
+                               {{best->left + 2, lineY}, {best->left + 18, lineY}},
+                               kCurve,
+                               line ? line->width : 2.0,
+                               Stroke::Solid});
+    scene_.texts.push_back({{best->left + 26, best->top + 11 + kLegendSize * 0.35},
+                            dataLabel,
+                            kLegendSize,
+                            Anchor::Start,
+                            false,
+                            false,
+                            kInk});
+    scene_.texts.push_back({{best->left + 26, lineY + kLegendSize * 0.35},
+                            lineLabel,
+                            kLegendSize,
+                            Anchor::Start,
+                            false,
+                            false,
+                            kInk});
 }
 
 Scene Builder::Build() {
@@ -454,8 +514,12 @@ Scene Builder::Build() {
         if (stems) scene_.lines.push_back({"stem", {{at.x, zero}, at}, kData, 1.0, Stroke::Solid});
         residuals.markers.push_back({at, static_cast<int>(i + 1)});
     }
+    const Polyline* line = scene_.overlays.empty() ? nullptr : &scene_.overlays.back();
     scene_.markers.push_back(std::move(observations));
     scene_.markers.push_back(std::move(residuals));
+    // Copied: the legend adds to the overlays the line lives in.
+    const std::optional<Polyline> drawn = line ? std::optional<Polyline>(*line) : std::nullopt;
+    AddLegend(upper, scene_.markers[0], drawn ? &*drawn : nullptr);
 
     if (fit_.twoVariable) {
         AddYName(upper, std::string(kObservedTwoAxis));
@@ -539,6 +603,7 @@ int ObservationAt(const Scene& scene, Point p, double reach) {
     double best = reach * reach;
     for (const MarkerSet& set : scene.markers) {
         for (const Marker& m : set.markers) {
+            if (m.observation == 0) continue;  // the legend's
             const double dx = m.at.x - p.x;
             const double dy = m.at.y - p.y;
             const double d = dx * dx + dy * dy;

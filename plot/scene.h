@@ -48,7 +48,8 @@ struct Color {
 enum class Stroke { Solid, Dashed };
 
 struct Polyline {
-    std::string role;  // "grid", "tick", "zero", "sigma", "curve", "stem", "equality"
+    // "grid", "zero", "sigma", "curve", "stem", "equality" or "legend"
+    std::string role;
     std::vector<Point> points;
     Color color;
     double width = 1.0;
@@ -57,11 +58,11 @@ struct Polyline {
 
 struct Marker {
     Point at;
-    int observation = 0;  // 1 … n
+    int observation = 0;  // 1 … n; 0 for the legend's
 };
 
 struct MarkerSet {
-    std::string role;  // "observations" or "residuals"
+    std::string role;  // "observations", "residuals" or "legend"
     std::vector<Marker> markers;
     double radius = 3.0;
     Color fill;
@@ -91,8 +92,9 @@ struct Scene {
     double width = 0.0;
     double height = 0.0;
     std::vector<Panel> panels;
-    std::vector<Polyline> lines;     // painted first, in this order
-    std::vector<MarkerSet> markers;  // then these
+    std::vector<Polyline> lines;  // painted first, in this order
+    // Then these: the observations, the residuals, the legend's one marker.
+    std::vector<MarkerSet> markers;
     std::vector<Polyline> overlays;  // then these: the curve over the markers
     std::vector<Text> texts;         // last
 };

@@ -39,8 +39,17 @@ void ExpectSound(const Scene& scene, std::size_t observations) {
         EXPECT_LE(panel.frame.right(), scene.width);
         EXPECT_LE(panel.frame.bottom(), scene.height);
     }
-    ASSERT_EQ(scene.markers.size(), 2u);
-    for (std::size_t s = 0; s < 2; ++s) {
+    ASSERT_GE(scene.markers.size(), 2u);
+    for (std::size_t s = 0; s < scene.markers.size(); ++s) {
+        if (s == 2) {
+            // The legend's one marker, which stands for no observation.
+            const MarkerSet& legend = scene.markers[2];
+            EXPECT_EQ(legend.role, "legend");
+            ASSERT_EQ(legend.markers.size(), 1u);
+            EXPECT_EQ(legend.markers[0].observation, 0);
+            EXPECT_TRUE(upper.Contains(legend.markers[0].at));
+            continue;
+        }
         const MarkerSet& set = scene.markers[s];
         EXPECT_EQ(set.markers.size(), observations) << set.role;
         for (const Marker& m : set.markers) {
@@ -125,6 +134,26 @@ TEST(Scene, one_variable_curve_passes_through_every_fitted_value) {
                     std::fabs(y - MapY(lower, -fit->sigma0)) < 1e-9);
     }
     EXPECT_EQ(sigmaLines, 2);
+}
+
+TEST(Scene, legend_takes_the_corner_free_of_markers) {
+    const auto fit = FitOf(kParabola, {1, 2, 5});
+    ASSERT_TRUE(fit);
+    const Scene scene = BuildScene(*fit, 1000, 700, ',');
+    ASSERT_EQ(scene.markers.size(), 3u);
+    const Point key = scene.markers[2].markers[0].at;
+    const Polyline* sample = LineOf(scene, "legend");
+    ASSERT_NE(sample, nullptr);
+    std::vector<std::string> texts;
+    for (const Text& t : scene.texts) texts.push_back(t.text);
+    for (const char* label : {"παρατηρήσεις", "προσαρμογή f(X)"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+    }
+    // No observation within the legend's reach, and the hover ignores it.
+    for (const Marker& m : scene.markers[0].markers) {
+        EXPECT_GT(std::hypot(m.at.x - key.x, m.at.y - key.y), 40.0) << m.observation;
+    }
+    EXPECT_EQ(ObservationAt(scene, key, 6), 0);
 }
 
 TEST(Scene, largest_file_gives_a_sound_picture_at_every_size) {

@@ -347,7 +347,8 @@ TEST_F(PlotWindowTest, svg_of_the_largest_file_parses_with_one_marker_per_observ
     const std::string svg = plot::RenderSvg(plot::BuildScene(*fit, 1000, 700, ','));
     EXPECT_NE(svg.find("&lt;Κυβική&gt; &amp; 'θόρυβος'"), std::string::npos);
     const std::map<std::string, int> circles = CirclesByGroup(QByteArray::fromStdString(svg));
-    EXPECT_EQ(circles, (std::map<std::string, int>{{"observations", 32766}, {"residuals", 32766}}));
+    EXPECT_EQ(circles, (std::map<std::string, int>{
+                           {"observations", 32766}, {"residuals", 32766}, {"legend", 1}}));
 }
 
 TEST_F(PlotWindowTest, hovering_over_a_marker_describes_its_observation) {
