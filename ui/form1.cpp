@@ -177,8 +177,7 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
 }
 
-void Form1::TakeFile(const QString& chosen, std::string& path, QLabel* shownIn,
-                     std::int16_t flag) {
+void Form1::TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag) {
     path = chosen.toStdString();
     shownIn->setText(ToQString(path));
     // A path wider than its label is cut at the right edge; all of it shows
@@ -225,9 +224,11 @@ void Form1::Compute() {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
         }
+        lastRunRefused_ = false;
         if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_);
-    } else if (plotWindow_) {
-        plotWindow_->NoteRefusedRun();
+    } else if (lastFit_) {
+        lastRunRefused_ = true;
+        if (plotWindow_) plotWindow_->NoteRefusedRun();
     }
     WarnOfLostDigits(run);
 }
@@ -278,6 +279,8 @@ void Form1::ShowPlot() {
     if (!plotWindow_) {
         plotWindow_ = new PlotWindow(separator_);
         plotWindow_->ShowFit(lastFit_);
+        // Opened after a refused run, it says so as if it had been open.
+        if (lastRunRefused_) plotWindow_->NoteRefusedRun();
     }
     plotWindow_->show();
     plotWindow_->raise();

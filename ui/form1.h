@@ -95,6 +95,7 @@ class Form1 : public QWidget {
     QPointer<PlotWindow> plotWindow_;
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
+    bool lastRunRefused_ = false;  // since lastFit_ was taken
 };
 
 }  // namespace polyfit::ui

@@ -147,6 +147,15 @@ TEST_F(PlotWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) 
     EXPECT_FALSE(w->Note->isHidden());
     EXPECT_EQ(w->Note->text(), ToQString(kRefusedRunNote));
 
+    // Closed and opened again, it still says so.
+    w->close();
+    SettleClosedWindows();
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    w = f.plotWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fit()->size(), 4u);
+    EXPECT_FALSE(w->Note->isHidden());
+
     // The next completed fit takes the note away.
     Tick({3});
     QTest::mouseClick(f.Command3, Qt::LeftButton);
