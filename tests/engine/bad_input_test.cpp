@@ -247,22 +247,55 @@ TEST_P(BadInputTest, shows_one_message_naming_the_cause_and_keeps_the_previous_f
             break;
         }
         case Where::Unreadable:
-            if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
             path = dir.Write("bad.txt", c.bytes);
             std::filesystem::permissions(path, std::filesystem::perms::none);
             break;
     }
 
-    const ComputeRun run = Compute(state, path, c.terms);
-    EXPECT_EQ(run.diagnosis.problem, c.problem);
-    EXPECT_EQ(run.diagnosis.line, c.line);
-    ASSERT_EQ(run.messages.size(), 1u);
-    const std::string& text = run.messages.front();
+    // Root reads every file: an unreadable one is tried as nobody, in a
+    // process of its own, which sends back what the run saw.
+    struct Seen {
+        Problem problem = Problem::None;
+        std::int64_t line = 0;
+        std::vector<std::string> messages;
+        bool kept = false;
+    } seen;
+    if (c.where == Where::Unreadable && geteuid() == 0) {
+        const testing::ChildEnd child = testing::RunInChild([&]() -> std::string {
+            if (!testing::DropRootToNobody()) return {};
+            const ComputeRun run = Compute(state, path, c.terms);
+            std::string sent = std::to_string(static_cast<int>(run.diagnosis.problem)) + '\0' +
+                               std::to_string(run.diagnosis.line) + '\0' +
+                               (state == run.before ? "1" : "0");
+            for (const std::string& m : run.messages) sent += '\0' + m;
+            return sent;
+        });
+        ASSERT_EQ(child.exitCode, 0);
+        std::vector<std::string> parts;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = child.sent.find('\0', start);
+            parts.push_back(child.sent.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        ASSERT_GE(parts.size(), 3u) << "the child could not become nobody";
+        seen.problem = static_cast<Problem>(std::stoi(parts[0]));
+        seen.line = std::stoll(parts[1]);
+        seen.kept = parts[2] == "1";
+        seen.messages.assign(parts.begin() + 3, parts.end());
+    } else {
+        const ComputeRun run = Compute(state, path, c.terms);
+        seen = {run.diagnosis.problem, run.diagnosis.line, run.messages, state == run.before};
+    }
+    EXPECT_EQ(seen.problem, c.problem);
+    EXPECT_EQ(seen.line, c.line);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    const std::string& text = seen.messages.front();
     EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
     if (c.line > 0) {
         EXPECT_EQ(text.rfind("Γραμμή " + std::to_string(c.line) + ":", 0), 0u) << text;
     }
-    EXPECT_TRUE(state == run.before) << "the refused run changed the fit state";
+    EXPECT_TRUE(seen.kept) << "the refused run changed the fit state";
     if (listener >= 0) close(listener);
 }
 
