@@ -118,12 +118,12 @@ class WidenForColumns : public QObject {
     QTreeView& view_;
 };
 
+}  // namespace
+
 QSettings UserSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
                      QStringLiteral("polyfit"));
 }
-
-}  // namespace
 
 QStringList FilterEntries(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ QStringList FilterEntries(const QString& filter);
 // date of every file side by side.
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
                                         const QString& start, FileRole role);
+
+// The user's settings file of the program: the dialogs' folders and the
+// plot window's size and place.
+QSettings UserSettings();
 
 // Each kind of file dialog opens in the folder of the last file chosen with
 // it, in this run or an earlier one: the folder is kept in the user's

@@ -33,11 +33,6 @@ namespace {
 const QString kGeometryKey = QStringLiteral("PlotWindow/Geometry");
 const QString kFolderKey = QStringLiteral("FileDialogs/PictureFolder");
 
-// The settings file the file dialogs keep their folders in.
-QSettings UserSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
-                     QStringLiteral("polyfit"));
-}
 // Room for the heading, two panels and their labels.
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 460;
@@ -54,7 +49,7 @@ std::optional<PictureType> TypeOfName(const QString& path) {
     return std::nullopt;
 }
 
-std::string PdfBytes(const plot::Scene& scene) {
+std::string PdfBytes(const plot::Scene& scene, const std::string& title) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -65,7 +60,8 @@ std::string PdfBytes(const plot::Scene& scene) {
         pdf.setPageSize(
             QPageSize(QSizeF(scene.width * 72 / 96, scene.height * 72 / 96), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QStringLiteral("polyfit"));
+        pdf.setTitle(ToQString(title));
+        pdf.setCreator(QStringLiteral("polyfit"));
         QPainter painter(&pdf);
         PaintScene(painter, scene);
     }
@@ -253,7 +249,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
             bytes = plot::RenderSvg(PictureScene());
             break;
         case PictureType::Pdf:
-            bytes = PdfBytes(PictureScene());
+            bytes = PdfBytes(PictureScene(), fit_->title);
             break;
         case PictureType::Png: {
             QByteArray png;

@@ -390,16 +390,13 @@ TEST_F(PlotWindowTest, escape_closes_it_and_its_size_is_remembered) {
     QTest::keyClick(w, Qt::Key_Escape);
     SettleClosedWindows();
     EXPECT_TRUE(w.isNull());
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("polyfit"), QStringLiteral("polyfit"));
+    const QSettings settings = UserSettings();
     EXPECT_FALSE(settings.value(QStringLiteral("PlotWindow/Geometry")).toByteArray().isEmpty());
 
     QTest::mouseClick(f.Command10, Qt::LeftButton);
     ASSERT_NE(f.plotWindow(), nullptr);
     EXPECT_EQ(f.plotWindow()->size(), QSize(700, 520));
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
-              QStringLiteral("polyfit"))
-        .remove(QStringLiteral("PlotWindow"));
+    UserSettings().remove(QStringLiteral("PlotWindow"));
 }
 
 }  // namespace
