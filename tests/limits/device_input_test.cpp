@@ -32,6 +32,7 @@ using MakeInput = std::function<std::string(const ScratchFolder& folder, std::st
 struct Special {
     const char* name;
     MakeInput make;
+    bool batchReadsIt;  // the batch command reads pipes; everything else it refuses too
 };
 
 void PrintTo(const Special& c, std::ostream* os) { *os << c.name; }
@@ -92,11 +93,11 @@ std::string FileThatWouldWait(const ScratchFolder&, std::string& skip) {
 }
 
 const Special kSpecials[] = {
-    {"pipe", Pipe},
-    {"socket", Socket},
-    {"terminal", Terminal},
-    {"endless_device", EndlessDevice},
-    {"regular_file_that_would_wait", FileThatWouldWait},
+    {"pipe", Pipe, true},
+    {"socket", Socket, false},
+    {"terminal", Terminal, false},
+    {"endless_device", EndlessDevice, false},
+    {"regular_file_that_would_wait", FileThatWouldWait, false},
 };
 
 class SpecialInputTest : public ::testing::TestWithParam<Special> {
@@ -118,15 +119,20 @@ TEST_P(SpecialInputTest, is_refused_at_once_naming_the_path) {
     const pid_t pid = fork();
     if (pid == 0) {
         alarm(10);
-        ObservationData data;
-        const Diagnosis d = ReadObservationFile(path, data);
-        const bool named = MessageText(d).find(path) != std::string::npos;
-        _exit(d.problem == Problem::SpecialFile && named ? 0 : 1);
+        const auto refused = [&](InputSource source) {
+            ObservationData data;
+            const Diagnosis d = ReadObservationFile(path, data, source);
+            return d.problem == Problem::SpecialFile &&
+                   MessageText(d).find(path) != std::string::npos;
+        };
+        const bool batchRefuses = GetParam().batchReadsIt || refused(InputSource::FilesAndPipes);
+        _exit(refused(InputSource::FilesOnly) && batchRefuses ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_FALSE(WIFSIGNALED(status)) << "the reader waited on " << path;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << path << " was not refused as a special file by its path";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << path << " was not refused as a special file by its path, in the window or the batch";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SpecialInputTest, ::testing::ValuesIn(kSpecials),
