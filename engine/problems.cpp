@@ -91,7 +91,8 @@ std::string CodeOf(char32_t cp) {
 
 // Why a field that holds a number is not one, when the reason hides: a
 // character that looks like a blank, a sign, a digit or a point, or
-// quotes around a number written with a decimal comma. Empty otherwise.
+// quotes around a number written with a decimal comma, ended by a full stop.
+// Empty otherwise.
 std::string HiddenCause(const std::string& raw) {
     const std::string text = AsUtf8(raw);
     if (text.find('"') != std::string::npos)
@@ -110,7 +111,7 @@ std::string HiddenCause(const std::string& raw) {
             return cause + "· γράψε στη θέση του «" + instead + "».";
         }
     }
-    return ".";
+    return {};
 }
 
 // Long or binary junk is cut so that the message box stays readable.
@@ -226,6 +227,9 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::MissingIopt:
             return Line(d.line) + "το αρχείο τελειώνει πριν από το Iopt.";
         case Problem::IoptNotWhole:
+            if (const std::string cause = HiddenCause(d.field); !cause.empty())
+                return Line(d.line) + "το Iopt " + Quoted(d.field) + " δεν είναι ακέραιος αριθμός" +
+                       cause;
             return Line(d.line) + "το Iopt " + Quoted(d.field) +
                    " πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει κόμμα, "
                    "γράψε τον μέσα σε εισαγωγικά.";
@@ -233,8 +237,9 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
-            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός" +
-                   HiddenCause(d.field);
+            if (const std::string cause = HiddenCause(d.field); !cause.empty())
+                return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός" + cause;
+            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός.";
         case Problem::TabSeparated:
             return Line(d.line) +
                    "οι αριθμοί χωρίζονται με στηλοθέτη (Tab)· στο αρχείο χωρίζονται με κόμμα, "

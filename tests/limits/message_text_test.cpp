@@ -114,6 +114,13 @@ TEST_P(HiddenCharacterTest, is_named_by_its_code_in_the_message) {
 INSTANTIATE_TEST_SUITE_P(Characters, HiddenCharacterTest, ::testing::ValuesIn(kHidden),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HiddenCharacter, is_named_in_the_iopt_too) {
+    const testing::Read r = testing::ReadText("T\n1\xC2\xA0\n1, 1\n999, 0\n");
+    EXPECT_EQ(MessageText(r.diagnosis),
+              "Γραμμή 2: το Iopt «1\u00A0» δεν είναι ακέραιος αριθμός: περιέχει τον χαρακτήρα "
+              "U+00A0 (σταθερό κενό)· σβήσε τον.");
+}
+
 TEST(HiddenCharacter, a_plain_word_or_letter_needs_no_name) {
     for (const char* number : {"Τρίτη", "abc", "1.5x"}) {
         const testing::Read r = testing::ReadText(std::string("T\n1\n1, ") + number + "\n999, 0\n");
