@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -26,30 +28,46 @@ constexpr int kEof = -1;
 std::atomic<bool> inPlaceRecords{true};
 
 // Plain decimal numbers with an optional sign and E exponent, read the same
-// under every locale.
-bool ParseReal(std::string_view token, double& value, bool& outOfRange) {
+// under every locale: the longest such number at the start of [first, last).
+// Returns where it ends, or nullptr when none starts there; outOfRange when
+// it is one but no double holds it.
+const char* ParseRealPrefix(const char* first, const char* last, double& value, bool& outOfRange) {
     outOfRange = false;
-    std::string_view t = token;
     bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
     }
     // from_chars also knows "inf" and "nan"; observations are finite numbers.
-    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
-        return false;
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
+        return nullptr;
     double magnitude = 0.0;
-    const auto [end, ec] =
-        std::from_chars(t.data(), t.data() + t.size(), magnitude, std::chars_format::general);
-    if (end != t.data() + t.size()) return false;
+    const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         outOfRange = true;
-        return true;
+        return end;
     }
-    if (ec != std::errc()) return false;
+    if (ec != std::errc()) return nullptr;
     value = negative ? -magnitude : magnitude;
-    return true;
+    return end;
 }
+
+// A whole token as such a number.
+bool ParseReal(std::string_view token, double& value, bool& outOfRange) {
+    const char* const last = token.data() + token.size();
+    return ParseRealPrefix(token.data(), last, value, outOfRange) == last;
+}
+
+// The bytes that end a number field, by kind, for the in-place reading.
+enum : unsigned char { kOther = 0, kBlank = 1, kLineEnd = 2, kComma = 4 };
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds[' '] = kinds['\t'] = kBlank;
+    kinds['\n'] = kinds['\r'] = kLineEnd;
+    kinds[','] = kComma;
+    return kinds;
+}();
+unsigned char KindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
 
 // Sequential reading of comma- and line-separated fields with line numbers,
 // through a buffer of its own: a stream's per-character peek and get cost more
@@ -106,7 +124,6 @@ class FieldScanner {
 
     static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
     static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-    static bool IsFieldEnd(int c) { return c == ',' || IsBlank(c) || IsLineEnd(c); }
 
     bool AtLineEndOrEof() {
         int c = Peek();
@@ -188,24 +205,22 @@ class FieldScanner {
         const char* p = buffer_ + next_;
         const char* const end = buffer_ + end_;
         for (int f = 0; f < count; ++f) {
-            while (p < end && IsBlank(*p)) ++p;
+            while (p < end && KindOf(*p) == kBlank) ++p;
+            // The number must fill its whole field: where it stops, the field
+            // must end, as the field-by-field reading would find it.
             const char* const start = p;
-            while (p < end && !IsFieldEnd(*p)) ++p;
-            if (p == end || p == start || static_cast<std::size_t>(p - start) > limit) return false;
             bool outOfRange = false;
-            double value = 0.0;
-            if (!ParseReal(std::string_view(start, static_cast<std::size_t>(p - start)), value,
-                           outOfRange) ||
-                outOfRange) {
+            p = ParseRealPrefix(start, end, values[f], outOfRange);
+            if (p == nullptr || outOfRange || p == end || KindOf(*p) == kOther ||
+                static_cast<std::size_t>(p - start) > limit) {
                 return false;
             }
-            values[f] = value;
-            while (p < end && IsBlank(*p)) ++p;
+            while (p < end && KindOf(*p) == kBlank) ++p;
             if (p == end) return false;
             if (f + 1 < count) {
                 if (*p != ',') return false;
                 ++p;
-            } else if (!IsLineEnd(*p)) {
+            } else if (KindOf(*p) != kLineEnd) {
                 return false;
             }
         }
@@ -471,6 +486,8 @@ class InputFile {
 
     int descriptor() const { return descriptor_; }
     bool pipe() const { return pipe_; }
+    // The size when it was opened, 0 for what is not a regular file.
+    std::uint64_t size() const { return size_; }
 
     // The type is looked at twice: on the path, so that a device is never
     // even opened, and on the descriptor that was opened, since the path may
@@ -483,7 +500,7 @@ class InputFile {
             if (::fstat(STDIN_FILENO, &status) != 0) return Problem::CannotRead;
             descriptor_ = STDIN_FILENO;
             if (S_ISCHR(status.st_mode) && ::isatty(STDIN_FILENO)) return Problem::InputIsTerminal;
-            return Accept(status.st_mode, source);
+            return Accept(status, source);
         }
         if (::stat(path.c_str(), &status) != 0) return OpenFailure(errno);
         if (const Problem refusal = TypeRefusal(status.st_mode, source); refusal != Problem::None)
@@ -491,13 +508,14 @@ class InputFile {
         descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor_ < 0) return OpenFailure(errno);
         if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
-        return Accept(status.st_mode, source);
+        return Accept(status, source);
     }
 
   private:
-    Problem Accept(mode_t mode, InputSource source) {
-        pipe_ = S_ISFIFO(mode);
-        return TypeRefusal(mode, source);
+    Problem Accept(const struct stat& status, InputSource source) {
+        pipe_ = S_ISFIFO(status.st_mode);
+        if (S_ISREG(status.st_mode)) size_ = static_cast<std::uint64_t>(status.st_size);
+        return TypeRefusal(status.st_mode, source);
     }
 
     static Problem OpenFailure(int error) {
@@ -508,6 +526,7 @@ class InputFile {
 
     int descriptor_ = -1;
     bool pipe_ = false;
+    std::uint64_t size_ = 0;
 };
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
@@ -548,6 +567,12 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     // the terminator included.
     const int fields = FieldsPerRecord(iopt);
     std::vector<double> values;
+    // Room for as many records as the file's size allows (a record takes at
+    // least a digit and a comma or a line end a field), so that the values
+    // are never moved while they are read. Room not written is never touched.
+    const std::uint64_t mostRecords =
+        std::min<std::uint64_t>(file.size() / (2u * static_cast<unsigned>(fields)), kMaxRecords);
+    values.reserve(static_cast<std::size_t>(mostRecords) * static_cast<std::size_t>(fields));
     int count = 0;
     double record[3];
     std::int64_t line = 0;
@@ -572,16 +597,9 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
         return d;
     }
 
-    // The table is allocated once, at its final size.
-    ObservationMatrix table(n, fields);
-    const double* value = values.data();
-    for (int i = 1; i <= n; ++i) {
-        for (int c = 1; c <= fields; ++c) table(i, c) = *value++;
-    }
-
     data.Title = std::move(title);
     data.Iopt = iopt;
-    data.Table = std::move(table);
+    data.Table = ObservationMatrix(std::move(values), fields);
     data.n = static_cast<std::int16_t>(n);
     return d;
 }

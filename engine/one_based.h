@@ -64,6 +64,11 @@ class ObservationMatrix {
     ObservationMatrix() = default;
     ObservationMatrix(std::size_t rows, std::size_t columns)
         : rows_(rows), columns_(columns), data_(rows * columns, 0.0) {}
+    // Takes over values already laid out by rows, `columns` to a row.
+    ObservationMatrix(std::vector<double>&& values, std::size_t columns)
+        : rows_(values.size() / columns), columns_(columns), data_(std::move(values)) {
+        assert(data_.size() == rows_ * columns_);
+    }
 
     double& operator()(std::size_t row, std::size_t column) {
         assert(row >= 1 && row <= rows_ && column >= 1 && column <= columns_);
