@@ -43,6 +43,7 @@ BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

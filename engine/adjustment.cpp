@@ -80,7 +80,7 @@ Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem oth
 // that a block's design rows stay in the cache and the run's storage stays
 // fixed, large enough that handing a block to a thread costs next to nothing.
 constexpr int kBlockObservations = 512;
-constexpr int kMaxThreads = 4;
+constexpr int kMaxThreads = 8;
 
 std::atomic<int> threadLimit{0};
 

@@ -30,7 +30,7 @@ Diagnosis RunAdjustment(FitState& state, std::int16_t& u,
                         InputSource source = InputSource::FilesOnly);
 
 // How many threads a run may work out design rows and residuals on, the
-// calling one included; 0 (the default) lets the machine decide, up to four.
+// calling one included; 0 (the default) lets the machine decide, up to eight.
 // The results are the same bits for every count: the sums are always formed
 // on the calling thread, one observation after another.
 void SetAdjustmentThreads(int threads);
