@@ -97,6 +97,13 @@ xdotool windowsize "$plot" 900 640
 xdotool windowmove "$plot" 600 300
 sleep 0.8
 shoot "$plot" plot-window.png
+# The table tab, with rows 2 to 5 selected for copying.
+xdotool mousemove --window "$plot" 125 23 click 1
+sleep 0.5
+xdotool mousemove --window "$plot" 200 88 click 1
+xdotool keydown shift mousemove --window "$plot" 200 136 click 1 keyup shift
+sleep 0.5
+shoot "$plot" plot-table.png
 
 click "$main" 7320 3720 2295 375  # Γράψε στο αρχείο
 test -s "$work/report.txt" || { echo "no report was written" >&2; exit 1; }

@@ -57,6 +57,21 @@ ObservationTableView::ObservationTableView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
+void ObservationTableView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    // Each new fit brings its columns anew.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { SizeNumberColumn(); });
+}
+
+void ObservationTableView::SizeNumberColumn() {
+    if (!model() || model()->columnCount() == 0) return;
+    // The numbers need only room for "32766"; measuring the column would
+    // read every row.
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    horizontalHeader()->resizeSection(
+        0, fontMetrics().horizontalAdvance(QStringLiteral("α/α 32766")) + 12);
+}
+
 void ObservationTableView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) && copy_) {
         copy_();

@@ -34,6 +34,7 @@ class ObservationTableModel : public QAbstractTableModel {
 class ObservationTableView : public QTableView {
   public:
     explicit ObservationTableView(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
 
     // What Ctrl+C does.
     void SetCopy(std::function<void()> copy) { copy_ = std::move(copy); }
@@ -42,6 +43,8 @@ class ObservationTableView : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void SizeNumberColumn();
+
     std::function<void()> copy_;
 };
 

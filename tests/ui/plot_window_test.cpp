@@ -174,6 +174,7 @@ TEST_P(PlotTable, copies_selected_rows_or_all_as_tab_separated_text) {
     w->Tabs->setCurrentWidget(w->Table);
     EXPECT_EQ(w->Table->model()->rowCount(), 4);
     EXPECT_EQ(w->Table->model()->columnCount(), 5);
+    EXPECT_LT(w->Table->columnWidth(0), w->Table->columnWidth(1));
     EXPECT_EQ(w->Table->model()->index(1, 4).data().toString(), QStringLiteral("0") + c + "9");
 
     const QString head = QStringLiteral("α/α\tX\tdx\tf(X)\tυπόλοιπο\n");
