@@ -122,8 +122,10 @@ struct Scale {
     double lo, hi, start, length;
     bool flipped;  // y: larger values higher up
     double operator()(double v) const {
-        double share = hi > lo ? (v - lo) / (hi - lo) : 0.5;
-        share = std::clamp(share, 0.0, 1.0);
+        // Halved first: across the whole range of the doubles the plain
+        // differences overflow.
+        double share = hi > lo ? (v / 2 - lo / 2) / (hi / 2 - lo / 2) : 0.5;
+        share = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.5;
         return flipped ? start + length * (1.0 - share) : start + length * share;
     }
 };

@@ -211,6 +211,28 @@ TEST(Scene, exact_fit_draws_residuals_on_the_zero_line_without_sigma_lines) {
     }
 }
 
+TEST(Scene, values_at_the_ends_of_the_doubles_stay_finite_and_inside) {
+    // A fit may hold such values: 1E308 and −1E308 sum to 0 for A1.
+    FitSnapshot fit;
+    fit.title = "Άκρα";
+    fit.terms = {1, 2};
+    fit.coefficients(1) = 1e307;
+    fit.coefficients(2) = -1e300;
+    fit.deviations(1) = 1e306;
+    fit.deviations(2) = 1e299;
+    fit.sigma0 = 1.7e308;
+    fit.x = {-1.7e308, 0.0, 1.7e308};
+    fit.y = {0.0, 0.0, 0.0};
+    fit.observed = {1.7e308, -1.7e308, 5e-324};
+    fit.fitted = {1e307, 1e307, -1.7e308};
+    fit.residual = {1.6e308, -1.7e308, 1.7e308};
+    fit.byX = {0, 1, 2};
+    for (bool two : {false, true}) {
+        fit.twoVariable = two;
+        ExpectSound(BuildScene(fit, 800, 600, '.'), 3);
+    }
+}
+
 TEST(Scene, one_x_value_only_gives_a_widened_axis) {
     const auto fit = FitOf("\"Μία θέση\"\n1\n2, 1\n2, 1.5\n2, 0.7\n999, 0\n", {1});
     ASSERT_TRUE(fit);
