@@ -1,7 +1,7 @@
 // Arbitrary bytes as an observation file, through everything a student's file
-// meets: the reader, the whole run with a term selection, the report and the
-// label texts. Any crash, sanitizer finding, or broken promise below is a
-// finding.
+// meets: the reader, the whole run with a term selection, the report, the
+// label texts and the plot window's picture and table. Any crash, sanitizer
+// finding, or broken promise below is a finding.
 //
 // Input: two bytes of settings, then the file.
 //   bits 0 … 14 of the little-endian pair: terms A1 … A15 ticked
@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/adjustment.h"
 #include "engine/condition.h"
@@ -28,6 +30,10 @@
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "fuzz/checks.h"
+#include "plot/scene.h"
+#include "plot/snapshot.h"
+#include "plot/svg_writer.h"
+#include "plot/table_text.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 
@@ -216,6 +222,43 @@ void CheckTexts(const FitState& s, char separator) {
     REQUIRE(!HasNonFiniteText(std::string_view(report).substr(shape.firstLineEnd)));
 }
 
+bool Finite(plot::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The plot window's picture and table of a completed fit, at its first size
+// and at the smallest: every point finite and inside a panel, every text
+// UTF-8 and free of "inf" and "nan" beyond the title and the file's name.
+void CheckPicture(const FitState& s, char separator) {
+    const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(s);
+    REQUIRE(fit.has_value());
+    REQUIRE(fit->size() == static_cast<std::size_t>(s.ObservationCount));
+    for (auto [width, height] : {std::pair{1000.0, 700.0}, std::pair{320.0, 240.0}}) {
+        const plot::Scene scene = plot::BuildScene(*fit, width, height, separator);
+        REQUIRE(scene.panels.size() == 2);
+        auto inside = [&scene](plot::Point p) {
+            return Finite(p) &&
+                   (scene.panels[0].frame.Contains(p) || scene.panels[1].frame.Contains(p));
+        };
+        for (const plot::MarkerSet& set : scene.markers) {
+            for (const plot::Marker& m : set.markers) REQUIRE(inside(m.at));
+        }
+        for (const auto* layer : {&scene.lines, &scene.overlays}) {
+            for (const plot::Polyline& line : *layer) {
+                for (const plot::Point& p : line.points) REQUIRE(inside(p));
+            }
+        }
+        for (std::size_t i = 0; i < scene.texts.size(); ++i) {
+            const plot::Text& text = scene.texts[i];
+            REQUIRE(Finite(text.at) && IsUtf8(text.text));
+            // Texts 0 and 2 are the title and the line naming the file.
+            if (i != 0 && i != 2) REQUIRE(!HasNonFiniteText(text.text));
+        }
+        REQUIRE(IsUtf8(plot::RenderSvg(scene)));
+    }
+    const std::string table = plot::TableText(*fit, {}, separator);
+    REQUIRE(IsUtf8(table) && !HasNonFiniteText(table.substr(table.find('\n'))));
+    REQUIRE(!HasNonFiniteText(plot::ObservationText(*fit, 1, separator)));
+}
+
 }  // namespace
 }  // namespace polyfit::fuzz
 
@@ -274,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         REQUIRE(read.ok());
         REQUIRE(messages == 0);
         CheckCompletedRun(state, data);
+        CheckPicture(state, separator);
         // Two runs on the same file and selection give identical results.
         FitState again = before;
         std::int16_t uAgain = u;
