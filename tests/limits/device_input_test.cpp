@@ -3,9 +3,10 @@
 // is refused, never waited on.
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "engine/observation_file.h"
@@ -33,6 +35,9 @@ struct Special {
     const char* name;
     MakeInput make;
     bool batchReadsIt;  // the batch command reads pipes; everything else it refuses too
+    // What only the child may set up, for its own eyes; false where this
+    // machine does not allow it.
+    std::function<bool(const std::string& path)> setUpInChild = {};
 };
 
 void PrintTo(const Special& c, std::ostream* os) { *os << c.name; }
@@ -72,24 +77,22 @@ std::string Terminal(const ScratchFolder&, std::string& skip) {
 
 std::string EndlessDevice(const ScratchFolder&, std::string&) { return "/dev/zero"; }
 
-// A file that calls itself regular but has nothing to give until the kernel
-// logs something: a read would wait. Only where it can be looked at without
-// taking a pending message away from the system's log.
-std::string FileThatWouldWait(const ScratchFolder&, std::string& skip) {
-    const int probe = open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
-    if (probe < 0) {
-        skip = "/proc/kmsg cannot be opened here";
-        return {};
-    }
-    pollfd wait{probe, POLLIN, 0};
-    const int ready = poll(&wait, 1, 0);
-    close(probe);
+// A file that calls itself regular but has nothing to give until something
+// is traced: the kernel's trace pipe, on a tracing file system mounted in a
+// mount namespace of the child's own. A read would wait.
+std::string TracePipe(const ScratchFolder& folder, std::string&) {
+    const std::filesystem::path mountPoint = folder.path() / "tracing";
+    std::filesystem::create_directory(mountPoint);
+    return (mountPoint / "trace_pipe").string();
+}
+
+bool MountTracing(const std::string& tracePipe) {
+    const std::string mountPoint = std::filesystem::path(tracePipe).parent_path().string();
     struct stat status {};
-    if (ready != 0 || stat("/proc/kmsg", &status) != 0 || !S_ISREG(status.st_mode)) {
-        skip = "/proc/kmsg holds messages or is no regular file here";
-        return {};
-    }
-    return "/proc/kmsg";
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("nodev", mountPoint.c_str(), "tracefs", 0, nullptr) == 0 &&
+           stat(tracePipe.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 const Special kSpecials[] = {
@@ -97,8 +100,10 @@ const Special kSpecials[] = {
     {"socket", Socket, false},
     {"terminal", Terminal, false},
     {"endless_device", EndlessDevice, false},
-    {"regular_file_that_would_wait", FileThatWouldWait, false},
+    {"regular_file_that_would_wait", TracePipe, false, MountTracing},
 };
+
+constexpr int kCannotSetUp = 77;
 
 class SpecialInputTest : public ::testing::TestWithParam<Special> {
   protected:
@@ -118,6 +123,7 @@ TEST_P(SpecialInputTest, is_refused_at_once_naming_the_path) {
     // instead of hanging the whole run.
     const pid_t pid = fork();
     if (pid == 0) {
+        if (GetParam().setUpInChild && !GetParam().setUpInChild(path)) _exit(kCannotSetUp);
         alarm(10);
         const auto refused = [&](InputSource source) {
             ObservationData data;
@@ -131,6 +137,7 @@ TEST_P(SpecialInputTest, is_refused_at_once_naming_the_path) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_FALSE(WIFSIGNALED(status)) << "the reader waited on " << path;
+    if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << "this machine cannot set up " << path;
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << path << " was not refused as a special file by its path, in the window or the batch";
 }
