@@ -249,8 +249,8 @@ void CheckPicture(const FitState& s, char separator) {
         for (std::size_t i = 0; i < scene.texts.size(); ++i) {
             const plot::Text& text = scene.texts[i];
             REQUIRE(Finite(text.at) && IsUtf8(text.text));
-            // Texts 0 and 2 are the title and the line naming the file.
-            if (i != 0 && i != 2) REQUIRE(!HasNonFiniteText(text.text));
+            // Texts 0 and 1 are the title and the line naming the file.
+            if (i > 1) REQUIRE(!HasNonFiniteText(text.text));
         }
         REQUIRE(IsUtf8(plot::RenderSvg(scene)));
     }

@@ -184,7 +184,8 @@ class Builder {
     Scale YScale(const Panel& p) const {
         return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true};
     }
-    void AddHeading();
+    // Returns how much lower than usual the panels must start.
+    double AddHeading();
     void AddGrid(const Panel& p, bool xLabels);
     void AddYName(const Panel& p, const std::string& name);
     void AddXName(const Panel& p, const std::string& name);
@@ -198,7 +199,24 @@ class Builder {
     Scene scene_;
 };
 
-void Builder::AddHeading() {
+// The model is split where a term begins, as near its middle as may be.
+std::pair<std::string, std::string> SplitModel(const std::string& model) {
+    const std::size_t middle = model.size() / 2;
+    std::size_t best = std::string::npos;
+    for (const char* joint : {" + ", " − "}) {
+        for (std::size_t at = model.find(joint, 1); at != std::string::npos;
+             at = model.find(joint, at + 1)) {
+            const auto distance = [middle](std::size_t a) {
+                return a > middle ? a - middle : middle - a;
+            };
+            if (best == std::string::npos || distance(at) < distance(best)) best = at;
+        }
+    }
+    if (best == std::string::npos) return {model, ""};
+    return {model.substr(0, best), model.substr(best + 1)};
+}
+
+double Builder::AddHeading() {
     const double middle = scene_.width / 2;
     const double room = scene_.width - 24;
     std::string title = Printable(fit_.title);
@@ -212,24 +230,35 @@ void Builder::AddHeading() {
                             true,
                             false,
                             kInk});
-    // The model is the line students copy: smaller rather than cut.
+    // The model is the line students copy: on two lines, or smaller, rather
+    // than cut.
     const std::string model = ModelText(fit_, separator_);
-    const double modelSize =
-        std::clamp(room / std::max(TextWidth(model, 1.0), 1.0), 8.0, kModelSize);
-    scene_.texts.push_back({{middle, 47},
-                            Fitted(model, modelSize, room),
-                            modelSize,
-                            Anchor::Middle,
-                            false,
-                            false,
-                            kInk});
-    scene_.texts.push_back({{middle, 65},
+    std::vector<std::string> lines = {model};
+    if (TextWidth(model, kModelSize) > room) {
+        auto [first, second] = SplitModel(model);
+        if (!second.empty()) lines = {first, second};
+    }
+    double widest = 1.0;
+    for (const std::string& line : lines) widest = std::max(widest, TextWidth(line, 1.0));
+    const double modelSize = std::clamp(room / widest, 8.0, kModelSize);
+    const double extra = (lines.size() - 1) * (modelSize + 3);
+    scene_.texts.push_back({{middle, 65 + extra},
                             Fitted(FitSummaryText(fit_, separator_), kSummarySize, room),
                             kSummarySize,
                             Anchor::Middle,
                             false,
                             false,
                             kQuietInk});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        scene_.texts.push_back({{middle, 47 + i * (modelSize + 3)},
+                                Fitted(lines[i], modelSize, room),
+                                modelSize,
+                                Anchor::Middle,
+                                false,
+                                false,
+                                kInk});
+    }
+    return extra;
 }
 
 void Builder::AddGrid(const Panel& p, bool xLabels) {
@@ -379,11 +408,11 @@ Scene Builder::Build() {
     const std::size_t n = fit_.size();
     const double width = scene_.width;
     const double height = scene_.height;
-    AddHeading();
+    const double headingExtra = AddHeading();
 
     // Heights first: the ticks of y, and with them the left margin, follow
     // from them alone.
-    const double plotTop = 80;
+    const double plotTop = 80 + headingExtra;
     const double bottomMargin = 46;
     const double gap = fit_.twoVariable ? 48 : 16;
     const double room = std::max(height - plotTop - bottomMargin - gap, 30.0);

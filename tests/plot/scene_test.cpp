@@ -257,6 +257,39 @@ TEST(Scene, texts_say_which_fit_is_shown) {
     }
 }
 
+TEST(Scene, a_long_model_goes_on_two_lines_rather_than_cut) {
+    // All fifteen terms, each coefficient known to eight digits.
+    auto fit = std::make_optional<FitSnapshot>();
+    fit->title = "Όλοι οι όροι";
+    fit->twoVariable = true;
+    for (int k = 1; k <= kTermCount; ++k) {
+        fit->terms.push_back(k);
+        fit->coefficients(k) = (k % 2 ? 1 : -1) * 1.2345678 * k;
+        fit->deviations(k) = 1.5e-7;
+    }
+    for (int i = 0; i < 64; ++i) {
+        fit->x.push_back(i % 8 * 0.1);
+        fit->y.push_back(i / 8 * 0.1);
+        fit->fitted.push_back(ModelValue(*fit, fit->x.back(), fit->y.back()));
+        fit->residual.push_back(0.001 * (i % 5 - 2));
+        fit->observed.push_back(fit->fitted.back() + fit->residual.back());
+        fit->byX.push_back(i);
+    }
+    fit->sigma0 = 0.001;
+    const std::string model = ModelText(*fit, '.');
+    const Scene scene = BuildScene(*fit, 1000, 700, '.');
+    ASSERT_GE(scene.texts.size(), 4u);
+    // Heading, the file's line, then the model's two lines.
+    EXPECT_EQ(scene.texts[2].text + " " + scene.texts[3].text, model);
+    EXPECT_LT(scene.texts[2].at.y, scene.texts[3].at.y);
+    EXPECT_LT(scene.texts[3].at.y, scene.texts[1].at.y);
+    EXPECT_GT(scene.panels[0].frame.top, scene.texts[1].at.y);
+    ExpectSound(scene, 64);
+    // Wide enough, it is one line.
+    const Scene wide = BuildScene(*fit, 3000, 900, '.');
+    EXPECT_EQ(wide.texts[2].text, model);
+}
+
 TEST(Scene, model_with_rounding_noise_for_deviations_keeps_fifteen_digits) {
     // Deviations of about 1E-15 are noise, not digits worth showing.
     const auto fit = FitOf("\"Ευθεία\"\n1\n1, -1\n2, -3\n3, -5\n999, 0\n", {1, 2});
