@@ -263,7 +263,32 @@ const Case kCases[] = {
     {"usage_no_input", Diagnosis::Of(Problem::UsageNoInput), "Λείπει το αρχείο εισόδου."},
     {"usage_several_inputs", Diagnosis::Of(Problem::UsageSeveralInputs),
      "Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+    {"usage_empty_plot_name", Diagnosis::Of(Problem::UsageEmptyPlotName),
+     "Το όνομα του αρχείου του γραφήματος είναι κενό."},
+    {"usage_plot_not_svg", Argument(Problem::UsagePlotNotSvg, "fit.png"),
+     "Το γράφημα γράφεται ως SVG: δώσε όνομα αρχείου που τελειώνει σε .svg αντί για «fit.png»."},
+    {"usage_plot_is_report", Diagnosis::Of(Problem::UsagePlotIsReport, kOut),
+     "Το γράφημα και η αναφορά δεν μπορούν να γραφτούν στο ίδιο αρχείο:\n" + kOut},
+    // The plot window's own checks, in the style of the compute button's.
+    {"no_fit_to_plot", Diagnosis::Of(Problem::NoFitToPlot),
+     " Για να δεις το γράφημα θα πρέπει πρώτα να υπολογίσεις τους συντελεστές"},
+    {"picture_type_unknown", Diagnosis::Of(Problem::PictureTypeUnknown, "/home/μαθητής/fig.jpg"),
+     "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε .png, .svg ή "
+     ".pdf.\n/home/μαθητής/fig.jpg\nΗ εικόνα δεν γράφτηκε."},
 };
+
+// A picture that cannot be written is told with the report's causes, said of
+// the picture; the path is never reworded.
+TEST(PictureText, reads_as_the_report_text_of_the_picture) {
+    const std::string path = "/home/μαθητής/αναφορά εξόδου.svg";
+    EXPECT_EQ(PictureMessageText(Diagnosis::Of(Problem::ReportIsInput, path)),
+              "Το αρχείο της εικόνας είναι το ίδιο το αρχείο εισόδου:\n" + path +
+                  "\nΗ εικόνα δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο "
+                  "αρχείο της εικόνας.");
+    EXPECT_EQ(PictureMessageText(Diagnosis::Of(Problem::ReportDiskFull, path)),
+              "Ο δίσκος γέμισε όσο γραφόταν η εικόνα:\n" + path +
+                  "\nΗ εικόνα δεν γράφτηκε. Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.");
+}
 
 class ProblemText : public ::testing::TestWithParam<Case> {};
 
