@@ -24,6 +24,7 @@
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
+#include "plot/table_text.h"
 #include "ui/plot_window.h"
 #include "ui/scene_painter.h"
 
@@ -95,6 +96,13 @@ void RenderSvg(benchmark::State& bench) {
     for (auto _ : bench) benchmark::DoNotOptimize(plot::RenderSvg(scene));
 }
 BENCHMARK(RenderSvg)->Unit(benchmark::kMillisecond);
+
+// Ctrl+C with nothing selected: every row as tab-separated text.
+void CopyWholeTable(benchmark::State& bench) {
+    for (auto _ : bench) benchmark::DoNotOptimize(plot::TableText(LargestCubic(), {}, ','));
+    bench.SetItemsProcessed(bench.iterations() * kMaxRecords);
+}
+BENCHMARK(CopyWholeTable)->Unit(benchmark::kMillisecond);
 
 // The snapshot the main window takes after the run.
 void TakeSnapshotOfLargestFit(benchmark::State& bench) {
