@@ -1,5 +1,9 @@
 #include "engine/adjustment.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -84,13 +88,23 @@ constexpr int kMaxThreads = 8;
 
 std::atomic<int> threadLimit{0};
 
+// The processors this process may run on: fewer than the machine has when it
+// was started on some of them only (taskset, a container's share). More
+// threads than that would take turns and wait for each other.
+int UsableProcessors() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 // The calling thread and its helpers. A small file is done before a thread
 // would have started.
 int ThreadsFor(int blocks) {
     int threads = threadLimit.load(std::memory_order_relaxed);
-    if (threads <= 0) {
-        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
-    }
+    if (threads <= 0) threads = std::clamp(UsableProcessors(), 1, kMaxThreads);
     return std::clamp(threads, 1, std::max(blocks, 1));
 }
 
