@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QToolTip>
@@ -178,7 +179,15 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1000, 780);
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // The first time: room for a picture of 1000 × 700, within a small
+        // laptop's screen.
+        QSize size(1000, 780);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            size = size.boundedTo(screen->availableSize() * 0.9);
+        }
+        resize(size.expandedTo(minimumSize()));
+    }
 }
 
 PlotWindow::~PlotWindow() { SaveGeometry(); }

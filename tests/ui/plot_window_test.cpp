@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolTip>
@@ -102,6 +103,10 @@ TEST_F(PlotWindowTest, opens_on_the_fit_and_comes_to_the_front) {
     EXPECT_FALSE(w->isModal());
     EXPECT_NE(w->minimumSize(), w->maximumSize()) << "the window must resize";
     EXPECT_GE(w->minimumWidth(), 500);
+    // The first time it opens within the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    EXPECT_LE(w->width(), std::max(screen.width(), w->minimumWidth()));
+    EXPECT_LE(w->height(), std::max(screen.height(), w->minimumHeight()));
     ASSERT_NE(w->fit(), nullptr);
     EXPECT_EQ(w->fit()->size(), 4u);
     EXPECT_EQ(w->fit()->coefficients(1), state.Coefficients(1));
