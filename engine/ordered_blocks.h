@@ -35,17 +35,21 @@ void ProduceInAnyOrderConsumeInOrder(int blocks, int slots, int helpers, Produce
         flag.notify_all();
     };
 
+    // A block is claimed only once its slot is free, so that a claimed block
+    // is always one being worked on: a helper asleep on a claim would keep
+    // the consumer waiting for that block while the helper waits to be woken.
     auto help = [&] {
         for (;;) {
-            const int block = next.fetch_add(1, std::memory_order_relaxed);
+            int block = next.load(std::memory_order_relaxed);
             if (block >= blocks) return;
             // The slot still holds the block `slots` places back until the
             // consumer is done with it.
-            int done = consumed.load(std::memory_order_acquire);
-            while (done <= block - slots) {
+            const int done = consumed.load(std::memory_order_acquire);
+            if (block - slots >= done) {
                 consumed.wait(done, std::memory_order_acquire);
-                done = consumed.load(std::memory_order_acquire);
+                continue;
             }
+            if (!next.compare_exchange_weak(block, block + 1, std::memory_order_relaxed)) continue;
             produce(block, block % slots);
             publish(block);
         }
