@@ -535,6 +535,11 @@ int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
 void SetInPlaceRecords(bool inPlace) { inPlaceRecords.store(inPlace, std::memory_order_relaxed); }
 
+Diagnosis CheckInputFile(const std::string& path, InputSource source) {
+    InputFile file;
+    return Diagnosis::Of(file.Open(path, source), path);
+}
+
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source) {
     Diagnosis d;
     d.path = path;

@@ -40,6 +40,11 @@ enum class InputSource { FilesOnly, FilesAndPipes };
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
                               InputSource source = InputSource::FilesOnly);
 
+// What ReadObservationFile would make of `path` on opening it, without
+// reading a byte: no problem, or the refusal a run would give (missing, a
+// folder, a pipe or a device, unreadable). The open cannot block either.
+Diagnosis CheckInputFile(const std::string& path, InputSource source = InputSource::FilesOnly);
+
 // Whether a well-formed record is read in place, straight from the read
 // buffer (the default), or like every other record field by field. Both ways
 // give the same values and the same diagnosis, which the fuzz target checks

@@ -1,8 +1,6 @@
 #include "ui/form1.h"
 
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/message.h"
+#include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "report/number_text.h"
@@ -34,31 +33,6 @@ constexpr int kRowPitch = 360;
 // Standard-deviation labels of rows 1 … 5 are narrower than the rest.
 constexpr int kSigmaLabelWidths[kTermCount] = {2655, 2535, 2535, 2655, 2415, 3015, 3015, 3015,
                                                3015, 3015, 3015, 3015, 3015, 3015, 3015};
-
-// What the dialog never hands over, with the message a run would give it.
-Diagnosis CheckHandedFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    Problem problem = Problem::None;
-    switch (fs::status(path, error).type()) {
-        case fs::file_type::not_found:
-            problem = Problem::FileMissing;
-            break;
-        case fs::file_type::directory:
-            problem = Problem::NotAFile;
-            break;
-        case fs::file_type::regular:
-            if (!std::ifstream(path, std::ios::binary).is_open()) problem = Problem::CannotRead;
-            break;
-        case fs::file_type::none:  // not even its type could be read
-            problem = Problem::CannotRead;
-            break;
-        default:  // a pipe, a socket or a device: opening it could wait for ever
-            problem = Problem::SpecialFile;
-            break;
-    }
-    return Diagnosis::Of(problem, path);
-}
 
 // The one local file a drop carries; several files or a web address are no
 // input file.
@@ -193,7 +167,8 @@ void Form1::ChooseInputFile() {
 void Form1::OpenInputFile(const QString& path) {
     // The dialog hands over absolute paths; so does this.
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (const Diagnosis refusal = CheckHandedFile(absolute.toStdString()); !refusal.ok()) {
+    // What the dialog never hands over gets the message a run would give it.
+    if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
         ShowMessage(MessageText(refusal));
         return;
     }
