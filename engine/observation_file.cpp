@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -109,6 +110,24 @@ class FieldScanner {
         const bool z0 = b0 == 0, z1 = b1 == 0, z2 = b2 == 0, z3 = b3 == 0;
         if ((!z0 && z1 && z2 && z3) || (z0 && z1 && z2 && !z3)) return Start::Utf32;
         if ((!z0 && z1 && !z2 && z3) || (z0 && !z1 && z2 && !z3)) return Start::Utf16;
+        // A title of Greek letters has no NUL byte to show, but its line feed
+        // does. In UTF-16 the feed's unit is 0A 00 at an even offset, or
+        // 00 0A at an odd one, and a NUL starts the next unit; in UTF-32
+        // three NULs stand beside it. In a text file that NUL would begin
+        // the Iopt line, which is refused whatever the encoding.
+        const auto* const feed = static_cast<const char*>(std::memchr(buffer_ + next_, '\n', have));
+        if (feed == nullptr) return Start::Text;
+        const std::size_t f = static_cast<std::size_t>(feed - (buffer_ + next_));
+        const auto zeros = [&](std::size_t from, std::size_t count) {
+            for (std::size_t k = from; k < from + count; ++k) {
+                if (at(k) != 0) return false;
+            }
+            return true;
+        };
+        if ((f % 4 == 0 && zeros(f + 1, 3)) || (f % 4 == 3 && zeros(f - 3, 3) && zeros(f + 1, 3)))
+            return Start::Utf32;
+        if ((f % 2 == 0 && zeros(f + 1, 1)) || (f % 2 == 1 && zeros(f - 1, 1) && zeros(f + 1, 1)))
+            return Start::Utf16;
         return Start::Text;
     }
 

@@ -149,7 +149,8 @@ std::string Wide(const std::string& ascii, int width, bool bigEndian) {
     return out;
 }
 
-const std::string kFile = "T\n1\n1, 1\n999, 0\n";
+const std::string kRest = "\n1\n1, 1\n999, 0\n";
+const std::string kFile = "T" + kRest;
 
 const FileStart kStarts[] = {
     {"utf16le_with_mark", "\xFF\xFE" + Wide(kFile, 2, false), Problem::Utf16File},
@@ -162,7 +163,17 @@ const FileStart kStarts[] = {
      Problem::Utf32File},
     {"utf32le_without_mark", Wide(kFile, 4, false), Problem::Utf32File},
     {"utf32be_without_mark", Wide(kFile, 4, true), Problem::Utf32File},
-    {"utf16_empty_title", Wide("\n1\n1, 1\n999, 0\n", 2, false), Problem::Utf16File},
+    {"utf16_empty_title", Wide(kRest, 2, false), Problem::Utf16File},
+    // A Greek title has no NUL among its first bytes: the line end says it.
+    {"utf16le_without_mark_greek_title", std::string("\x9C\x03\xB5\x03", 4) + Wide(kRest, 2, false),
+     Problem::Utf16File},
+    {"utf16be_without_mark_greek_title", std::string("\x03\x9C\x03\xB5", 4) + Wide(kRest, 2, true),
+     Problem::Utf16File},
+    {"utf32le_without_mark_greek_title", std::string("\x9C\x03\0\0", 4) + Wide(kRest, 4, false),
+     Problem::Utf32File},
+    {"utf32be_without_mark_greek_title", std::string("\0\0\x03\x9C", 4) + Wide(kRest, 4, true),
+     Problem::Utf32File},
+    {"utf8_title_ending_in_nul", std::string("T\0", 2) + kRest, Problem::None},
     {"nothing", "", Problem::EmptyFile},
     {"only_a_utf8_mark", "\xEF\xBB\xBF", Problem::EmptyFile},
     {"utf8_with_mark", "\xEF\xBB\xBF" + kFile, Problem::None},
