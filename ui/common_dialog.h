@@ -61,9 +61,6 @@ class CommonDialog {
     // Shows the dialog; true when a file was chosen. A cancelled dialog
     // leaves FileName as it was.
     bool ShowOpen(QWidget* parent, FileRole role);
-    // A dialog for a file to write, with `suggested` (a full path) filled
-    // in; the chooser receives it in place of the start folder.
-    bool ShowSave(QWidget* parent, const QString& suggested);
     const QString& FileName() const { return fileName_; }
     // A file chosen without the dialog (the command line, a drop): the next
     // dialog of that role opens beside it, as after ShowOpen, in this run and
