@@ -75,7 +75,12 @@ bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
     namespace fs = std::filesystem;
-    return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+    std::error_code ecA, ecB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), ecA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), ecB);
+    // A name that does not resolve (a loop of links, a folder that may not
+    // be searched) is no proof of anything; its own write tells the cause.
+    return !ecA && !ecB && canonicalA == canonicalB;
 }
 
 // The picture the window shows, at its first size.

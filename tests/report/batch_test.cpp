@@ -242,6 +242,18 @@ TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
     EXPECT_FALSE(fs::exists(folder() / "fit.svg"));
 }
 
+TEST_F(BatchTest, plot_and_report_behind_two_link_loops_are_not_taken_for_one_file) {
+    // Neither name resolves to a file, so neither can be the other: the
+    // report's own write tells what it met.
+    fs::create_symlink("loop2", folder() / "loop1");
+    fs::create_symlink("loop1", folder() / "loop2");
+    fs::create_symlink("knot2.svg", folder() / "knot1.svg");
+    fs::create_symlink("knot1.svg", folder() / "knot2.svg");
+    const Outcome o = Run({"--terms", "A1", Input(), "--output", "loop1", "--plot", "knot1.svg"});
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::ReportLinkLoop, "loop1")) + "\n");
+}
+
 TEST(PictureMessages, say_the_report_causes_of_the_picture) {
     for (Problem p :
          {Problem::ReportIsInput, Problem::ReportIsFolder, Problem::ReportNotAFile,
