@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/text_encoding.h"
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
 #include "report/number_text.h"
@@ -55,25 +56,8 @@ std::string Printable(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80           ? 1
-                     : (c >> 5) == 0x6  ? 2
-                     : (c >> 4) == 0xE  ? 3
-                     : (c >> 3) == 0x1E ? 4
-                                        : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        if (valid && length == 2) valid = c >= 0xC2;
-        if (valid && length == 3) {
-            const auto d = static_cast<unsigned char>(text[i + 1]);
-            valid = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);
-        }
-        if (valid && length == 4) {
-            const auto d = static_cast<unsigned char>(text[i + 1]);
-            valid = c <= 0xF4 && !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
-        }
-        if (!valid) {
+        const std::size_t length = Utf8SequenceLength(c);
+        if (i + length > text.size() || !IsValidUtf8(std::string_view(text).substr(i, length))) {
             out += "\uFFFD";
             ++i;
             continue;
@@ -81,9 +65,9 @@ std::string Printable(const std::string& text) {
         if (length == 1 && (c < 0x20 || c == 0x7F)) {
             out += ' ';
         } else {
-            out.append(text, i, static_cast<std::size_t>(length));
+            out.append(text, i, length);
         }
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return out;
 }

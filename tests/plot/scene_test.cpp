@@ -257,6 +257,16 @@ TEST(Scene, texts_say_which_fit_is_shown) {
     }
 }
 
+TEST(Scene, a_file_name_that_is_not_utf8_is_shown_with_replacement_characters) {
+    auto fit = FitOf(kParabola, {1, 2, 5});
+    ASSERT_TRUE(fit);
+    // A stray byte, a control character and a cut sequence: nothing of them
+    // may reach the SVG, which must stay well-formed XML.
+    fit->inputPath = "/tmp/a\xff\x01" "b\xe2\x82.txt";
+    EXPECT_EQ(FitSummaryText(*fit, '.'),
+              "Αρχείο: a\uFFFD b\uFFFD\uFFFD.txt · όροι A1, A2, A5 · n = 7 · σ0 = 0.0151");
+}
+
 TEST(Scene, a_long_model_goes_on_two_lines_rather_than_cut) {
     // All fifteen terms, each coefficient known to eight digits.
     auto fit = std::make_optional<FitSnapshot>();
