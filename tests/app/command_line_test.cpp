@@ -27,8 +27,8 @@ class CommandLine : public ::testing::Test {
     Outcome Run(const std::string& environment, const char* program, const std::string& args) {
         const std::string out = (folder_.path() / "out").string();
         const std::string err = (folder_.path() / "err").string();
-        const std::string command = "env -i " + environment + " '" + program + "' " + args +
-                                    " >'" + out + "' 2>'" + err + "'";
+        const std::string command = "env -i " + environment + " '" + program + "' " + args + " >'" +
+                                    out + "' 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
     }
@@ -78,6 +78,23 @@ TEST_F(CommandLine, the_window_program_refuses_an_unknown_option_or_two_files) {
         EXPECT_EQ(o.out, "");
         EXPECT_NE(o.err.find(c.reason + "\n\nΧρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]"), std::string::npos)
             << o.err;
+    }
+}
+
+TEST_F(CommandLine, every_line_of_the_usage_fits_a_terminal_of_80_columns) {
+    for (const char* program : {POLYFIT_PROGRAM, POLYFIT_BATCH}) {
+        const Outcome o = Run("LC_ALL=C.UTF-8", program, "--help");
+        std::size_t start = 0;
+        while (start < o.out.size()) {
+            std::size_t end = o.out.find('\n', start);
+            if (end == std::string::npos) end = o.out.size();
+            const std::string line = o.out.substr(start, end - start);
+            // Characters, not bytes: the usage is Greek.
+            int characters = 0;
+            for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            EXPECT_LE(characters, 80) << program << ": " << line;
+            start = end + 1;
+        }
     }
 }
 
