@@ -215,7 +215,9 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     SolvePackedSystem(s, u, s.SolverMode, status, rejectedRow);
     if (status != kSolverDone) {
         d.term = SelectedTerm(s, rejectedRow);
-        d.row = rejectedRow;
+        // The diagonal sums the squares of the term's values; a sum too
+        // small but not zero is told apart as too small before this.
+        d.termIsZero = normal(PackedIndex(rejectedRow, rejectedRow)) == 0.0;
         return Failed(s, normal, u, Problem::SingularSystem, d);
     }
 

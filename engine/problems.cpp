@@ -154,9 +154,9 @@ std::string SingularText(const Diagnosis& d) {
         " Συνήθως οι διαφορετικές τιμές του X είναι λιγότερες από τους όρους, ή δύο όροι "
         "παίρνουν τις ίδιες τιμές σε όλα τα δεδομένα.";
     if (d.term == 0) return refused + "." + causes;
-    // The first row fails only on a column of zeros: anything else that is
-    // not zero is too small and is told so before this.
-    if (d.row == 1)
+    // A term zero everywhere is not explained by the others: it is simply
+    // not there in these data.
+    if (d.termIsZero)
         return refused + ": ο όρος " + Caption(d.term) + " είναι μηδέν σε όλα τα δεδομένα.";
     return refused + ": σε αυτά τα δεδομένα ο όρος " + Caption(d.term) +
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;

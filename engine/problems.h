@@ -100,7 +100,7 @@ struct Diagnosis {
     int observations = 0;  // n
     int terms = 0;         // u
     int term = 0;          // the term (1 … 15) the message names, 0 if none
-    int row = 0;           // its row in the normal equations (1 … u)
+    bool termIsZero = false;  // that term is zero in every observation
     // A completed run: the condition number of its scaled normal matrix, and
     // whether a selected term involves Y.
     double condition = 0.0;

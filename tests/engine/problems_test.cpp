@@ -42,11 +42,11 @@ Diagnosis Counts(int observations, int terms) {
     return d;
 }
 
-// A term of the fit, in row `row` of the normal equations.
-Diagnosis Term(Problem problem, int term, int row) {
+// A term of the fit, zero over the data or not.
+Diagnosis Term(Problem problem, int term, bool zero) {
     Diagnosis d = Diagnosis::Of(problem);
     d.term = term;
-    d.row = row;
+    d.termIsZero = zero;
     return d;
 }
 
@@ -158,27 +158,27 @@ const Case kCases[] = {
      "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται. Συνήθως οι διαφορετικές τιμές "
      "του X είναι λιγότερες από τους όρους, ή δύο όροι παίρνουν τις ίδιες τιμές σε όλα τα "
      "δεδομένα."},
-    {"singular_at_a_later_term", Term(Problem::SingularSystem, 5, 3),
+    {"singular_at_a_later_term", Term(Problem::SingularSystem, 5, false),
      "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται: σε αυτά τα δεδομένα ο όρος "
      "A5 X^2 εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν. Συνήθως οι "
      "διαφορετικές τιμές του X είναι λιγότερες από τους όρους, ή δύο όροι παίρνουν τις ίδιες "
      "τιμές σε όλα τα δεδομένα."},
-    {"singular_at_the_first_term", Term(Problem::SingularSystem, 14, 1),
+    {"singular_at_a_term_zero_everywhere", Term(Problem::SingularSystem, 14, true),
      "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται: ο όρος A14 ^Y6 είναι μηδέν σε "
      "όλα τα δεδομένα."},
     {"overflow", Diagnosis::Of(Problem::Overflow),
      "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι τιμές του αρχείου "
      "είναι πολύ μεγάλες για τους όρους που τσεκάρισες. Άλλαξε την κλίμακα των δεδομένων (π.χ. "
      "τη μονάδα του X ή των παρατηρήσεων) και δοκίμασε ξανά."},
-    {"values_too_small_in_x", Term(Problem::ValuesTooSmall, 2, 2),
+    {"values_too_small_in_x", Term(Problem::ValuesTooSmall, 2, false),
      "Οι τιμές του όρου A2 X είναι πολύ μικρές για τις πράξεις: τα τετράγωνά τους χάνονται "
      "κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
      "(π.χ. τη μονάδα του X) και δοκίμασε ξανά."},
-    {"values_too_small_in_y", Term(Problem::ValuesTooSmall, 6, 2),
+    {"values_too_small_in_y", Term(Problem::ValuesTooSmall, 6, false),
      "Οι τιμές του όρου A6 Y^2 είναι πολύ μικρές για τις πράξεις: τα τετράγωνά τους χάνονται "
      "κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
      "(π.χ. τη μονάδα του Y) και δοκίμασε ξανά."},
-    {"values_too_small_in_xy", Term(Problem::ValuesTooSmall, 4, 2),
+    {"values_too_small_in_xy", Term(Problem::ValuesTooSmall, 4, false),
      "Οι τιμές του όρου A4 XY είναι πολύ μικρές για τις πράξεις: τα τετράγωνά τους χάνονται "
      "κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
      "(π.χ. τη μονάδα του X ή του Y) και δοκίμασε ξανά."},
