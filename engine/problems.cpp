@@ -19,9 +19,75 @@ std::string InputName(const std::string& path) {
     return path == kStandardInput ? "τυπική είσοδος (-)" : path;
 }
 
-// The endings of a report that could not be written.
-const std::string kReportNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
-const std::string kOldReportKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
+// How the write problems name the file they concern. The sentences around
+// these words put "η" before `content` and "το", "στο" or "του" before the
+// file: "η αναφορά" and "η εικόνα" are both feminine, "το αρχείο" neuter, so
+// one sentence serves either kind. What reads differently is written out.
+struct WrittenNames {
+    const char* content;  // what was not written
+    const char* file;     // the file, after "το" or "στο"
+    const char* fileOf;   // the file, after "του"
+    const char* noName;   // the sentence for an empty name
+    const char* another;  // what to do instead of overwriting the input
+};
+
+constexpr WrittenNames kReportNames{"αναφορά", "αρχείο εξόδου", "αρχείου εξόδου",
+                                    "Δεν έχει δοθεί όνομα αρχείου εξόδου.",
+                                    "Διάλεξε άλλο αρχείο εξόδου."};
+constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικόνας", "αρχείου της εικόνας",
+                                     "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
+                                     "Διάλεξε άλλο όνομα για την εικόνα."};
+
+const std::string kOldFileKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
+
+// A write problem's text; `path` is the file, never reworded.
+std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::string& path) {
+    const std::string content = n.content;
+    const std::string file = n.file;
+    const std::string fileOf = n.fileOf;
+    const std::string notWritten = "\nΗ " + content + " δεν γράφτηκε.";
+    switch (problem) {
+        case Problem::ReportPathEmpty:
+            return n.noName + notWritten;
+        case Problem::ReportIsInput:
+            return "Το " + file + " είναι το ίδιο το αρχείο εισόδου:\n" + path + "\nΗ " + content +
+                   " δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. " + n.another;
+        case Problem::ReportIsFolder:
+            return "Το " + file + " είναι φάκελος και όχι αρχείο:\n" + path + notWritten;
+        case Problem::ReportNotAFile:
+            return "Το " + file + " δεν είναι κανονικό αρχείο:\n" + path + notWritten;
+        case Problem::ReportFolderMissing:
+            return "Ο φάκελος του " + fileOf + " δεν υπάρχει:\n" + path + notWritten;
+        case Problem::ReportNoPermission:
+            return "Δεν επιτρέπεται η εγγραφή στον φάκελο του " + fileOf + ":\n" + path +
+                   notWritten + kOldFileKept;
+        case Problem::ReportDiskFull:
+            return "Ο δίσκος γέμισε όσο γραφόταν η " + content + ":\n" + path + notWritten +
+                   kOldFileKept;
+        case Problem::ReportTooLarge:
+            return "Η " + content + " ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + path +
+                   notWritten + kOldFileKept;
+        case Problem::ReportCannotWrite:
+            return "Το " + file + " δεν μπορεί να γραφτεί:\n" + path + notWritten + kOldFileKept;
+        case Problem::ReportCannotReplace:
+            return "Το " + file + " δεν μπορεί να αντικατασταθεί:\n" + path + notWritten +
+                   " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
+        case Problem::ReportNotWritable:
+            return "Δεν επιτρέπεται η εγγραφή στο " + file +
+                   " (είναι μόνο για ανάγνωση ή ανήκει σε άλλον χρήστη):\n" + path + notWritten +
+                   " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
+        case Problem::ReportLinkLoop:
+            return "Το " + file + " είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε " +
+                   "αρχείο:\n" + path + notWritten;
+        case Problem::ReportNameEndsInSlash:
+            return "Το όνομα του " + fileOf + " τελειώνει σε «/», σαν όνομα φακέλου:\n" + path +
+                   notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
+        case Problem::ReportCutShort:
+            return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+        default:
+            return {};
+    }
+}
 
 // The field's bytes are the file's, in its encoding: they are read like the
 // title, so that a Windows-1253 field shows in Greek and no byte that is not
@@ -305,45 +371,21 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::NoOutputChosen:
             return "Βάλε πρώτα το αρχείο εξόδου";
         case Problem::ReportPathEmpty:
-            return "Δεν έχει δοθεί όνομα αρχείου εξόδου." + kReportNotWritten;
         case Problem::ReportIsInput:
-            return "Το αρχείο εξόδου είναι το ίδιο το αρχείο εισόδου:\n" + d.path +
-                   "\nΗ αναφορά δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο "
-                   "αρχείο εξόδου.";
         case Problem::ReportIsFolder:
-            return "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\n" + d.path + kReportNotWritten;
         case Problem::ReportNotAFile:
-            return "Το αρχείο εξόδου δεν είναι κανονικό αρχείο:\n" + d.path + kReportNotWritten;
         case Problem::ReportFolderMissing:
-            return "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + d.path + kReportNotWritten;
         case Problem::ReportNoPermission:
-            return "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + d.path +
-                   kReportNotWritten + kOldReportKept;
         case Problem::ReportDiskFull:
-            return "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + d.path + kReportNotWritten +
-                   kOldReportKept;
         case Problem::ReportTooLarge:
-            return "Η αναφορά ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + d.path +
-                   kReportNotWritten + kOldReportKept;
         case Problem::ReportCannotWrite:
-            return "Το αρχείο εξόδου δεν μπορεί να γραφτεί:\n" + d.path + kReportNotWritten +
-                   kOldReportKept;
         case Problem::ReportCannotReplace:
-            return "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + d.path + kReportNotWritten +
-                   " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
         case Problem::ReportNotWritable:
-            return "Δεν επιτρέπεται η εγγραφή στο αρχείο εξόδου (είναι μόνο για ανάγνωση ή "
-                   "ανήκει σε άλλον χρήστη):\n" +
-                   d.path + kReportNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
         case Problem::ReportLinkLoop:
-            return "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε "
-                   "αρχείο:\n" +
-                   d.path + kReportNotWritten;
         case Problem::ReportNameEndsInSlash:
-            return "Το όνομα του αρχείου εξόδου τελειώνει σε «/», σαν όνομα φακέλου:\n" + d.path +
-                   kReportNotWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
         case Problem::ReportCutShort:
-            return "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+            return WriteProblemText(
+                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames, d.path);
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:
@@ -378,35 +420,6 @@ std::string MessageText(const Diagnosis& d) {
                    d.path + "\nΗ εικόνα δεν γράφτηκε.";
     }
     return {};
-}
-
-std::string PictureMessageText(const Diagnosis& diagnosis) {
-    constexpr char kPathMark = '\x01';  // no text holds it
-    // Every report text names "η αναφορά" and "το αρχείο εξόδου"; both
-    // nouns have the same gender and cases as "η εικόνα" and "το αρχείο της
-    // εικόνας", so the cause reads the same of the picture. The path itself
-    // is put in afterwards, never reworded.
-    Diagnosis unnamed = diagnosis;
-    unnamed.path = std::string(1, kPathMark);
-    std::string text = MessageText(unnamed);
-    // Built anew rather than replaced in place: GCC 12 warns of an overlap
-    // that cannot happen in std::string::replace.
-    auto replaceAll = [&text](std::string_view from, std::string_view to) {
-        std::string out;
-        std::size_t start = 0;
-        for (std::size_t at = text.find(from); at != std::string::npos;
-             at = text.find(from, start)) {
-            out.append(text, start, at - start).append(to);
-            start = at + from.size();
-        }
-        out.append(text, start, std::string::npos);
-        text = std::move(out);
-    };
-    replaceAll("αναφορά", "εικόνα");
-    replaceAll("Αναφορά", "Εικόνα");
-    replaceAll("εξόδου", "της εικόνας");
-    replaceAll(std::string_view(&kPathMark, 1), diagnosis.path);
-    return text;
 }
 
 }  // namespace polyfit

@@ -4,7 +4,9 @@
 // windows' checks, the report write and the batch command's arguments. Each
 // has one code here, and MessageText is the one place that turns a code and
 // its details into the Greek text the user reads. A new refusal adds its
-// code to the enum and its text to MessageText's switch, nothing else.
+// code to the enum and its text to MessageText's switch (a write problem's
+// to the switch of the texts shared by the report and the picture), nothing
+// else.
 
 #include <cstdint>
 #include <string>
@@ -53,7 +55,8 @@ enum class Problem {
     NoTermSelected,
     NoInputChosen,
     NoOutputChosen,
-    // The report write; `path` is the report file.
+    // The write of a file: the report, or a picture of the plot, as
+    // `written` tells; `path` is that file.
     ReportPathEmpty,
     ReportIsInput,
     ReportIsFolder,
@@ -86,6 +89,10 @@ enum class Problem {
     PictureTypeUnknown,
 };
 
+// The file a write problem (Report…) concerns: the report, or a picture of
+// the plot (an SVG, PNG or PDF file), which is written the same way.
+enum class WrittenFile { Report, Picture };
+
 // The input path that names standard input, on the batch command's line.
 inline constexpr const char* kStandardInput = "-";
 
@@ -96,7 +103,8 @@ struct Diagnosis {
     int found = 0;          // numbers found on a record's line
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
-    std::string path;      // the file concerned: the input, or the report for Report…
+    std::string path;      // the file concerned: the input, or the written file for Report…
+    WrittenFile written = WrittenFile::Report;  // for Report…
     int observations = 0;  // n
     int terms = 0;         // u
     int term = 0;          // the term (1 … 15) the message names, 0 if none
@@ -116,14 +124,16 @@ struct Diagnosis {
         d.path = std::move(path);
         return d;
     }
+    static Diagnosis Of(Problem problem, std::string path, WrittenFile written) {
+        Diagnosis d = Of(problem, std::move(path));
+        d.written = written;
+        return d;
+    }
     bool ok() const { return problem == Problem::None; }
 };
 
 // The Greek text of the diagnosis, UTF-8; empty for Problem::None.
 std::string MessageText(const Diagnosis& diagnosis);
-// The text of a Report… problem met while writing a picture (an SVG, PNG or
-// PDF file) instead of the report: the same cause, said of the picture.
-std::string PictureMessageText(const Diagnosis& diagnosis);
 
 // The limits of the file's fields: they keep a run over a broken or endless
 // file short and its memory small.

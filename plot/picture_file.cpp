@@ -9,7 +9,7 @@ namespace polyfit::plot {
 bool WritePicture(const std::string& path, const std::string& bytes, const std::string& input) {
     const Problem problem = ReplaceFile(path, bytes, input);
     if (problem == Problem::None) return true;
-    ShowMessage(PictureMessageText(Diagnosis::Of(problem, path)));
+    ShowMessage(MessageText(Diagnosis::Of(problem, path, WrittenFile::Picture)));
     return false;
 }
 

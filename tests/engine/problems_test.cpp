@@ -68,6 +68,12 @@ const std::string kIn = "/home/μαθητής/in.txt";
 const std::string kOut = "/home/μαθητής/out.txt";
 const std::string kNotWritten = "\nΗ αναφορά δεν γράφτηκε.";
 const std::string kOldKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
+// A picture of the plot, written the way the report is; its name holds the
+// report's own words, which must stay as typed.
+const std::string kPicture = "/home/μαθητής/αναφορά εξόδου.svg";
+const std::string kPictureNotWritten = "\nΗ εικόνα δεν γράφτηκε.";
+
+Diagnosis Picture(Problem problem) { return Diagnosis::Of(problem, kPicture, WrittenFile::Picture); }
 
 const Case kCases[] = {
     {"none", Diagnosis{}, ""},
@@ -245,6 +251,44 @@ const Case kCases[] = {
          " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},
     {"report_cut_short", Diagnosis::Of(Problem::ReportCutShort),
      "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
+    // The same causes, said of a picture of the plot.
+    {"picture_path_empty", Picture(Problem::ReportPathEmpty),
+     "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας." + kPictureNotWritten},
+    {"picture_is_input", Picture(Problem::ReportIsInput),
+     "Το αρχείο της εικόνας είναι το ίδιο το αρχείο εισόδου:\n" + kPicture +
+         "\nΗ εικόνα δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο όνομα για την "
+         "εικόνα."},
+    {"picture_is_folder", Picture(Problem::ReportIsFolder),
+     "Το αρχείο της εικόνας είναι φάκελος και όχι αρχείο:\n" + kPicture + kPictureNotWritten},
+    {"picture_not_a_file", Picture(Problem::ReportNotAFile),
+     "Το αρχείο της εικόνας δεν είναι κανονικό αρχείο:\n" + kPicture + kPictureNotWritten},
+    {"picture_folder_missing", Picture(Problem::ReportFolderMissing),
+     "Ο φάκελος του αρχείου της εικόνας δεν υπάρχει:\n" + kPicture + kPictureNotWritten},
+    {"picture_no_permission", Picture(Problem::ReportNoPermission),
+     "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου της εικόνας:\n" + kPicture +
+         kPictureNotWritten + kOldKept},
+    {"picture_disk_full", Picture(Problem::ReportDiskFull),
+     "Ο δίσκος γέμισε όσο γραφόταν η εικόνα:\n" + kPicture + kPictureNotWritten + kOldKept},
+    {"picture_too_large", Picture(Problem::ReportTooLarge),
+     "Η εικόνα ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + kPicture + kPictureNotWritten +
+         kOldKept},
+    {"picture_cannot_write", Picture(Problem::ReportCannotWrite),
+     "Το αρχείο της εικόνας δεν μπορεί να γραφτεί:\n" + kPicture + kPictureNotWritten + kOldKept},
+    {"picture_cannot_replace", Picture(Problem::ReportCannotReplace),
+     "Το αρχείο της εικόνας δεν μπορεί να αντικατασταθεί:\n" + kPicture + kPictureNotWritten +
+         " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
+    {"picture_not_writable", Picture(Problem::ReportNotWritable),
+     "Δεν επιτρέπεται η εγγραφή στο αρχείο της εικόνας (είναι μόνο για ανάγνωση ή ανήκει σε "
+     "άλλον χρήστη):\n" +
+         kPicture + kPictureNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
+    {"picture_link_loop", Picture(Problem::ReportLinkLoop),
+     "Το αρχείο της εικόνας είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" +
+         kPicture + kPictureNotWritten},
+    {"picture_name_ends_in_slash", Picture(Problem::ReportNameEndsInSlash),
+     "Το όνομα του αρχείου της εικόνας τελειώνει σε «/», σαν όνομα φακέλου:\n" + kPicture +
+         kPictureNotWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},
+    {"picture_cut_short", Picture(Problem::ReportCutShort),
+     "Η εικόνα δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
     {"usage_empty_term_list", Diagnosis::Of(Problem::UsageEmptyTermList),
      "Η λίστα των όρων είναι κενή."},
     // An argument is quoted whole, as typed: unlike a file's field it is
@@ -276,19 +320,6 @@ const Case kCases[] = {
      "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε .png, .svg ή "
      ".pdf.\n/home/μαθητής/fig.jpg\nΗ εικόνα δεν γράφτηκε."},
 };
-
-// A picture that cannot be written is told with the report's causes, said of
-// the picture; the path is never reworded.
-TEST(PictureText, reads_as_the_report_text_of_the_picture) {
-    const std::string path = "/home/μαθητής/αναφορά εξόδου.svg";
-    EXPECT_EQ(PictureMessageText(Diagnosis::Of(Problem::ReportIsInput, path)),
-              "Το αρχείο της εικόνας είναι το ίδιο το αρχείο εισόδου:\n" + path +
-                  "\nΗ εικόνα δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο "
-                  "αρχείο της εικόνας.");
-    EXPECT_EQ(PictureMessageText(Diagnosis::Of(Problem::ReportDiskFull, path)),
-              "Ο δίσκος γέμισε όσο γραφόταν η εικόνα:\n" + path +
-                  "\nΗ εικόνα δεν γράφτηκε. Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.");
-}
 
 class ProblemText : public ::testing::TestWithParam<Case> {};
 

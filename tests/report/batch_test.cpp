@@ -233,7 +233,7 @@ TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
     const Outcome o = Run({"--terms", "A1", input, "--plot", "./data.svg"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-              PictureMessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg")) + "\n");
+              MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg", WrittenFile::Picture)) + "\n");
     EXPECT_NE(o.err.find("Η εικόνα δεν γράφτηκε"), std::string::npos) << o.err;
     EXPECT_EQ(ReadBytes(input), before);
 
@@ -260,9 +260,9 @@ TEST(PictureMessages, say_the_report_causes_of_the_picture) {
           Problem::ReportFolderMissing, Problem::ReportNoPermission, Problem::ReportDiskFull,
           Problem::ReportTooLarge, Problem::ReportCannotWrite, Problem::ReportCannotReplace,
           Problem::ReportNotWritable, Problem::ReportLinkLoop, Problem::ReportNameEndsInSlash}) {
-        // A path that holds the very words that are reworded stays as it is.
+        // A path that holds the report's own words stays as it is.
         const std::string path = "/tmp/αναφορά εξόδου.svg";
-        const std::string text = PictureMessageText(Diagnosis::Of(p, path));
+        const std::string text = MessageText(Diagnosis::Of(p, path, WrittenFile::Picture));
         const std::string rest =
             text.substr(0, text.find(path)) + text.substr(text.find(path) + path.size());
         EXPECT_NE(text.find(path), std::string::npos) << text;
