@@ -385,7 +385,8 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportNameEndsInSlash:
         case Problem::ReportCutShort:
             return WriteProblemText(
-                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames, d.path);
+                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
+                d.path);
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:

@@ -103,12 +103,13 @@ struct Diagnosis {
     int found = 0;          // numbers found on a record's line
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
-    std::string path;      // the file concerned: the input, or the written file for Report…
-    WrittenFile written = WrittenFile::Report;  // for Report…
-    int observations = 0;  // n
-    int terms = 0;         // u
-    int term = 0;          // the term (1 … 15) the message names, 0 if none
+    std::string path;         // the file concerned: the input, or the written file for Report…
+    int observations = 0;     // n
+    int terms = 0;            // u
+    int term = 0;             // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;  // that term is zero in every observation
+    // For Report…: whether `path` is the report or a picture.
+    WrittenFile written = WrittenFile::Report;
     // A completed run: the condition number of its scaled normal matrix, and
     // whether a selected term involves Y.
     double condition = 0.0;

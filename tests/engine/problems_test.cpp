@@ -73,7 +73,9 @@ const std::string kOldKept = " Το προηγούμενο αρχείο, αν υ
 const std::string kPicture = "/home/μαθητής/αναφορά εξόδου.svg";
 const std::string kPictureNotWritten = "\nΗ εικόνα δεν γράφτηκε.";
 
-Diagnosis Picture(Problem problem) { return Diagnosis::Of(problem, kPicture, WrittenFile::Picture); }
+Diagnosis Picture(Problem problem) {
+    return Diagnosis::Of(problem, kPicture, WrittenFile::Picture);
+}
 
 const Case kCases[] = {
     {"none", Diagnosis{}, ""},
