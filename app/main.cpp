@@ -2,8 +2,10 @@
 // which opens with the file named on the command line, if any, chosen as the
 // input file.
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include <QApplication>
@@ -42,11 +44,85 @@ bool Asks(int argc, char** argv, std::string_view option, std::string_view short
     return false;
 }
 
-int UsageError(polyfit::Problem problem, const QString& argument = {}) {
+int UsageError(polyfit::Problem problem, std::string_view argument = {}) {
     polyfit::Diagnosis usage = polyfit::Diagnosis::Of(problem);
-    usage.field = argument.toStdString();
+    usage.field = argument;
     std::cerr << "polyfit: " << polyfit::MessageText(usage) << "\n\n" << kUsageText;
     return kUsage;
+}
+
+// The command-line options QApplication and its platforms take for
+// themselves, and whether each is followed by a value.
+struct QtOption {
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr QtOption kQtOptions[] = {
+    {"-platform", true},
+    {"-platformpluginpath", true},
+    {"-platformtheme", true},
+    {"-plugin", true},
+    {"-qmljsdebugger", true},
+    {"-qwindowgeometry", true},
+    {"-qwindowicon", true},
+    {"-qwindowtitle", true},
+    {"-reverse", false},
+    {"-session", true},
+    {"-style", true},
+    {"-stylesheet", true},
+    {"-widgetcount", false},
+    // X11's.
+    {"-display", true},
+    {"-geometry", true},
+    {"-title", true},
+    {"-icon", true},
+    {"-name", true},
+    {"-visual", true},
+    {"-ncols", true},
+    {"-cmap", false},
+    {"-nograb", false},
+    {"-dograb", false},
+    {"-sync", false},
+    // Windows'.
+    {"-dialogs", true},
+    {"-fontengine", true},
+};
+
+// The arguments are checked before Qt starts, so that a usage error is told
+// with its exit status even where no display can be opened: Qt's options,
+// with "-" or "--" and their values after a blank or "=", are let through
+// for Qt, and whatever a platform leaves of them is checked again once Qt
+// has taken its own. Anything after "--" is a file name.
+int CheckArguments(int argc, char** argv) {
+    int files = 0;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            ++files;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = argument.substr(argument[1] == '-' ? 1 : 0);
+        const std::size_t equals = name.find('=');
+        const bool valueAttached = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        const auto* option = std::find_if(std::begin(kQtOptions), std::end(kQtOptions),
+                                          [name](const QtOption& o) { return o.name == name; });
+        if (option == std::end(kQtOptions) || (valueAttached && !option->takesValue))
+            return UsageError(polyfit::Problem::UsageUnknownOption, argument);
+        if (option->takesValue && !valueAttached) {
+            if (i + 1 == argc)
+                return UsageError(polyfit::Problem::UsageOptionWithoutValue, argument);
+            ++i;
+        }
+    }
+    if (files > 1) return UsageError(polyfit::Problem::UsageSeveralInputs);
+    return 0;
 }
 
 }  // namespace
@@ -60,6 +136,8 @@ int main(int argc, char** argv) {
         std::cout << "polyfit " POLYFIT_VERSION "\n";
         return std::cout.flush() ? 0 : 1;
     }
+
+    if (const int refused = CheckArguments(argc, argv); refused != 0) return refused;
 
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("polyfit"));
@@ -78,7 +156,7 @@ int main(int argc, char** argv) {
         if (!optionsEnded && argument == QStringLiteral("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return UsageError(polyfit::Problem::UsageUnknownOption, argument);
+            return UsageError(polyfit::Problem::UsageUnknownOption, argument.toStdString());
         } else {
             files << argument;
         }

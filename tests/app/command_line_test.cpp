@@ -70,14 +70,24 @@ TEST_F(CommandLine, the_window_program_refuses_an_unknown_option_or_two_files) {
         {"--verbose", "polyfit: Άγνωστη επιλογή «--verbose»."},
         {"a.obs b.obs", "polyfit: Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
         {"a.obs -- -b.obs", "polyfit: Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+        // Qt's own options, and their values, are no files and no refusal.
+        {"-style Fusion --stylesheet=a.qss -reverse a.obs -bogus",
+         "polyfit: Άγνωστη επιλογή «-bogus»."},
+        {"-style Fusion a.obs b.obs", "polyfit: Δόθηκαν περισσότερα από ένα αρχεία εισόδου."},
+        {"a.obs -style", "polyfit: Η επιλογή -style θέλει τιμή."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        const Outcome o = Run("QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8", POLYFIT_PROGRAM, c.args);
-        EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.out, "");
-        EXPECT_NE(o.err.find(c.reason + "\n\nΧρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]"), std::string::npos)
-            << o.err;
+    // The refusal needs no display: it comes before Qt looks for one.
+    for (const char* environment :
+         {"QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(environment) + " polyfit " + c.args);
+            const Outcome o = Run(environment, POLYFIT_PROGRAM, c.args);
+            EXPECT_EQ(o.status, 2);
+            EXPECT_EQ(o.out, "");
+            EXPECT_NE(o.err.find(c.reason + "\n\nΧρήση: polyfit [ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ]"),
+                      std::string::npos)
+                << o.err;
+        }
     }
 }
 
