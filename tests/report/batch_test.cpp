@@ -106,11 +106,7 @@ TEST_F(BatchTest, a_greek_locale_writes_decimal_commas) {
 TEST_F(BatchTest, writes_the_bytes_of_the_window_for_the_same_fit) {
     FitState window;
     ResetOnLoad(window);
-    SetTermSelected(window, 1, true);
-    SetTermSelected(window, 2, true);
-    window.InputPath = Input();
-    std::int16_t u = CountSelectedTerms(window);
-    ASSERT_TRUE(RunAdjustment(window, u).ok());
+    ASSERT_TRUE(testing::Compute(window, Input(), {1, 2}).diagnosis.ok());
     window.OutputPath = (folder() / "window.txt").string();
     ASSERT_TRUE(WriteReport(window, '.'));
 
@@ -206,11 +202,7 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
 TEST_F(BatchTest, plot_writes_the_windows_picture_as_svg_beside_the_report) {
     FitState window;
     ResetOnLoad(window);
-    SetTermSelected(window, 1, true);
-    SetTermSelected(window, 2, true);
-    window.InputPath = Input();
-    std::int16_t u = CountSelectedTerms(window);
-    ASSERT_TRUE(RunAdjustment(window, u).ok());
+    ASSERT_TRUE(testing::Compute(window, Input(), {1, 2}).diagnosis.ok());
     const auto fit = plot::TakeSnapshot(window);
     ASSERT_TRUE(fit);
 
