@@ -53,10 +53,10 @@ inline constexpr std::array<std::string_view, 21> kHelpLines = {
 inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
     " ---> Με τυπικές αποκλίσεις σ των μετρήσεων: «, σ» μετά το Iopt",
     "       Iopt, σ",
-    "       X1, dx1, σ1           (Iopt=2: X1, Y1, dxy1, σ1)",
+    "       X1, dx1, σ1   (Iopt=2: X1, Y1, dxy1, σ1)",
     "       ........",
     "       Xn, dxn, σn",
-    "       999, 0, 0             (Iopt=2: 999, 0, 0, 0)",
+    "       999, 0, 0   (Iopt=2: 999, 0, 0, 0)",
     " ==========================================",
 };
 
