@@ -84,6 +84,10 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
                    notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
         case Problem::ReportCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ReportLinkOfAnother:
+            return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
+                   "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
         default:
             return {};
     }
@@ -316,7 +320,9 @@ std::string MessageText(const Diagnosis& d) {
                    " πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει κόμμα, "
                    "γράψε τον μέσα σε εισαγωγικά.";
         case Problem::IoptLineTooLong:
-            return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
+            return Line(d.line) +
+                   "μετά το Iopt η γραμμή πρέπει να τελειώνει, ή να δηλώνει στήλη τυπικών "
+                   "αποκλίσεων με «, σ»· βρέθηκε " +
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
             if (const std::string cause = HiddenCause(d.field); !cause.empty())
@@ -340,7 +346,8 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::WrongFieldCount:
             return Line(d.line) + "η εγγραφή έχει " + std::to_string(d.found) +
                    (d.found == 1 ? " αριθμό" : " αριθμούς") +
-                   ", ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   ", ενώ με Iopt = " + std::to_string(d.iopt) +
+                   (d.sigmaColumn ? " και στήλη σ" : "") + " χρειάζονται " +
                    std::to_string(d.needed) + "." +
                    (d.found > d.needed ? " Οι δεκαδικοί αριθμοί γράφονται με τελεία, όχι με κόμμα."
                                        : "");
@@ -358,6 +365,22 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) +
                    "η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "
                    "δεδομένα.";
+        // The σ column.
+        case Problem::SigmaZero:
+            return Line(d.line) +
+                   "η τυπική απόκλιση σ είναι μηδέν· κάθε μέτρηση έχει αβεβαιότητα, γράψε "
+                   "θετικό αριθμό.";
+        case Problem::SigmaNegative:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι αρνητική· γράψε θετικό αριθμό.";
+        case Problem::SigmaTooSmall:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μικρή που το τετράγωνό της χάνεται κάτω από τα όρια των "
+                   "πραγματικών αριθμών (υποχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
+        case Problem::SigmaTooLarge:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μεγάλη που το τετράγωνό της ξεπερνά τα όρια των πραγματικών "
+                   "αριθμών (υπερχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
         case Problem::YTermsForOneVariable:
             return " Τσεκάρισε μόνο τους συντελεστές Χ";
         case Problem::TooFewObservations:
@@ -400,6 +423,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportLinkLoop:
         case Problem::ReportNameEndsInSlash:
         case Problem::ReportCutShort:
+        case Problem::ReportLinkOfAnother:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);

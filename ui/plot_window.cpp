@@ -21,6 +21,7 @@
 #include "engine/message.h"
 #include "engine/problems.h"
 #include "plot/picture_file.h"
+#include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
 #include "ui/keyboard.h"
