@@ -80,7 +80,7 @@ Diagnosis LostDigitsWarning(const Diagnosis& run) {
 
 void WarnOfLostDigits(const Diagnosis& run) {
     const Diagnosis warning = LostDigitsWarning(run);
-    if (!warning.ok()) ShowMessage(MessageText(warning));
+    if (!warning.ok()) ShowWarning(MessageText(warning));
 }
 
 }  // namespace polyfit

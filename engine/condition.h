@@ -44,7 +44,7 @@ void NoteCondition(const FitState& state, const PackedMatrix& normal, int u, Dia
 // the student reads it beside them.
 Diagnosis LostDigitsWarning(const Diagnosis& run);
 
-// Shows that warning through the message hook, when there is one.
+// Shows that warning through the warning hook, when there is one.
 void WarnOfLostDigits(const Diagnosis& run);
 
 }  // namespace polyfit

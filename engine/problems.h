@@ -42,6 +42,11 @@ enum class Problem {
     EndBeforeTerminator,
     TooManyRecords,
     NoData,
+    // The σ column ("Iopt, σ"): a record's σ that no fit can weigh by.
+    SigmaZero,
+    SigmaNegative,
+    SigmaTooSmall,  // its square underflows
+    SigmaTooLarge,  // its square overflows
     // The fit.
     YTermsForOneVariable,
     TooFewObservations,
@@ -87,6 +92,8 @@ enum class Problem {
     // The plot window.
     NoFitToPlot,
     PictureTypeUnknown,
+    // What a hostile data file, another user or a careless command can cause.
+    ReportLinkOfAnother,  // a link another user planted in a folder open to all
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of
@@ -103,6 +110,7 @@ struct Diagnosis {
     int found = 0;          // numbers found on a record's line
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
+    bool sigmaColumn = false;  // the file declared a σ column ("Iopt, σ")
     std::string path;         // the file concerned: the input, or the written file for Report…
     int observations = 0;     // n
     int terms = 0;            // u

@@ -20,6 +20,7 @@
 #include "engine/terms.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -105,6 +106,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
+    SetUpKeyboard(*this);
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
