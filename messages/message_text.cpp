@@ -1,10 +1,11 @@
-#include "engine/problems.h"
+#include "messages/message_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
 
@@ -240,7 +241,9 @@ std::string Magnitude(double value) {
     return "περίπου " + std::to_string(digit) + "·10^" + std::to_string(exponent);
 }
 
-std::string LostDigitsText(const Diagnosis& d) {
+}  // namespace
+
+std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
     const double estimate = TrustedDigits(d.condition);
     const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
@@ -260,8 +263,6 @@ std::string LostDigitsText(const Diagnosis& d) {
            Magnitude(d.condition) + "): από τα 15 ψηφία των αποτελεσμάτων " + trusted + ". " +
            advice + "· μετά υπολόγισε ξανά.";
 }
-
-}  // namespace
 
 std::string MessageText(const Diagnosis& d) {
     switch (d.problem) {
@@ -361,8 +362,6 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
-        case Problem::DigitsLost:
-            return LostDigitsText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";
