@@ -32,6 +32,7 @@
 #include "engine/problems.h"
 #include "fuzz/checks.h"
 #include "plot/scene.h"
+#include "plot/scene_texts.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"

@@ -85,6 +85,10 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
                    notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
         case Problem::ReportCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ReportLinkOfAnother:
+            return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
+                   "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
         default:
             return {};
     }
@@ -383,6 +387,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportLinkLoop:
         case Problem::ReportNameEndsInSlash:
         case Problem::ReportCutShort:
+        case Problem::ReportLinkOfAnother:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);

@@ -85,6 +85,8 @@ enum class Problem {
     // The plot window.
     NoFitToPlot,
     PictureTypeUnknown,
+    // What a hostile data file, another user or a careless command can cause.
+    ReportLinkOfAnother,  // a link another user planted in a folder open to all
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of

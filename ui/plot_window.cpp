@@ -21,6 +21,7 @@
 #include "engine/problems.h"
 #include "messages/message.h"
 #include "plot/picture_file.h"
+#include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
 #include "ui/scene_painter.h"

@@ -320,6 +320,15 @@ const Case kCases[] = {
     {"picture_type_unknown", Diagnosis::Of(Problem::PictureTypeUnknown, "/home/μαθητής/fig.jpg"),
      "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε .png, .svg ή "
      ".pdf.\n/home/μαθητής/fig.jpg\nΗ εικόνα δεν γράφτηκε."},
+    // What a hostile data file, another user or a careless command can cause.
+    {"report_link_of_another", Diagnosis::Of(Problem::ReportLinkOfAnother, kOut),
+     "Το αρχείο εξόδου είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, και "
+     "δεν ακολουθείται:\n" +
+         kOut + kNotWritten + " Διάλεξε άλλο αρχείο εξόδου."},
+    {"picture_link_of_another", Picture(Problem::ReportLinkOfAnother),
+     "Το αρχείο της εικόνας είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, "
+     "και δεν ακολουθείται:\n" +
+         kPicture + kPictureNotWritten + " Διάλεξε άλλο όνομα για την εικόνα."},
 };
 
 class ProblemText : public ::testing::TestWithParam<Case> {};

@@ -37,15 +37,17 @@ std::string Quoted(const std::string& text) {
 class BatchTest : public TempFolderTest {
   protected:
     // Runs the command with LC_ALL set to `locale`, in the test's folder,
-    // with the file `piped` on a pipe as its standard input, if one is given.
+    // with the file `piped` on a pipe as its standard input, if one is given,
+    // and the file `redirected` as its standard input itself.
     Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C",
-                const std::string& piped = "") {
+                const std::string& piped = "", const std::string& redirected = "") {
         std::string command("cd ");
         command.append(Quoted(folder().string())).append(" && ");
         if (!piped.empty()) command.append("cat ").append(Quoted(piped)).append(" | ");
         command.append("LC_ALL=").append(locale);
         command.append(" ").append(Quoted(POLYFIT_BATCH));
         for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+        if (!redirected.empty()) command.append(" <").append(Quoted(redirected));
         command += " >out.bin 2>err.bin";
         const int raw = std::system(command.c_str());
         Outcome outcome;
@@ -83,6 +85,29 @@ TEST_F(BatchTest, reads_standard_input_as_dash_and_a_pipe_given_as_a_path) {
         const Outcome toFile = Run({"--terms", "A1", input, "--output", "r.txt"}, "C", Input());
         EXPECT_EQ(toFile.status, 0) << input << toFile.err;
         EXPECT_EQ(ReadBytes(folder() / "r.txt"), expected) << input;
+    }
+}
+
+// "-" names no file, but the file behind it is the observations all the same.
+TEST_F(BatchTest, the_file_behind_standard_input_is_never_written) {
+    const fs::path observations = folder() / "obs.svg";
+    fs::copy_file(DataPath("mean_of_three.obs"), observations);
+    const std::string before = ReadBytes(observations);
+    struct Case {
+        std::vector<std::string> args;
+        WrittenFile written;
+    };
+    const std::vector<Case> cases = {
+        {{"--terms", "1", "-", "--output", "obs.svg"}, WrittenFile::Report},
+        {{"--terms", "1", "/dev/stdin", "--output", "obs.svg"}, WrittenFile::Report},
+        {{"--terms", "1", "-", "--output", "r.txt", "--plot", "obs.svg"}, WrittenFile::Picture},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args, "C", "", observations.string());
+        EXPECT_EQ(o.status, 1) << c.args[2];
+        EXPECT_EQ(o.err,
+                  MessageText(Diagnosis::Of(Problem::ReportIsInput, "obs.svg", c.written)) + "\n");
+        EXPECT_EQ(ReadBytes(observations), before) << c.args[2];
     }
 }
 
@@ -225,8 +250,9 @@ TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
     const std::string before = ReadBytes(input);
     const Outcome o = Run({"--terms", "A1", input, "--plot", "./data.svg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err,
-              MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg", WrittenFile::Picture)) + "\n");
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg",
+                                               WrittenFile::Picture)) +
+                         "\n");
     EXPECT_NE(o.err.find("Η εικόνα δεν γράφτηκε"), std::string::npos) << o.err;
     EXPECT_EQ(ReadBytes(input), before);
 
