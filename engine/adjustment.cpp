@@ -26,7 +26,9 @@ void TakeObservations(FitState& state, ObservationData&& data) {
     state.Title = std::move(data.Title);
     state.Iopt = data.Iopt;
     state.ObservationTable = std::move(data.Table);
-    state.ObservationSigmas = OneBasedVector<double>(data.n, 0.0);
+    state.SigmaColumn = data.sigmaColumn;
+    state.ObservationSigmas =
+        data.sigmaColumn ? std::move(data.Sigmas) : OneBasedVector<double>(data.n, 0.0);
     state.Residuals = OneBasedVector<double>(data.n, 0.0);
 }
 
@@ -136,7 +138,10 @@ struct DesignBlock {
 // after every block before it, on this thread.
 Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
-    for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    // The file's own σ stand where the reader put them.
+    if (!s.SigmaColumn) {
+        for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    }
 
     int selected[kTermCount];
     const int terms = SelectedTerms(s, selected);

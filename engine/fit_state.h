@@ -27,6 +27,9 @@ struct FitState {
     // Indexed by term number, selected or not.
     OneBasedArray<double, kTermCount> Coefficients;
     OneBasedVector<double> ObservationSigmas;
+    // The file gave every observation's σ in a column of its own ("Iopt, σ");
+    // otherwise each σ is 1.
+    bool SigmaColumn = false;
     OneBasedVector<double> Residuals;
     // n × 3 when Iopt = 2 (X, Y, dxy), n × 2 otherwise (X, dx).
     ObservationMatrix ObservationTable;

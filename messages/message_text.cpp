@@ -305,7 +305,9 @@ std::string MessageText(const Diagnosis& d) {
                    " πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει κόμμα, "
                    "γράψε τον μέσα σε εισαγωγικά.";
         case Problem::IoptLineTooLong:
-            return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
+            return Line(d.line) +
+                   "μετά το Iopt η γραμμή πρέπει να τελειώνει, ή να δηλώνει στήλη τυπικών "
+                   "αποκλίσεων με «, σ»· βρέθηκε " +
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
             if (const std::string cause = HiddenCause(d.field); !cause.empty())
@@ -329,7 +331,8 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::WrongFieldCount:
             return Line(d.line) + "η εγγραφή έχει " + std::to_string(d.found) +
                    (d.found == 1 ? " αριθμό" : " αριθμούς") +
-                   ", ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   ", ενώ με Iopt = " + std::to_string(d.iopt) +
+                   (d.sigmaColumn ? " και στήλη σ" : "") + " χρειάζονται " +
                    std::to_string(d.needed) + "." +
                    (d.found > d.needed ? " Οι δεκαδικοί αριθμοί γράφονται με τελεία, όχι με κόμμα."
                                        : "");
@@ -347,6 +350,22 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) +
                    "η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "
                    "δεδομένα.";
+        // The σ column.
+        case Problem::SigmaZero:
+            return Line(d.line) +
+                   "η τυπική απόκλιση σ είναι μηδέν· κάθε μέτρηση έχει αβεβαιότητα, γράψε "
+                   "θετικό αριθμό.";
+        case Problem::SigmaNegative:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι αρνητική· γράψε θετικό αριθμό.";
+        case Problem::SigmaTooSmall:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μικρή που το τετράγωνό της χάνεται κάτω από τα όρια των "
+                   "πραγματικών αριθμών (υποχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
+        case Problem::SigmaTooLarge:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μεγάλη που το τετράγωνό της ξεπερνά τα όρια των πραγματικών "
+                   "αριθμών (υπερχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
         case Problem::YTermsForOneVariable:
             return " Τσεκάρισε μόνο τους συντελεστές Χ";
         case Problem::TooFewObservations:

@@ -43,6 +43,11 @@ enum class Problem {
     EndBeforeTerminator,
     TooManyRecords,
     NoData,
+    // The σ column ("Iopt, σ"): a record's σ that no fit can weigh by.
+    SigmaZero,
+    SigmaNegative,
+    SigmaTooSmall,  // its square underflows
+    SigmaTooLarge,  // its square overflows
     // The run.
     YTermsForOneVariable,
     TooFewObservations,
@@ -100,6 +105,7 @@ struct Diagnosis {
     int found = 0;          // numbers found on a record's line
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
+    bool sigmaColumn = false;  // the file declared a σ column ("Iopt, σ")
     std::string path;         // the file concerned: the input, or the written file for Report…
     int observations = 0;     // n
     int terms = 0;            // u

@@ -35,6 +35,9 @@ void Form2::PrintHelpText() {
     for (std::string_view line : kHelpLines) {
         PrintLine(*this, {std::string(line)}, true);
     }
+    for (std::string_view line : kSigmaHelpLines) {
+        PrintLine(*this, {std::string(line)}, true);
+    }
 }
 
 }  // namespace polyfit::ui

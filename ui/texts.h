@@ -49,6 +49,17 @@ inline constexpr std::array<std::string_view, 21> kHelpLines = {
     " ==========================================",
 };
 
+// The σ column, shown after the help text's own lines.
+inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
+    " ---> Με τυπικές αποκλίσεις σ των μετρήσεων: «, σ» μετά το Iopt",
+    "       Iopt, σ",
+    "       X1, dx1, σ1   (Iopt=2: X1, Y1, dxy1, σ1)",
+    "       ........",
+    "       Xn, dxn, σn",
+    "       999, 0, 0   (Iopt=2: 999, 0, 0, 0)",
+    " ==========================================",
+};
+
 // The notice behind the information button: authors, year, terms of use,
 // liability and where to reach the project.
 inline constexpr std::string_view kInfoNotice =

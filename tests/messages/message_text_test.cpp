@@ -106,8 +106,9 @@ const Case kCases[] = {
     {"iopt_not_whole", At(Problem::IoptNotWhole, 2, "1.5"),
      "Γραμμή 2: το Iopt «1.5» πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει "
      "κόμμα, γράψε τον μέσα σε εισαγωγικά."},
-    {"iopt_line_too_long", At(Problem::IoptLineTooLong, 2, "1, 2"),
-     "Γραμμή 2: μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε «1, 2»."},
+    {"iopt_line_too_long", At(Problem::IoptLineTooLong, 2, "2"),
+     "Γραμμή 2: μετά το Iopt η γραμμή πρέπει να τελειώνει, ή να δηλώνει στήλη τυπικών "
+     "αποκλίσεων με «, σ»· βρέθηκε «2»."},
     {"not_a_number", At(Problem::NotANumber, 5, "x"), "Γραμμή 5: το «x» δεν είναι αριθμός."},
     {"number_out_of_range", At(Problem::NumberOutOfRange, 5, "1e999"),
      "Γραμμή 5: ο αριθμός «1e999» είναι έξω από τα όρια των πραγματικών αριθμών."},
