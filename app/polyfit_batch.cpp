@@ -243,6 +243,6 @@ int main(int argc, char** argv) {
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
-        ShowMessage(*warning);
+        ShowWarning(*warning);
     return kWritten;
 }

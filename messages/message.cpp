@@ -11,6 +11,10 @@ MessageHook& InstalledHook() {
     static MessageHook hook;
     return hook;
 }
+MessageHook& InstalledWarningHook() {
+    static MessageHook hook;
+    return hook;
+}
 }  // namespace
 
 ScopedMessageHook::ScopedMessageHook(MessageHook hook)
@@ -19,12 +23,25 @@ ScopedMessageHook::ScopedMessageHook(MessageHook hook)
 
 ScopedMessageHook::~ScopedMessageHook() { InstalledHook() = std::move(previous_); }
 
+ScopedWarningHook::ScopedWarningHook(MessageHook hook)
+    : previous_(std::exchange(InstalledWarningHook(), std::move(hook))) {}
+
+ScopedWarningHook::~ScopedWarningHook() { InstalledWarningHook() = std::move(previous_); }
+
 void ShowMessage(const std::string& text) {
     if (const MessageHook& hook = InstalledHook()) hook(text);
 }
 
+void ShowWarning(const std::string& text) {
+    if (const MessageHook& hook = InstalledWarningHook()) {
+        hook(text);
+    } else {
+        ShowMessage(text);
+    }
+}
+
 void ShowMessage(const Diagnosis& problem) { ShowMessage(MessageText(problem)); }
 
-void ShowMessage(const LostDigitsWarning& warning) { ShowMessage(MessageText(warning)); }
+void ShowWarning(const LostDigitsWarning& warning) { ShowWarning(MessageText(warning)); }
 
 }  // namespace polyfit

@@ -20,6 +20,7 @@
 #include "messages/message.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -105,6 +106,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
+    SetUpKeyboard(*this);
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
@@ -206,7 +208,7 @@ void Form1::Compute() {
         if (plotWindow_) plotWindow_->NoteRefusedRun();
     }
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
-        ShowMessage(*warning);
+        ShowWarning(*warning);
 }
 
 void Form1::ShowResults() {

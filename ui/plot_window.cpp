@@ -24,6 +24,7 @@
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
+#include "ui/keyboard.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
@@ -178,6 +179,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    SetUpKeyboard(*this);
 
     const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {

@@ -114,7 +114,7 @@ TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
     EXPECT_LE(state.ConditionNumber, c.highest);
 
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
-        ShowMessage(*warning);
+        ShowWarning(*warning);
     if (c.digits == nullptr) {
         EXPECT_TRUE(messages.texts().empty()) << messages.texts()[0];
         return;
