@@ -12,8 +12,9 @@
 #include <QStringList>
 
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "report/number_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"

@@ -15,9 +15,10 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
@@ -234,13 +235,14 @@ int main(int argc, char** argv) {
         const std::string report = RenderReport(state, separator);
         std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
         if (!std::cout.flush()) {
-            ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
+            ShowMessage(Diagnosis::Of(Problem::ReportCutShort));
             return kFailed;
         }
     }
     if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
+        ShowWarning(*warning);
     return kWritten;
 }

@@ -6,15 +6,17 @@
 
 #include <limits>
 #include <string>
+#include <variant>
 
 #include "engine/problems.h"
+#include "messages/message_text.h"
 
 namespace polyfit {
 namespace {
 
 struct Case {
     const char* name;
-    Diagnosis diagnosis;
+    std::variant<Diagnosis, LostDigitsWarning> message;
     std::string text;
 };
 
@@ -70,11 +72,8 @@ std::string LostDigits(const std::string& trusted, const std::string& advice,
 }
 
 // The warning after a run with this condition number.
-Diagnosis Condition(double condition, bool involvesY) {
-    Diagnosis d = Diagnosis::Of(Problem::DigitsLost);
-    d.condition = condition;
-    d.involvesY = involvesY;
-    return d;
+LostDigitsWarning Condition(double condition, bool involvesY) {
+    return LostDigitsWarning{condition, involvesY};
 }
 
 Diagnosis Argument(Problem problem, std::string argument) {
@@ -342,7 +341,9 @@ const Case kCases[] = {
 class ProblemText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
-    EXPECT_EQ(MessageText(GetParam().diagnosis), GetParam().text);
+    EXPECT_EQ(std::visit([](const auto& message) { return MessageText(message); },
+                         GetParam().message),
+              GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),

@@ -1,10 +1,11 @@
-#include "engine/problems.h"
+#include "messages/message_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
 
@@ -254,9 +255,11 @@ std::string Magnitude(double value) {
     return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
 }
 
+}  // namespace
+
 // What it means for the student comes first, what to do next, and the
 // reason, with its two technical terms explained, last.
-std::string LostDigitsText(const Diagnosis& d) {
+std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
     const double estimate = TrustedDigits(d.condition);
     const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
@@ -280,8 +283,6 @@ std::string LostDigitsText(const Diagnosis& d) {
            ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
            "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
-
-}  // namespace
 
 std::string MessageText(const Diagnosis& d) {
     switch (d.problem) {
@@ -400,8 +401,6 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
-        case Problem::DigitsLost:
-            return LostDigitsText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";
