@@ -70,14 +70,16 @@ bool EndsWithSvg(std::string_view name) {
     return ending == ".svg";
 }
 
-// Two names of one file, whether or not it exists yet.
+// Two names of one file, whether or not it exists yet. Only the forms that
+// cannot throw: a working folder deleted under the command, say, leaves no
+// absolute name, and the writes themselves then tell the cause.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
     namespace fs = std::filesystem;
     std::error_code ecA, ecB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), ecA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), ecB);
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
     // A name that does not resolve (a loop of links, a folder that may not
     // be searched) is no proof of anything; its own write tells the cause.
     return !ecA && !ecB && canonicalA == canonicalB;

@@ -111,6 +111,23 @@ TEST_F(BatchTest, the_file_behind_standard_input_is_never_written) {
     }
 }
 
+// A shell left standing in a folder that was deleted: no absolute name, and
+// no file can be made there. The message says the folder is missing.
+TEST_F(BatchTest, a_deleted_working_folder_is_named_as_missing) {
+    const std::string input = Input();
+    for (const bool plot : {false, true}) {
+        std::string command =
+            "cd " + Quoted(folder().string()) + " && mkdir gone && cd gone && rmdir ../gone && " +
+            Quoted(POLYFIT_BATCH) + " --terms A1 " + Quoted(input) + " --output r.txt" +
+            (plot ? " --plot p.svg" : "") + " 2>" + Quoted((folder() / "err.bin").string());
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << "killed";
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder() / "err.bin"),
+                  MessageText(Diagnosis::Of(Problem::ReportFolderMissing, "r.txt")) + "\n");
+    }
+}
+
 TEST_F(BatchTest, report_goes_to_the_output_file_and_nothing_to_standard_output) {
     const Outcome o = Run({"--terms=A1", Input(), "--output", "report.txt"});
     EXPECT_EQ(o.status, 0) << o.err;
