@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -411,5 +412,7 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     if (problem == Problem::None && syncable) ::fsync(dir.get());
     return problem;
 }
+
+void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace polyfit
