@@ -15,9 +15,10 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
@@ -94,7 +95,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (std::cout.flush()) return true;
-    ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort, {}, written)));
+    ShowMessage(Diagnosis::Of(Problem::ReportCutShort, {}, written));
     return false;
 }
 
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
+        ShowWarning(*warning);
     return kWritten;
 }

@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "engine/condition.h"
-#include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
+#include "problems/problem_hook.h"
 
 namespace polyfit {
 
@@ -27,7 +27,9 @@ void TakeObservations(FitState& state, ObservationData&& data) {
     state.Title = std::move(data.Title);
     state.Iopt = data.Iopt;
     state.ObservationTable = std::move(data.Table);
-    state.ObservationSigmas = OneBasedVector<double>(data.n, 0.0);
+    state.SigmaColumn = data.sigmaColumn;
+    state.ObservationSigmas =
+        data.sigmaColumn ? std::move(data.Sigmas) : OneBasedVector<double>(data.n, 0.0);
     state.Residuals = OneBasedVector<double>(data.n, 0.0);
 }
 
@@ -143,7 +145,10 @@ struct DesignBlock {
 // after every block before it, on this thread.
 Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
-    for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    // The file's own σ stand where the reader put them.
+    if (!s.SigmaColumn) {
+        for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    }
 
     int selected[kTermCount];
     const int terms = SelectedTerms(s, selected);
@@ -288,12 +293,12 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     if (largest > 0.0 && largest * largest < std::numeric_limits<double>::min()) {
         return Problem::ObservedValuesTooSmall;
     }
-    NoteCondition(s, normal, u, d);
+    NoteCondition(s, normal, u);
     return Problem::None;
 }
 
 Diagnosis Refuse(Diagnosis d) {
-    ShowMessage(MessageText(d));
+    RaiseProblem(d);
     return d;
 }
 

@@ -89,12 +89,18 @@ void AppendAttribute(std::string& out, const char* name, double value) {
     out += '"';
 }
 
-void AppendPolyline(std::string& out, const Polyline& line) {
+void AppendPolyline(std::string& out, const Polyline& line, const Style& style) {
     out += "<polyline class=\"";
     out += line.role;
     out += "\" fill=\"none\" stroke=\"" + ColorText(line.color) + "\"";
     AppendAttribute(out, "stroke-width", line.width);
-    if (line.stroke == Stroke::Dashed) out += " stroke-dasharray=\"5 4\"";
+    if (line.stroke == Stroke::Dashed) {
+        out += " stroke-dasharray=\"";
+        AppendNumber(out, style.dashOn);
+        out += ' ';
+        AppendNumber(out, style.dashOff);
+        out += '"';
+    }
     out += " points=\"";
     bool first = true;
     for (const Point& p : line.points) {
@@ -123,21 +129,26 @@ std::string RenderSvg(const Scene& scene) {
     AppendNumber(out, scene.width);
     out += ' ';
     AppendNumber(out, scene.height);
-    out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += "\" font-family=\"";
+    for (const std::string& font : scene.style.fonts) out += font + ", ";
+    out += "sans-serif\">\n";
+    const std::string background = ColorText(scene.style.background);
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + background + "\"/>\n";
     for (const Panel& panel : scene.panels) {
-        out += "<rect class=\"panel " + panel.role + "\" fill=\"#ffffff\"";
+        out += "<rect class=\"panel " + panel.role + "\" fill=\"" + background + "\"";
         AppendAttribute(out, "x", panel.frame.left);
         AppendAttribute(out, "y", panel.frame.top);
         AppendAttribute(out, "width", panel.frame.width);
         AppendAttribute(out, "height", panel.frame.height);
         out += "/>\n";
     }
-    for (const Polyline& line : scene.lines) AppendPolyline(out, line);
+    for (const Polyline& line : scene.lines) AppendPolyline(out, line, scene.style);
     for (const MarkerSet& set : scene.markers) {
         out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
         AppendAttribute(out, "fill-opacity", set.opacity);
-        out += " stroke=\"" + ColorText(set.edge) + "\" stroke-width=\"0.6\">\n";
+        out += " stroke=\"" + ColorText(set.edge) + "\"";
+        AppendAttribute(out, "stroke-width", scene.style.markerEdgeWidth);
+        out += ">\n";
         for (const Marker& m : set.markers) {
             out += "<circle";
             AppendAttribute(out, "cx", m.at.x);
@@ -147,9 +158,10 @@ std::string RenderSvg(const Scene& scene) {
         }
         out += "</g>\n";
     }
-    for (const Polyline& line : scene.overlays) AppendPolyline(out, line);
+    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
     for (const Panel& panel : scene.panels) {
-        out += "<rect fill=\"none\" stroke=\"#a0a0a0\"";
+        out += "<rect fill=\"none\" stroke=\"" + ColorText(scene.style.frame) + "\"";
+        AppendAttribute(out, "stroke-width", scene.style.frameWidth);
         AppendAttribute(out, "x", panel.frame.left);
         AppendAttribute(out, "y", panel.frame.top);
         AppendAttribute(out, "width", panel.frame.width);
