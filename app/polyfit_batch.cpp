@@ -18,12 +18,14 @@
 #include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "plot/chi_square_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "stats/chi_square.h"
 
 namespace {
 
@@ -242,5 +244,10 @@ int main(int argc, char** argv) {
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
     WarnOfLostDigits(run);
+    // And with the file's σ, what χ² says of them, on a line of its own.
+    if (const auto chi = stats::ChiSquareOf(state)) {
+        std::cerr << plot::ChiSquareText(*chi, separator, ", ") << ": "
+                  << stats::MeaningText(stats::AgreementOf(*chi)) << '\n' << std::flush;
+    }
     return kWritten;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer above it, or when a layer
 # that must stay on the standard library reaches for Qt. The layers go one
-# way only: app → ui → plot, and report → engine; engine/, report/, plot/ and
-# the batch command are Qt-free.
+# way only: app → ui → plot, plot → report and stats, report and stats →
+# engine; engine/, stats/, report/, plot/ and the batch command are Qt-free.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #
@@ -32,8 +32,11 @@ forbid() {
   fi
 }
 
-forbid engine "the engine includes a layer above it" "$(layer_include 'report|plot|ui|app')"
+forbid engine "the engine includes a layer above it" "$(layer_include 'report|plot|ui|app|stats')"
 forbid engine "the engine includes Qt" "$qt_include"
+# stats/ is the one layer below the windows that may use Boost.Math's headers.
+forbid stats "the statistics include a layer above them" "$(layer_include 'report|plot|ui|app')"
+forbid stats "the statistics include Qt" "$qt_include"
 forbid report "the report includes a layer above it" "$(layer_include 'plot|ui|app')"
 forbid report "the report includes Qt" "$qt_include"
 forbid plot "the plot layer includes a layer above it" "$(layer_include 'ui|app')"

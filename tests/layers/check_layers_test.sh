@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in engine report plot ui app; do
+  for layer in engine stats report plot ui app; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in engine report plot ui app; do
+  for layer in engine stats report plot ui app; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -38,6 +38,8 @@ allowed=(
   'engine/planted.h|#include <vector>'
   'report/planted.h|#include "engine/fit_state.h"'
   'plot/planted.h|#include "engine/fit_state.h"'
+  'stats/planted.h|#include "engine/fit_state.h"'
+  'plot/planted.h|#include "stats/planted.h"'
   'ui/planted.h|#include "plot/planted.h"'
   'ui/planted.h|#include <QWidget>'
   'app/planted.h|#include "ui/form1.h"'
@@ -58,6 +60,9 @@ forbidden=(
   'plot/planted.h|#include <QPainter>'
   'plot/planted.h|#include <qglobal.h>'
   'ui/planted.h|#include "app/planted.h"'
+  'engine/planted.h|#include "stats/planted.h"'
+  'stats/planted.h|#include "plot/planted.h"'
+  'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'
   'app/polyfit_batch.cpp|#include <QCoreApplication>'
 )
