@@ -15,9 +15,11 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/chi_square_meaning.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "plot/chi_square_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
@@ -236,18 +238,19 @@ int main(int argc, char** argv) {
         const std::string report = RenderReport(state, separator);
         std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
         if (!std::cout.flush()) {
-            ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
+            ShowMessage(Diagnosis::Of(Problem::ReportCutShort));
             return kFailed;
         }
     }
     if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
+        ShowWarning(*warning);
     // And with the file's σ, what χ² says of them, on a line of its own.
     if (const auto chi = stats::ChiSquareOf(state)) {
         std::cerr << plot::ChiSquareText(*chi, separator, ", ") << ": "
-                  << stats::MeaningText(stats::AgreementOf(*chi)) << '\n' << std::flush;
+                  << ChiSquareMeaning(stats::AgreementOf(*chi)) << '\n' << std::flush;
     }
     return kWritten;
 }

@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "engine/condition.h"
-#include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
+#include "problems/problem_hook.h"
 
 namespace polyfit {
 
@@ -276,12 +276,12 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
         }
     }
     if (!ResultsFinite(s, n)) return Failed(s, normal, u, Problem::Overflow, d);
-    NoteCondition(s, normal, u, d);
+    NoteCondition(s, normal, u);
     return Problem::None;
 }
 
 Diagnosis Refuse(Diagnosis d) {
-    ShowMessage(MessageText(d));
+    RaiseProblem(d);
     return d;
 }
 

@@ -26,7 +26,8 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "fuzz/checks.h"
@@ -328,10 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         REQUIRE(again == state);
         // The warning of lost digits, if any, is one line of UTF-8.
-        const Diagnosis warning = LostDigitsWarning(run);
-        REQUIRE(warning.ok() || warning.problem == Problem::DigitsLost);
-        if (!warning.ok()) {
-            const std::string text = MessageText(warning);
+        if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state)) {
+            const std::string text = MessageText(*warning);
             REQUIRE(IsUtf8(text) && text.find('\n') == std::string::npos);
         }
     } else {

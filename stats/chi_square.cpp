@@ -5,7 +5,6 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 
-#include "stats/stats_texts.h"
 
 namespace polyfit::stats {
 
@@ -51,20 +50,6 @@ Agreement AgreementOf(const ChiSquare& chi) {
     if (chi.probability < 0.05) return Agreement::TooLarge;
     if (chi.probability > 0.95) return Agreement::TooSmall;
     return Agreement::Agrees;
-}
-
-std::string_view MeaningText(Agreement agreement) {
-    switch (agreement) {
-        case Agreement::Agrees:
-            return kAgreesText;
-        case Agreement::TooLarge:
-            return kTooLargeText;
-        case Agreement::TooSmall:
-            return kTooSmallText;
-        case Agreement::Unknown:
-            break;
-    }
-    return kUnknownText;
 }
 
 }  // namespace polyfit::stats

@@ -8,7 +8,6 @@
 //            arises by chance alone when the model and the σ are right.
 
 #include <optional>
-#include <string_view>
 
 #include "engine/fit_state.h"
 
@@ -34,8 +33,5 @@ enum class Agreement { Agrees, TooLarge, TooSmall, Unknown };
 // By the probability: below 5 % the scatter is too large for the σ, above
 // 95 % too small; a fit with ν = 0 says nothing.
 Agreement AgreementOf(const ChiSquare& chi);
-
-// The Greek sentence of `agreement`, UTF-8.
-std::string_view MeaningText(Agreement agreement);
 
 }  // namespace polyfit::stats

@@ -153,8 +153,9 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     std::int16_t u = CountSelectedTerms(window);
     const Diagnosis run = RunAdjustment(window, u);
     ASSERT_TRUE(run.ok());
-    const std::string warning = MessageText(LostDigitsWarning(run));
-    ASSERT_FALSE(warning.empty());
+    const std::optional<LostDigitsWarning> lost = LostDigits(run, window);
+    ASSERT_TRUE(lost.has_value());
+    const std::string warning = MessageText(*lost);
     const std::string report = RenderReport(window, '.');
 
     const Outcome shown = Run({"--terms", "1,2,5,7,9,11", input});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/adjustment.h"
+#include "messages/chi_square_meaning.h"
 #include "plot/chi_square_text.h"
 #include "plot/scene_texts.h"
 #include "plot/snapshot.h"
@@ -132,7 +133,7 @@ TEST_F(FitChiSquare, tells_a_scatter_too_large_or_too_small_for_the_sigmas) {
     EXPECT_EQ(AgreementOf(*ChiSquareOf(Fit(file, {1, 2}))), Agreement::TooSmall);
     for (Agreement a : {Agreement::Agrees, Agreement::TooLarge, Agreement::TooSmall,
                         Agreement::Unknown}) {
-        EXPECT_FALSE(MeaningText(a).empty());
+        EXPECT_FALSE(ChiSquareMeaning(a).empty());
     }
 }
 

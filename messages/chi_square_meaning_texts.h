@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace polyfit::stats {
+namespace polyfit {
 
 inline constexpr std::string_view kAgreesText =
     "Το χ²/ν είναι κοντά στο 1: η διασπορά των μετρήσεων γύρω από την προσαρμογή συμφωνεί με "
@@ -19,4 +19,4 @@ inline constexpr std::string_view kUnknownText =
     "Με τόσες παρατηρήσεις όσοι και οι όροι (ν = 0) το χ² δεν λέει τίποτα για τις "
     "αβεβαιότητες.";
 
-}  // namespace polyfit::stats
+}  // namespace polyfit
