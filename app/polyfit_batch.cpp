@@ -17,8 +17,10 @@
 #include "engine/fit_state.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
+#include "plot/chi_square_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
@@ -26,6 +28,7 @@
 #include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "stats/chi_square.h"
 
 namespace {
 
@@ -265,5 +268,10 @@ int main(int argc, char** argv) {
     // the exit status stay what they are without it.
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
         ShowWarning(*warning);
+    // And with the file's σ, what χ² says of them, on a line of its own.
+    if (const auto chi = stats::ChiSquareOf(state)) {
+        std::cerr << plot::ChiSquareText(*chi, separator, ", ") << ": "
+                  << ChiSquareMeaning(stats::AgreementOf(*chi)) << '\n' << std::flush;
+    }
     return kWritten;
 }

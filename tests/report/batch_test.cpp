@@ -207,6 +207,23 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     EXPECT_EQ(ReadBytes(folder() / "report.txt"), report);
 }
 
+// The σ column of all ones: the fixture's report to the byte, and χ² with
+// its meaning on a line of standard error of its own.
+TEST_F(BatchTest, a_sigma_column_of_ones_keeps_the_report_and_adds_the_chi_square_line) {
+    const std::string input = (folder() / "sigmas.obs").string();
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << "Τρεις μετρήσεις\n1, σ\n1, 1, 1\n2, 2, 1\n3, 3, 1\n999, 0, 0\n";
+    }
+    const Outcome o = Run({"--terms", "A1", input});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadBytes(DataPath("mean_of_three.txt")));
+    EXPECT_EQ(o.err,
+              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το χ²/ν είναι κοντά στο 1: η διασπορά "
+              "των μετρήσεων γύρω από την προσαρμογή συμφωνεί με τις αβεβαιότητες σ που "
+              "δόθηκαν.\n");
+}
+
 TEST_F(BatchTest, a_refused_run_shows_its_message_unchanged_and_writes_nothing) {
     const Outcome o = Run({"--terms", "A1,A3", Input(), "--output", "report.txt"});
     EXPECT_EQ(o.status, 1);
