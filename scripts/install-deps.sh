@@ -34,7 +34,7 @@ test=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base
   lintian devscripts shared-mime-info xdg-utils
-  acl
+  acl libxml2-dev
 )
 screenshots=(
   xvfb xauth imagemagick xdotool
