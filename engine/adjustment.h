@@ -16,8 +16,8 @@ namespace polyfit {
 //   sd of coefficient  sigma0 · √(N⁻¹)(k,k)
 //
 // u must be the number of selected terms (1 … 15); `source` says whether the
-// input may be a pipe (see ReadObservationFile). A refused run shows its
-// message through ShowMessage and returns what stopped it.
+// input may be a pipe (see ReadObservationFile). A refused run raises what
+// stopped it through RaiseProblem and returns it.
 //
 // What a refused run leaves behind:
 // - Y terms ticked for one-variable data (Iopt = 1): the file's title, Iopt and

@@ -36,6 +36,11 @@ struct FitState {
     double ObservationValue = 0.0;
     double Sigma0 = 0.0;
     double Sigma0Squared = 0.0;
+    // The 1-norm condition number of the scaled normal matrix of the last
+    // completed run, and whether one of its terms involves Y: what the
+    // warning about lost digits says.
+    double ConditionNumber = 0.0;
+    bool InvolvesY = false;
     OneBasedArray<SlotValue, kTermCount> CoefficientSigmas;
     std::int32_t Iopt = 0;
     // 2 = selected, 0 = not; every test compares with kSelected.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/message.h"
+#include "messages/message.h"
 
 namespace polyfit::ui {
 

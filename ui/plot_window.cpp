@@ -18,8 +18,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "engine/message.h"
 #include "engine/problems.h"
+#include "messages/message.h"
 #include "plot/picture_file.h"
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
@@ -262,7 +262,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
     if (!fit_) return false;
     const std::optional<PictureType> type = TypeOfName(path);
     if (!type) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString())));
+        ShowMessage(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString()));
         return false;
     }
     std::string bytes;

@@ -2,7 +2,7 @@
 
 // The captions and fixed texts of the windows, each exactly as it must read,
 // leading spaces included; their refusals are problem codes, whose texts come
-// from MessageText. The notice is the only one whose wording is ours to change.
+// from messages/. The notice is the only one whose wording is ours to change.
 
 #include <array>
 #include <string_view>

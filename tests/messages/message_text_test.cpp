@@ -6,15 +6,17 @@
 
 #include <limits>
 #include <string>
+#include <variant>
 
 #include "engine/problems.h"
+#include "messages/message_text.h"
 
 namespace polyfit {
 namespace {
 
 struct Case {
     const char* name;
-    Diagnosis diagnosis;
+    std::variant<Diagnosis, LostDigitsWarning> message;
     std::string text;
 };
 
@@ -70,11 +72,8 @@ std::string LostDigits(const std::string& trusted, const std::string& advice,
 }
 
 // The warning after a run with this condition number.
-Diagnosis Condition(double condition, bool involvesY) {
-    Diagnosis d = Diagnosis::Of(Problem::DigitsLost);
-    d.condition = condition;
-    d.involvesY = involvesY;
-    return d;
+LostDigitsWarning Condition(double condition, bool involvesY) {
+    return LostDigitsWarning{condition, involvesY};
 }
 
 Diagnosis Argument(Problem problem, std::string argument) {
@@ -337,12 +336,21 @@ const Case kCases[] = {
      "Το αρχείο της εικόνας είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, "
      "και δεν ακολουθείται:\n" +
          kPicture + kPictureNotWritten + " Διάλεξε άλλο όνομα για την εικόνα."},
+    {"observed_values_too_small", Diagnosis::Of(Problem::ObservedValuesTooSmall),
+     "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των υπολοίπων "
+     "τους χάνονται κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα "
+     "των δεδομένων (π.χ. τη μονάδα των παρατηρήσεων) και δοκίμασε ξανά."},
+    {"usage_plot_to_standard_output", Diagnosis::Of(Problem::UsagePlotToStandardOutput),
+     "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά γράφεται σε "
+     "αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ."},
 };
 
 class ProblemText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
-    EXPECT_EQ(MessageText(GetParam().diagnosis), GetParam().text);
+    EXPECT_EQ(std::visit([](const auto& message) { return MessageText(message); },
+                         GetParam().message),
+              GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),

@@ -1,10 +1,11 @@
-#include "engine/problems.h"
+#include "messages/message_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
 
@@ -254,9 +255,11 @@ std::string Magnitude(double value) {
     return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
 }
 
+}  // namespace
+
 // What it means for the student comes first, what to do next, and the
 // reason, with its two technical terms explained, last.
-std::string LostDigitsText(const Diagnosis& d) {
+std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
     const double estimate = TrustedDigits(d.condition);
     const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
@@ -280,8 +283,6 @@ std::string LostDigitsText(const Diagnosis& d) {
            ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
            "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
-
-}  // namespace
 
 std::string MessageText(const Diagnosis& d) {
     switch (d.problem) {
@@ -400,8 +401,6 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
-        case Problem::DigitsLost:
-            return LostDigitsText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";
@@ -459,6 +458,15 @@ std::string MessageText(const Diagnosis& d) {
             return "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε "
                    ".png, .svg ή .pdf.\n" +
                    d.path + "\nΗ εικόνα δεν γράφτηκε.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ObservedValuesTooSmall:
+            return "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των "
+                   "υπολοίπων τους χάνονται κάτω από τα όρια των πραγματικών αριθμών "
+                   "(υποχείλιση). Άλλαξε την κλίμακα των δεδομένων (π.χ. τη μονάδα των "
+                   "παρατηρήσεων) και δοκίμασε ξανά.";
+        case Problem::UsagePlotToStandardOutput:
+            return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
+                   "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";
     }
     return {};
 }
