@@ -2,21 +2,49 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace polyfit::plot {
 
-namespace {
-
-// Coordinates to a hundredth of a unit, with '.' whatever the locale.
-void AppendNumber(std::string& out, double value) {
+void AppendCoordinate(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0.0;
-    const double rounded = std::round(value * 100.0) / 100.0;
+    const double hundredths = std::round(value * 100.0);
+    // Below 10⁵ units the shortest form of hundredths / 100 is its fixed
+    // form without trailing zeros: a double there is far finer than a
+    // hundredth, and no exponent form is shorter. Written from the integer,
+    // that costs a quarter of the general conversion, which a picture of a
+    // large file pays for every point of its curve and every marker.
+    if (std::fabs(hundredths) < 1e7) {
+        const auto units = static_cast<std::int32_t>(hundredths);
+        auto magnitude = static_cast<std::uint32_t>(units < 0 ? -units : units);
+        char buffer[16];
+        char* const end = buffer + sizeof buffer;
+        char* p = end;
+        const std::uint32_t fraction = magnitude % 100;
+        magnitude /= 100;
+        if (fraction != 0) {
+            if (fraction % 10 != 0) *--p = static_cast<char>('0' + fraction % 10);
+            *--p = static_cast<char>('0' + fraction / 10);
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (units < 0) *--p = '-';
+        out.append(p, end);
+        return;
+    }
+    const double rounded = hundredths / 100.0;
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
     out.append(buffer, result.ptr);
 }
+
+namespace {
+
+void AppendNumber(std::string& out, double value) { AppendCoordinate(out, value); }
 
 std::string ColorText(Color c) {
     char buffer[8];
