@@ -87,7 +87,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool WritePlot(const FitState& state, const std::string& path, char separator) {
     const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
-    const plot::Scene scene = plot::BuildScene(*fit, 1000, 700, separator);
+    const plot::Scene scene = plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
     return plot::WritePicture(path, plot::RenderSvg(scene), state.InputPath);
 }
 

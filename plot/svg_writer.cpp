@@ -111,6 +111,29 @@ void AppendPolyline(std::string& out, const Polyline& line, const Style& style) 
     out += "\"/>\n";
 }
 
+void AppendBox(std::string& out, const Box& box) {
+    AppendAttribute(out, "x", box.left);
+    AppendAttribute(out, "y", box.top);
+    AppendAttribute(out, "width", box.width);
+    AppendAttribute(out, "height", box.height);
+}
+
+void AppendMarkers(std::string& out, const MarkerSet& set, const Style& style) {
+    out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
+    AppendAttribute(out, "fill-opacity", set.opacity);
+    out += " stroke=\"" + ColorText(set.edge) + "\"";
+    AppendAttribute(out, "stroke-width", style.markerEdgeWidth);
+    out += ">\n";
+    for (const Marker& m : set.markers) {
+        out += "<circle";
+        AppendAttribute(out, "cx", m.at.x);
+        AppendAttribute(out, "cy", m.at.y);
+        AppendAttribute(out, "r", set.radius);
+        out += "/>\n";
+    }
+    out += "</g>\n";
+}
+
 }  // namespace
 
 std::string RenderSvg(const Scene& scene) {
@@ -134,36 +157,26 @@ std::string RenderSvg(const Scene& scene) {
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + background + "\"/>\n";
     for (const Panel& panel : scene.panels) {
         out += "<rect class=\"panel " + panel.role + "\" fill=\"" + background + "\"";
-        AppendAttribute(out, "x", panel.frame.left);
-        AppendAttribute(out, "y", panel.frame.top);
-        AppendAttribute(out, "width", panel.frame.width);
-        AppendAttribute(out, "height", panel.frame.height);
+        AppendBox(out, panel.frame);
         out += "/>\n";
     }
     for (const Polyline& line : scene.lines) AppendPolyline(out, line, scene.style);
-    for (const MarkerSet& set : scene.markers) {
-        out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
-        AppendAttribute(out, "fill-opacity", set.opacity);
-        out += " stroke=\"" + ColorText(set.edge) + "\"";
-        AppendAttribute(out, "stroke-width", scene.style.markerEdgeWidth);
-        out += ">\n";
-        for (const Marker& m : set.markers) {
-            out += "<circle";
-            AppendAttribute(out, "cx", m.at.x);
-            AppendAttribute(out, "cy", m.at.y);
-            AppendAttribute(out, "r", set.radius);
-            out += "/>\n";
-        }
+    for (const MarkerSet& set : scene.markers) AppendMarkers(out, set, scene.style);
+    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
+    if (!scene.legend.marker.markers.empty()) {
+        const Legend& legend = scene.legend;
+        out += "<g class=\"legend\">\n<rect fill=\"" + background + "\" stroke=\"" +
+               ColorText(scene.style.legendEdge) + "\"";
+        AppendBox(out, legend.box);
+        out += "/>\n";
+        AppendMarkers(out, legend.marker, scene.style);
+        AppendPolyline(out, legend.line, scene.style);
         out += "</g>\n";
     }
-    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
     for (const Panel& panel : scene.panels) {
         out += "<rect fill=\"none\" stroke=\"" + ColorText(scene.style.frame) + "\"";
         AppendAttribute(out, "stroke-width", scene.style.frameWidth);
-        AppendAttribute(out, "x", panel.frame.left);
-        AppendAttribute(out, "y", panel.frame.top);
-        AppendAttribute(out, "width", panel.frame.width);
-        AppendAttribute(out, "height", panel.frame.height);
+        AppendBox(out, panel.frame);
         out += "/>\n";
     }
     for (const Text& text : scene.texts) {
