@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "plot/error_bars.h"
 #include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
 #include "plot/text_width.h"
@@ -153,7 +154,11 @@ class Builder {
         : fit_(fit), separator_(separator) {
         scene_.width = std::max(width, kSmallestWidth);
         scene_.height = std::max(height, kSmallestHeight);
-        sigmaLines_ = Redundancy(fit) > 0 && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0);
+        // With the file's σ, σ0 has no unit of the residuals: the bars show
+        // their scale instead of the ±σ0 lines.
+        sigmaLines_ = Redundancy(fit) > 0 && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0) &&
+                      fit.sigma.empty();
+        errorBars_ = DrawsErrorBars(fit);
     }
 
     Scene Build();
@@ -200,6 +205,7 @@ class Builder {
     char separator_;
     Scene scene_;
     bool sigmaLines_ = false;
+    bool errorBars_ = false;
     std::vector<HeadingLine> heading_;
     double headingBottom_ = 0.0;
     Range xRange_, upperY_, lowerY_;
@@ -270,6 +276,14 @@ void Builder::GatherData() {
     }
     for (double r : fit_.residual) lowerY_.Add(r);
     lowerY_.Add(0.0);
+    if (errorBars_) {
+        for (std::size_t i = 0; i < n; ++i) {
+            upperY_.Add(fit_.observed[i] - fit_.sigma[i]);
+            upperY_.Add(fit_.observed[i] + fit_.sigma[i]);
+            lowerY_.Add(fit_.residual[i] - fit_.sigma[i]);
+            lowerY_.Add(fit_.residual[i] + fit_.sigma[i]);
+        }
+    }
     if (sigmaLines_) {
         lowerY_.Add(fit_.sigma0);
         lowerY_.Add(-fit_.sigma0);
@@ -355,6 +369,15 @@ std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double heig
     const double bottom = p.frame.bottom() - kInset - height;
     const std::vector<Point> markers = ObservationPoints(p);
     const std::vector<Point> curve = CurvePoints(p);
+    std::vector<std::pair<Point, Point>> bars;
+    if (errorBars_) {
+        const Scale sx = XScale(p), sy = YScale(p);
+        for (std::size_t i = 0; i < fit_.size(); ++i) {
+            const double along = sx(fit_.twoVariable ? fit_.fitted[i] : fit_.x[i]);
+            bars.push_back({{along, sy(fit_.observed[i] - fit_.sigma[i])},
+                            {along, sy(fit_.observed[i] + fit_.sigma[i])}});
+        }
+    }
     // Clear of every marker's disc and of the line's stroke, with a unit
     // to spare.
     const double radius = MarkerRadius(fit_.size());
@@ -370,6 +393,9 @@ std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double heig
         bool crossed = false;
         for (std::size_t i = 1; i < curve.size() && !crossed; ++i) {
             crossed = Meets(nearLine, curve[i - 1], curve[i]);
+        }
+        for (std::size_t i = 0; i < bars.size() && !crossed; ++i) {
+            crossed = Meets(nearLine, bars[i].first, bars[i].second);
         }
         if (!covers && !crossed) return corner;
     }
@@ -566,6 +592,10 @@ Scene Builder::Build() {
         observations.markers.push_back(
             {{ux(along), uy(fit_.observed[i])}, static_cast<int>(i + 1)});
     }
+    if (errorBars_) {
+        AddErrorBars(fit_, fit_.twoVariable ? fit_.fitted : fit_.x, fit_.observed, ux, uy,
+                     kDataEdge, scene_.lines);
+    }
 
     // The lower panel's reference lines first, then the curve: all of them
     // over the markers.
@@ -583,7 +613,15 @@ Scene Builder::Build() {
     }
 
     MarkerSet residuals = Markers("residuals", std::max(radius - 0.6, 1.4));
-    const bool stems = n <= 200;
+    // A residual's bar already joins it to the zero line's side: no stem.
+    const bool stems = n <= 200 && !errorBars_;
+    if (errorBars_) {
+        std::vector<double> along = fit_.x;
+        if (fit_.twoVariable) {
+            for (std::size_t i = 0; i < n; ++i) along[i] = static_cast<double>(i + 1);
+        }
+        AddErrorBars(fit_, along, fit_.residual, lx, ly, kDataEdge, scene_.lines);
+    }
     const double zero = ly(0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const double along = fit_.twoVariable ? static_cast<double>(i + 1) : fit_.x[i];

@@ -49,7 +49,8 @@ struct Color {
 enum class Stroke { Solid, Dashed };
 
 struct Polyline {
-    // "grid", "stem", "zero", "sigma", "curve", "equality" or "legend"
+    // "grid", "stem", "errorbar", "zero", "sigma", "curve", "equality" or
+    // "legend"
     std::string role;
     std::vector<Point> points;
     Color color;
@@ -119,7 +120,7 @@ struct Scene {
     double width = 0.0;
     double height = 0.0;
     std::vector<Panel> panels;
-    std::vector<Polyline> lines;  // painted first, in this order: grid, stems
+    std::vector<Polyline> lines;  // painted first, in this order: grid, stems, bars
     // Then these: the observations, the residuals.
     std::vector<MarkerSet> markers;
     // Then these, over the markers so that dense data cannot hide them: the

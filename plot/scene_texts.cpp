@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/text_encoding.h"
+#include "plot/chi_square_text.h"
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
 #include "report/number_text.h"
@@ -138,6 +139,7 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
                           separator)
             : NumberText(fit.sigma0, separator);
     text += " · σ0 = " + sigma0;
+    if (fit.chiSquare) text += " · " + ChiSquareText(*fit.chiSquare, separator);
     return text;
 }
 
@@ -153,6 +155,7 @@ std::string ObservationText(const FitSnapshot& fit, int observation, char separa
     if (fit.twoVariable) text += "\nY = " + GivenText(fit.y[i], separator);
     text += "\n" + std::string(kObservedCaption) + (fit.twoVariable ? "dxy" : "dx") + " = " +
             GivenText(fit.observed[i], separator);
+    if (i < fit.sigma.size()) text += "\nσ = " + GivenText(fit.sigma[i], separator);
     text += "\n" + std::string(kFittedCaption) + (fit.twoVariable ? "f(X, Y)" : "f(X)") + " = " +
             computed(fit.fitted[i]);
     text += "\n" + std::string(kResidualCaption) + " = " + computed(fit.residual[i]);

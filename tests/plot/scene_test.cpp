@@ -493,6 +493,10 @@ TEST(Scene, labels_legend_and_heading_cover_no_marker_and_no_other_text) {
               }),
          {1, 2}},
         {"largest", CubicFile(32766), {1, 2, 5, 7}},
+        // The file's σ: bars through the markers, χ² in the caption.
+        {"weighted",
+         "Μήκος\n1, σ\n1, 3.1, 0.1\n2, 4.9, 0.2\n3, 7.2, 0.1\n4, 8.8, 0.4\n5, 11.1, 0.3\n999, 0, 0\n",
+         {1, 2}},
     };
     for (const Layout& layout : layouts) {
         const auto fit = FitOf(layout.file, layout.terms);

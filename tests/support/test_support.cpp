@@ -11,7 +11,7 @@
 #include <random>
 
 #include "engine/adjustment.h"
-#include "engine/message.h"
+#include "messages/message.h"
 
 namespace polyfit::testing {
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "engine/observation_file.h"
 
 namespace polyfit::testing {
