@@ -228,6 +228,18 @@ std::string SingularText(const Diagnosis& d) {
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
+// What gives the digits back. Centring is what helps: a change of unit alone
+// leaves the scaled condition as it is.
+std::string Cure(bool involvesY) {
+    return std::string(involvesY
+                           ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα "
+                             "τη μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ "
+                             "−1 και 1"
+                           : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση "
+                             "τιμή τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1") +
+           "· μετά υπολόγισε ξανά.";
+}
+
 // "περίπου 6·10^6": one significant digit is all a condition number is worth.
 std::string Magnitude(double value) {
     if (!std::isfinite(value)) return "πάνω από 10^308";
@@ -248,17 +260,23 @@ std::string LostDigitsText(const Diagnosis& d) {
         digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
         : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
                       : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
-    // Centring is what helps: a change of unit alone leaves the scaled
-    // condition as it is.
-    const std::string advice =
-        d.involvesY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
-                      "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1"
-                    : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
-                      "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
     return "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης "
            "(αριθμός κατάστασης " +
            Magnitude(d.condition) + "): από τα 15 ψηφία των αποτελεσμάτων " + trusted + ". " +
-           advice + "· μετά υπολόγισε ξανά.";
+           Cure(d.involvesY);
+}
+
+// The pivot failed in rounding, yet the data tell the terms apart: the
+// solution exists, and centring gives it back.
+std::string IllConditionedText(const Diagnosis& d) {
+    const std::string where =
+        d.term == 0 ? "οι πράξεις χάνουν όλα τα ψηφία της"
+                    : "στον όρο " + Caption(d.term) + " οι πράξεις χάνουν όλα τα ψηφία της";
+    return "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν "
+           "λύνονται με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές "
+           "τιμές " +
+           std::string(d.involvesY ? "των X και Y" : "του X") +
+           " για τους όρους που τσεκάρισες, όμως " + where + ". " + Cure(d.involvesY);
 }
 
 }  // namespace
@@ -419,6 +437,8 @@ std::string MessageText(const Diagnosis& d) {
             return "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε "
                    ".png, .svg ή .pdf.\n" +
                    d.path + "\nΗ εικόνα δεν γράφτηκε.";
+        case Problem::IllConditionedSystem:
+            return IllConditionedText(d);
     }
     return {};
 }

@@ -87,6 +87,10 @@ enum class Problem {
     // The plot window.
     NoFitToPlot,
     PictureTypeUnknown,
+    // Data far from zero: a pivot lost in rounding although the centred
+    // terms are independent over the data; `term` is the term whose pivot
+    // failed, `involvesY` whether a selected term involves Y.
+    IllConditionedSystem,
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of
