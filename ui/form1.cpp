@@ -14,12 +14,13 @@
 
 #include "engine/adjustment.h"
 #include "engine/condition.h"
-#include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -83,6 +84,15 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         Check(k) = box;
         Label(k + 1) = AddLabel(k + 1, "0", {1320, top, 2295, 255});
         Label(k + 18) = AddLabel(k + 18, "0", {3720, top, kSigmaLabelWidths[k - 1], 255});
+        // A screen reader names each number after its row and its column.
+        const std::string_view caption = TermCatalogue()(k).caption;
+        Label(k + 1)->setAccessibleName(ToQString(std::string(caption).append(kCoefficientName)));
+        Label(k + 18)->setAccessibleName(ToQString(std::string(caption).append(kDeviationName)));
+    }
+    Label(18)->setAccessibleName(ToQString(kSigma0Name));
+    ShowResult(18, "0", state_.Sigma0);
+    for (int n = 2; n <= 33; ++n) {
+        if (n != 17 && n != 18) ShowResult(n, "0");
     }
 
     connect(Command1, &QPushButton::clicked, this, &Form1::ChooseInputFile);
@@ -105,6 +115,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
+    SetUpKeyboard(*this);
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
@@ -169,7 +180,7 @@ void Form1::OpenInputFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // What the dialog never hands over gets the message a run would give it.
     if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
-        ShowMessage(MessageText(refusal));
+        ShowMessage(refusal);
         return;
     }
     CommonDialog1.Take(absolute, FileRole::Input);
@@ -183,11 +194,11 @@ void Form1::ChooseOutputFile() {
 void Form1::Compute() {
     std::int16_t u = CountSelectedTerms(state_);
     if (u == 0) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoTermSelected)));
+        ShowMessage(Diagnosis::Of(Problem::NoTermSelected));
         return;
     }
     if (!state_.InputChosen()) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoInputChosen)));
+        ShowMessage(Diagnosis::Of(Problem::NoInputChosen));
         return;
     }
     // A refused run has shown its own message and left the previous results
@@ -205,22 +216,39 @@ void Form1::Compute() {
         lastRunRefused_ = true;
         if (plotWindow_) plotWindow_->NoteRefusedRun();
     }
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
+        ShowWarning(*warning);
 }
 
 void Form1::ShowResults() {
     for (int k = 1; k <= kTermCount; ++k) {
-        Label(k + 1)->setText(ToQString(NumberText(state_.Coefficients(k), separator_)));
-        Label(k + 18)->setText(ToQString(NumberText(state_.CoefficientSigmas(k), separator_)));
+        ShowResult(k + 1, NumberText(state_.Coefficients(k), separator_));
+        ShowResult(k + 18, NumberText(state_.CoefficientSigmas(k), separator_));
     }
-    Label(18)->setText(ToQString(FormatNumber(state_.Sigma0, Mask::Compact, separator_)));
+    ShowResult(18, FormatNumber(state_.Sigma0, Mask::Compact, separator_), state_.Sigma0);
+}
+
+void Form1::ShowResult(int label, const std::string& text, std::optional<double> full) {
+    QLabel* shown = Label(label);
+    shown->setText(ToQString(text));
+    if (!full) {
+        // A screen reader reads the number beside the label's name.
+        shown->setAccessibleDescription(shown->text());
+        return;
+    }
+    // The mask leaves «,» of a σ0 below 0.00005 and no leading zero: the
+    // pointer and a screen reader get all of it, in the form of the other
+    // results.
+    const QString whole = ToQString(std::string(kSigma0Prefix) + NumberText(*full, separator_));
+    shown->setToolTip(whole);
+    shown->setAccessibleDescription(whole);
 }
 
 void Form1::WriteReportFile() {
     if (state_.OutputChosen()) {
         WriteReport(state_, separator_);
     } else {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoOutputChosen)));
+        ShowMessage(Diagnosis::Of(Problem::NoOutputChosen));
     }
 }
 
@@ -248,7 +276,7 @@ void Form1::ListResiduals() {
 
 void Form1::ShowPlot() {
     if (!lastFit_) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoFitToPlot)));
+        ShowMessage(Diagnosis::Of(Problem::NoFitToPlot));
         return;
     }
     if (!plotWindow_) {

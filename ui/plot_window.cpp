@@ -18,11 +18,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "engine/message.h"
 #include "engine/problems.h"
+#include "messages/message.h"
 #include "plot/picture_file.h"
+#include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
+#include "ui/keyboard.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
@@ -76,12 +78,22 @@ PlotView::PlotView(char separator, QWidget* parent) : QWidget(parent), separator
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
+    setAccessibleName(ToQString(kPlotCaption));
 }
 
 void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     fit_ = std::move(fit);
     scene_.reset();
     update();
+    // What a screen reader says of the picture: the fit it shows, as its
+    // heading gives it, and what the two panels plot.
+    std::string description;
+    if (fit_) {
+        description = plot::TitleText(*fit_) + ". " + plot::ModelText(*fit_, separator_) + ". " +
+                      plot::FitSummaryText(*fit_, separator_) + ". " +
+                      std::string(fit_->twoVariable ? kTwoVariablePicture : kOneVariablePicture);
+    }
+    setAccessibleDescription(ToQString(description));
 }
 
 const plot::Scene& PlotView::CurrentScene() {
@@ -177,6 +189,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    SetUpKeyboard(*this);
 
     const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -249,7 +262,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
     if (!fit_) return false;
     const std::optional<PictureType> type = TypeOfName(path);
     if (!type) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString())));
+        ShowMessage(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString()));
         return false;
     }
     std::string bytes;

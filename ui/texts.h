@@ -2,7 +2,7 @@
 
 // The captions and fixed texts of the windows, each exactly as it must read,
 // leading spaces included; their refusals are problem codes, whose texts come
-// from MessageText. The notice is the only one whose wording is ours to change.
+// from messages/. The notice is the only one whose wording is ours to change.
 
 #include <array>
 #include <string_view>
@@ -49,6 +49,17 @@ inline constexpr std::array<std::string_view, 21> kHelpLines = {
     " ==========================================",
 };
 
+// The σ column, shown after the help text's own lines.
+inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
+    " ---> Με τυπικές αποκλίσεις σ των μετρήσεων: «, σ» μετά το Iopt",
+    "       Iopt, σ",
+    "       X1, dx1, σ1   (Iopt=2: X1, Y1, dxy1, σ1)",
+    "       ........",
+    "       Xn, dxn, σn",
+    "       999, 0, 0   (Iopt=2: 999, 0, 0, 0)",
+    " ==========================================",
+};
+
 // The notice behind the information button: authors, year, terms of use,
 // liability and where to reach the project.
 inline constexpr std::string_view kInfoNotice =
@@ -81,5 +92,19 @@ inline constexpr std::string_view kRefusedRunNote =
     "ολοκληρώθηκε.";
 inline constexpr std::string_view kPictureFilter =
     "Εικόνα PNG|*.png|Εικόνα SVG|*.svg|Έγγραφο PDF|*.pdf";
+
+// What a screen reader says of the controls whose own text does not say it:
+// a result label is named after its term and its quantity («A2 X,
+// συντελεστής»), the picture is described.
+inline constexpr std::string_view kCoefficientName = ", συντελεστής";
+inline constexpr std::string_view kDeviationName = ", τυπική απόκλιση";
+inline constexpr std::string_view kSigma0Name = "Variance Factor, σ0";
+inline constexpr std::string_view kSigma0Prefix = "σ0 = ";
+inline constexpr std::string_view kOneVariablePicture =
+    "Επάνω οι παρατηρήσεις dx ως προς X με την καμπύλη της προσαρμογής f(X), κάτω τα "
+    "υπόλοιπα ως προς X.";
+inline constexpr std::string_view kTwoVariablePicture =
+    "Επάνω το παρατηρημένο dxy ως προς το προσαρμοσμένο f(X, Y) με τη γραμμή της ισότητας, "
+    "κάτω τα υπόλοιπα ως προς τον αριθμό της παρατήρησης.";
 
 }  // namespace polyfit::ui
