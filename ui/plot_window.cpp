@@ -78,12 +78,22 @@ PlotView::PlotView(char separator, QWidget* parent) : QWidget(parent), separator
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
+    setAccessibleName(ToQString(kPlotCaption));
 }
 
 void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     fit_ = std::move(fit);
     scene_.reset();
     update();
+    // What a screen reader says of the picture: the fit it shows, as its
+    // heading gives it, and what the two panels plot.
+    std::string description;
+    if (fit_) {
+        description = plot::TitleText(*fit_) + ". " + plot::ModelText(*fit_, separator_) + ". " +
+                      plot::FitSummaryText(*fit_, separator_) + ". " +
+                      std::string(fit_->twoVariable ? kTwoVariablePicture : kOneVariablePicture);
+    }
+    setAccessibleDescription(ToQString(description));
 }
 
 const plot::Scene& PlotView::CurrentScene() {
@@ -216,9 +226,10 @@ void PlotWindow::NoteRefusedRun() {
 }
 
 plot::Scene PlotWindow::PictureScene() const {
-    // The picture as the window shows it, whichever tab is in front.
-    const QSize size = View->size().expandedTo(QSize(320, 240));
-    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+    // The picture at its own size, whatever the window's: a small window
+    // must not give a cramped file.
+    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
+                : plot::Scene{};
 }
 
 QImage PlotWindow::PictureImage(double scale) const {
