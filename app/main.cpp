@@ -15,6 +15,7 @@
 #include "engine/problems.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
+#include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     }
 
     if (const int refused = CheckArguments(argc, argv); refused != 0) return refused;
+    polyfit::LetWritesPastTheSizeLimitFail();
 
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("polyfit"));

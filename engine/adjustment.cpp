@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -33,16 +34,22 @@ void TakeObservations(FitState& state, ObservationData&& data) {
 }
 
 // A copy of everything but the per-observation arrays, which the new file
-// replaces anyway; copying them would cost a full table per run.
+// replaces anyway; copying them would cost a full table per run. They are
+// put back however the copy ends: a copy that runs out of memory must not
+// cost the previous fit its observations.
 FitState CopyWithoutObservations(FitState& state) {
-    ObservationMatrix table = std::move(state.ObservationTable);
-    OneBasedVector<double> sigmas = std::move(state.ObservationSigmas);
-    OneBasedVector<double> residuals = std::move(state.Residuals);
-    FitState copy = state;
-    state.ObservationTable = std::move(table);
-    state.ObservationSigmas = std::move(sigmas);
-    state.Residuals = std::move(residuals);
-    return copy;
+    struct Aside {
+        FitState& state;
+        ObservationMatrix table = std::move(state.ObservationTable);
+        OneBasedVector<double> sigmas = std::move(state.ObservationSigmas);
+        OneBasedVector<double> residuals = std::move(state.Residuals);
+        ~Aside() {
+            state.ObservationTable = std::move(table);
+            state.ObservationSigmas = std::move(sigmas);
+            state.Residuals = std::move(residuals);
+        }
+    } aside{state};
+    return state;
 }
 
 double ObservedValue(const FitState& s, int o) {
@@ -276,6 +283,16 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         }
     }
     if (!ResultsFinite(s, n)) return Failed(s, normal, u, Problem::Overflow, d);
+    // Residuals whose largest square falls below the smallest normal double
+    // have every square short of digits or gone: the deviations would be
+    // printed wrong, or as zero, without a word. All zero is an exact fit.
+    double largest = 0.0;
+    for (int o = 1; o <= n; ++o) {
+        largest = std::max(largest, std::fabs(s.Residuals(o) / s.ObservationSigmas(o)));
+    }
+    if (largest > 0.0 && largest * largest < std::numeric_limits<double>::min()) {
+        return Problem::ObservedValuesTooSmall;
+    }
     NoteCondition(s, normal, u);
     return Problem::None;
 }

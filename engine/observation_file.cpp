@@ -505,12 +505,14 @@ Problem TypeRefusal(mode_t mode, InputSource source) {
 }
 
 // The open descriptor of the input, closed when the read ends (standard
-// input excepted: it belongs to the process).
+// input excepted: it belongs to the process). With standard input closed, a
+// file opened here gets descriptor 0 all the same, and is closed like any
+// other: left open, it would keep a USB stick from being ejected.
 class InputFile {
   public:
     InputFile() = default;
     ~InputFile() {
-        if (descriptor_ > STDIN_FILENO) ::close(descriptor_);
+        if (opened_) ::close(descriptor_);
     }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -538,6 +540,7 @@ class InputFile {
             return refusal;
         descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor_ < 0) return OpenFailure(errno);
+        opened_ = true;
         if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
         return Accept(status, source);
     }
@@ -556,6 +559,7 @@ class InputFile {
     }
 
     int descriptor_ = -1;
+    bool opened_ = false;  // by this reader, not inherited
     bool pipe_ = false;
     std::uint64_t size_ = 0;
 };

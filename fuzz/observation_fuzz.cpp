@@ -1,6 +1,7 @@
 // Arbitrary bytes as an observation file, through everything a student's file
 // meets: the reader, the whole run with a term selection, the report, the
-// label texts and the plot window's picture and table. Any crash, sanitizer
+// label texts and the plot window's picture (read back by a real XML parser)
+// and table. Any crash, sanitizer
 // finding, or broken promise below is a finding.
 //
 // Input: two bytes of settings, then the file.
@@ -8,6 +9,7 @@
 //   bit 15: the decimal separator is "," instead of "."
 // The file lives in memory (memfd), so the fuzzer writes nothing to disk.
 
+#include <libxml/parser.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -108,6 +110,17 @@ const FitState& PreviousFit() {
         return state;
     }();
     return fit;
+}
+
+// What an SVG viewer's XML reader makes of the picture: a document, or a
+// refusal. Nothing is fetched from the network, and nothing is printed.
+bool IsWellFormedXml(const std::string& text) {
+    xmlDocPtr document =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "plot.svg", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (document == nullptr) return false;
+    xmlFreeDoc(document);
+    return true;
 }
 
 // Two reads of the same bytes, one with records in place and one field by
@@ -254,7 +267,9 @@ void CheckPicture(const FitState& s, char separator) {
             // Texts 0 and 1 are the title and the line naming the file.
             if (i > 1) REQUIRE(!HasNonFiniteText(text.text));
         }
-        REQUIRE(IsUtf8(plot::RenderSvg(scene)));
+        const std::string svg = plot::RenderSvg(scene);
+        REQUIRE(IsUtf8(svg));
+        REQUIRE(IsWellFormedXml(svg));
     }
     const std::string table = plot::TableText(*fit, {}, separator);
     REQUIRE(IsUtf8(table) && !HasNonFiniteText(table.substr(table.find('\n'))));

@@ -458,6 +458,15 @@ std::string MessageText(const Diagnosis& d) {
             return "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε "
                    ".png, .svg ή .pdf.\n" +
                    d.path + "\nΗ εικόνα δεν γράφτηκε.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ObservedValuesTooSmall:
+            return "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των "
+                   "υπολοίπων τους χάνονται κάτω από τα όρια των πραγματικών αριθμών "
+                   "(υποχείλιση). Άλλαξε την κλίμακα των δεδομένων (π.χ. τη μονάδα των "
+                   "παρατηρήσεων) και δοκίμασε ξανά.";
+        case Problem::UsagePlotToStandardOutput:
+            return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
+                   "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/text_encoding.h"
+#include "plot/chi_square_text.h"
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
 #include "report/number_text.h"
@@ -98,6 +99,7 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
                           separator)
             : NumberText(fit.sigma0, separator);
     text += " · σ0 = " + sigma0;
+    if (fit.chiSquare) text += " · " + ChiSquareText(*fit.chiSquare, separator);
     return text;
 }
 

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+
+#include "engine/text_encoding.h"
 
 namespace polyfit::plot {
 
@@ -24,8 +27,20 @@ std::string ColorText(Color c) {
     return buffer;
 }
 
+// Whether XML allows the character at all: tab, line feed and carriage
+// return of the controls, no surrogate, and not the two non-characters
+// U+FFFE and U+FFFF.
+bool AllowedInXml(char32_t cp) {
+    if (cp < 0x20) return cp == '\t' || cp == '\n' || cp == '\r';
+    return (cp < 0xD800 || cp > 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF && cp <= 0x10FFFF;
+}
+
+// Every text and attribute value goes through here, so that no title or file
+// name can make the picture unreadable as XML: what XML forbids, or what is
+// not UTF-8 at all, becomes U+FFFD, as a reader shows an unknown character.
 void AppendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -39,15 +54,30 @@ void AppendEscaped(std::string& out, const std::string& text) {
             case '"':
                 out += "&quot;";
                 break;
-            default:
-                // The scene's texts are valid UTF-8; XML forbids the other
-                // control characters outright.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                    out += ' ';
-                } else {
-                    out += c;
+            case '\r':
+                // Allowed, but a reader makes it a line feed.
+                out += ' ';
+                break;
+            default: {
+                const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(c));
+                const std::string_view sequence = std::string_view(text).substr(i, length);
+                const bool valid = (length > 1 || static_cast<unsigned char>(c) < 0x80) &&
+                                   sequence.size() == length && IsValidUtf8(sequence);
+                if (!valid) {
+                    out += "\uFFFD";
+                    ++i;
+                    continue;
                 }
+                if (AllowedInXml(CodePointAt(sequence, 0))) {
+                    out.append(sequence);
+                } else {
+                    out += "\uFFFD";
+                }
+                i += length;
+                continue;
+            }
         }
+        ++i;
     }
 }
 

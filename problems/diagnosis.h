@@ -92,6 +92,8 @@ enum class Problem {
     PictureTypeUnknown,
     // What a hostile data file, another user or a careless command can cause.
     ReportLinkOfAnother,  // a link another user planted in a folder open to all
+    ObservedValuesTooSmall,     // the squares of the residuals underflow
+    UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of

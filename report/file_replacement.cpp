@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -388,8 +389,10 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
 
     fs::path folder = target.path.parent_path();
     if (folder.empty()) folder = ".";
+    // A folder deleted while it is open (the working folder of a shell that
+    // stayed in it) still answers stat, with no link left to it.
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) {
         return Problem::ReportFolderMissing;
     }
     if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
@@ -409,5 +412,7 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     if (problem == Problem::None && syncable) ::fsync(dir.get());
     return problem;
 }
+
+void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace polyfit

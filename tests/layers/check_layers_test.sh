@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in problems engine report plot messages ui app; do
+  for layer in problems engine stats report plot messages ui app; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in problems engine report plot messages ui app; do
+  for layer in problems engine stats report plot messages ui app; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -40,6 +40,8 @@ allowed=(
   'engine/planted.h|#include "problems/diagnosis.h"'
   'report/planted.h|#include "engine/fit_state.h"'
   'plot/planted.h|#include "engine/fit_state.h"'
+  'stats/planted.h|#include "engine/fit_state.h"'
+  'plot/planted.h|#include "stats/planted.h"'
   'messages/planted.h|#include "plot/planted.h"'
   'messages/planted.h|#include "engine/fit_state.h"'
   'ui/planted.h|#include "messages/message.h"'
@@ -72,6 +74,9 @@ forbidden=(
   'messages/planted.h|#include "app/planted.h"'
   'messages/planted.h|#include <QString>'
   'ui/planted.h|#include "app/planted.h"'
+  'engine/planted.h|#include "stats/planted.h"'
+  'stats/planted.h|#include "plot/planted.h"'
+  'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'
   'app/polyfit_batch.cpp|#include <QCoreApplication>'
 )

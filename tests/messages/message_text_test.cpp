@@ -336,6 +336,13 @@ const Case kCases[] = {
      "Το αρχείο της εικόνας είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, "
      "και δεν ακολουθείται:\n" +
          kPicture + kPictureNotWritten + " Διάλεξε άλλο όνομα για την εικόνα."},
+    {"observed_values_too_small", Diagnosis::Of(Problem::ObservedValuesTooSmall),
+     "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των υπολοίπων "
+     "τους χάνονται κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα "
+     "των δεδομένων (π.χ. τη μονάδα των παρατηρήσεων) και δοκίμασε ξανά."},
+    {"usage_plot_to_standard_output", Diagnosis::Of(Problem::UsagePlotToStandardOutput),
+     "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά γράφεται σε "
+     "αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ."},
 };
 
 class ProblemText : public ::testing::TestWithParam<Case> {};
