@@ -24,7 +24,7 @@
 #include "plot/scene_texts.h"
 #include "plot/table_text.h"
 #include "ui/scene_painter.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 

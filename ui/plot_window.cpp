@@ -29,7 +29,7 @@
 #include "ui/lab_report.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
@@ -231,9 +231,10 @@ void PlotWindow::NoteRefusedRun() {
 }
 
 plot::Scene PlotWindow::PictureScene() const {
-    // The picture as the window shows it, whichever tab is in front.
-    const QSize size = View->size().expandedTo(QSize(320, 240));
-    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+    // The picture at its own size, whatever the window's: a small window
+    // must not give a cramped file.
+    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
+                : plot::Scene{};
 }
 
 QImage PlotWindow::PictureImage(double scale) const {
@@ -258,7 +259,7 @@ bool PlotWindow::AskForName(std::string_view filter, const QString& suffix) {
     const bool firstTime =
         RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
     CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
-    return CommonDialog1.ShowOpen(this, FileRole::Output);
+    return CommonDialog1.Show(this, FileRole::Output);
 }
 
 void PlotWindow::SavePicture() {

@@ -14,6 +14,7 @@
 #include "report/number_text.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/texts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui::testing {
