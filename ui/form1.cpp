@@ -252,7 +252,7 @@ void Form1::WriteReportFile() {
     }
 }
 
-void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice)); }
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_HOMEPAGE); }
 
 void Form1::ShowHelp() {
     if (!form2_) {

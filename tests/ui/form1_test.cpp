@@ -341,7 +341,7 @@ TEST_F(WriteButton, before_any_compute_writes_the_initial_values) {
 
 using OtherButtons = WindowTest;
 
-TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
+TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) {
     Form1& f = Open();
     QTest::mouseClick(f.Command7, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
@@ -349,7 +349,8 @@ TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
     EXPECT_GT(notice.size(), 560);
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
-    EXPECT_TRUE(notice.contains(QStringLiteral("2026")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 
