@@ -224,10 +224,14 @@ bool CommonDialog::ShowOpen(QWidget* parent, FileRole role) {
         folder = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
     }
     const QString start = SuggestedName.isEmpty() ? folder : QDir(folder).filePath(SuggestedName);
-    const std::optional<QString> chosen =
+    std::optional<QString> chosen =
         chooser_ ? chooser_(parent, FilterEntries(Filter), start, role) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         return false;
+    }
+    if (!DefaultSuffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty()) {
+        if (!chosen->endsWith(QLatin1Char('.'))) *chosen += QLatin1Char('.');
+        *chosen += DefaultSuffix;
     }
     Take(*chosen, role);
     return true;

@@ -57,6 +57,8 @@ class CommonDialog {
     QString FolderKey;
     // Filled in as the file's name when the dialog opens; empty: none.
     QString SuggestedName;
+    // Added, after a dot, to a chosen name that has no ending; empty: none.
+    QString DefaultSuffix;
 
     // Shows the dialog; true when a file was chosen. A cancelled dialog
     // leaves FileName as it was.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
@@ -187,6 +188,31 @@ TEST_F(FileChoice, cancelled_keeps_path_label_and_flag) {
     EXPECT_EQ(f.Label(1)->text(), PathIn("kept.obs"));
     EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("kept.obs"));
     EXPECT_TRUE(state.InputChosen());
+}
+
+TEST_F(FileChoice, suggests_the_report_after_the_input_and_gives_a_bare_name_txt) {
+    Form1& f = Open();
+    ChooseOutput(PathIn("before-any-input"));
+    EXPECT_TRUE(QFileInfo(dialogCalls.back().startFolder).isDir()) << "no name to suggest yet";
+    EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn("before-any-input.txt"));
+
+    ChooseInput(PathIn("lab3.obs"));
+    ChooseInput(PathIn("data"));
+    EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("data")) << "input names stay";
+    ChooseInput(PathIn("lab3.obs"));
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"myreport", "myreport.txt"},
+                 {"myreport.", "myreport.txt"},
+                 {"report.dat", "report.dat"},
+                 {"lab3-report.txt", "lab3-report.txt"}};
+    for (const auto& c : cases) {
+        ChooseOutput(PathIn(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(dialogCalls.back().startFolder, PathIn("lab3-report.txt"));
+        EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn(QString::fromUtf8(c.written)));
+        EXPECT_EQ(f.Label(34)->text(), PathIn(QString::fromUtf8(c.written)));
+    }
 }
 
 TEST_F(FileChoice, shows_a_path_with_markup_characters_as_it_is) {
