@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMimeType>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,12 @@ enum class FileRole {
 // folder the dialog opens in, or a file in it whose name is filled in.
 using FileChooser = std::function<std::optional<QString>(
     QWidget* parent, const QStringList& filters, const QString& start, FileRole role)>;
+
+// The description of a file type in Greek, as the file dialog shows it
+// whatever the locale: the MIME database's own description follows the
+// locale, so a student under C.UTF-8 would meet «plain text document» among
+// Greek columns. Where the database has no Greek, its own description.
+QString GreekTypeName(const QMimeType& type);
 
 // "All Files|*|Text Files|*.txt" → {"All Files (*)", "Text Files (*.txt)"}.
 QStringList FilterEntries(const QString& filter);
