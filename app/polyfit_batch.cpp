@@ -106,7 +106,7 @@ bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
 bool WritePlot(const FitState& state, const std::string& path, char separator) {
     const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
-    const plot::Scene scene = plot::BuildScene(*fit, 1000, 700, separator);
+    const plot::Scene scene = plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
     if (path == kStandardOutput) {
         return WriteToStandardOutput(plot::RenderSvg(scene), WrittenFile::Picture);
     }

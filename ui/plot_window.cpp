@@ -226,9 +226,10 @@ void PlotWindow::NoteRefusedRun() {
 }
 
 plot::Scene PlotWindow::PictureScene() const {
-    // The picture as the window shows it, whichever tab is in front.
-    const QSize size = View->size().expandedTo(QSize(320, 240));
-    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+    // The picture at its own size, whatever the window's: a small window
+    // must not give a cramped file.
+    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
+                : plot::Scene{};
 }
 
 QImage PlotWindow::PictureImage(double scale) const {
