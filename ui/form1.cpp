@@ -22,6 +22,7 @@
 #include "report/report_writer.h"
 #include "ui/keyboard.h"
 #include "ui/texts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {
@@ -166,7 +167,7 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
     CommonDialog1.SuggestedName =
         report && !input.isEmpty() ? input + ToQString(kReportNameEnding) : QString();
     CommonDialog1.DefaultSuffix = report ? QStringLiteral("txt") : QString();
-    if (!CommonDialog1.ShowOpen(this, role)) {
+    if (!CommonDialog1.Show(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
