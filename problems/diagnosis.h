@@ -54,6 +54,10 @@ enum class Problem {
     SingularSystem,
     Overflow,
     ValuesTooSmall,
+    // Data far from zero: a pivot lost in rounding although the centred
+    // terms are independent over the data; `term` is the term whose pivot
+    // failed, `involvesY` whether a selected term involves Y.
+    IllConditionedSystem,
     // The windows' checks before a run or a write.
     NoTermSelected,
     NoInputChosen,
@@ -91,9 +95,15 @@ enum class Problem {
     NoFitToPlot,
     PictureTypeUnknown,
     // What a hostile data file, another user or a careless command can cause.
-    ReportLinkOfAnother,  // a link another user planted in a folder open to all
+    ReportLinkOfAnother,        // a link another user planted in a folder open to all
     ObservedValuesTooSmall,     // the squares of the residuals underflow
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+    InputLinkLoop,
+    InputFolderRefused,    // `field` is the folder that may not be searched
+    NotATextFile,          // NUL bytes where the title should be
+    TrailingComma,         // a record ended by a comma
+    TerminatorFieldCount,  // "999, 0, 0" in a file of two numbers a record
+    ReportReadOnlyDisk,
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of
@@ -113,6 +123,7 @@ struct Diagnosis {
     int terms = 0;            // u
     int term = 0;             // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;  // that term is zero in every observation
+    bool involvesY = false;   // IllConditionedSystem: a selected term involves Y
     // For Report…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 
