@@ -27,7 +27,7 @@
 #include "ui/keyboard.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
@@ -255,7 +255,7 @@ void PlotWindow::SavePicture() {
     const bool firstTime =
         RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
     CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
-    if (!CommonDialog1.ShowOpen(this, FileRole::Output)) return;
+    if (!CommonDialog1.Show(this, FileRole::Output)) return;
     SavePictureAs(CommonDialog1.FileName());
 }
 

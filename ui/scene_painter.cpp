@@ -11,7 +11,7 @@
 #include <QPolygonF>
 #include <QStringList>
 
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 

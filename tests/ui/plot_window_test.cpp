@@ -29,7 +29,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui::testing {
 namespace {
