@@ -93,6 +93,9 @@ inline constexpr std::string_view kRefusedRunNote =
     "ολοκληρώθηκε.";
 inline constexpr std::string_view kPictureFilter =
     "Εικόνα PNG|*.png|Εικόνα SVG|*.svg|Έγγραφο PDF|*.pdf";
+// The lab report: the plot window's button and its dialog's filter.
+inline constexpr std::string_view kLabReportButton = "Αναφορά εργαστηρίου (PDF)…";
+inline constexpr std::string_view kLabReportFilter = "Έγγραφο PDF|*.pdf";
 
 // What a screen reader says of the controls whose own text does not say it:
 // a result label is named after its term and its quantity («A2 X,
