@@ -28,11 +28,11 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "messages/message.h"
-#include "messages/message_text.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "fuzz/checks.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
 #include "plot/snapshot.h"
@@ -300,9 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // and the same diagnosis.
     {
         ObservationData slow;
-        SetInPlaceRecords(false);
-        const Diagnosis again = ReadObservationFile(file.path(), slow);
-        SetInPlaceRecords(true);
+        const Diagnosis again = ReadObservationFile(file.path(), slow, InputSource::FilesOnly,
+                                                    {.records = RecordReading::FieldByField});
         CheckSameRead(read, data, again, slow);
     }
 
