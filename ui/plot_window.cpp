@@ -25,9 +25,9 @@
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
 #include "ui/keyboard.h"
+#include "ui/qt_text.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/fit_state.h"
+#include "engine/observation_file.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
-#include "engine/observation_file.h"
 
 namespace polyfit::testing {
 
