@@ -51,7 +51,7 @@ struct Read {
     Diagnosis diagnosis;
     ObservationData data;
 };
-Read ReadText(const std::string& bytes);
+Read ReadText(const std::string& bytes, const ReadingSettings& settings = {});
 
 // One press of the compute button on the file at `path`, with exactly
 // `terms` ticked, starting from `state`: what stopped it, the messages it
