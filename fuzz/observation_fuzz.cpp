@@ -264,8 +264,9 @@ void CheckPicture(const FitState& s, char separator) {
         for (std::size_t i = 0; i < scene.texts.size(); ++i) {
             const plot::Text& text = scene.texts[i];
             REQUIRE(Finite(text.at) && IsUtf8(text.text));
-            // Texts 0 and 1 are the title and the line naming the file.
-            if (i > 1) REQUIRE(!HasNonFiniteText(text.text));
+            // The title, on as many bold lines as it wraps to, is the file's
+            // own text; the file's name, on the summary line, is the fuzzer's.
+            if (!text.bold) REQUIRE(!HasNonFiniteText(text.text));
         }
         const std::string svg = plot::RenderSvg(scene);
         REQUIRE(IsUtf8(svg));
