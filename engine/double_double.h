@@ -14,6 +14,10 @@
 namespace polyfit {
 
 struct DoubleDouble {
+    // Spelled out so that Dd(x) also compiles where parenthesised aggregate
+    // initialisation is missing (clang before 16, which builds the fuzzer).
+    constexpr DoubleDouble() = default;
+    constexpr DoubleDouble(double h, double l = 0.0) : hi(h), lo(l) {}
     double hi = 0.0;
     double lo = 0.0;
 };

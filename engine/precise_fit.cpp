@@ -1,12 +1,11 @@
 #include "engine/precise_fit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "engine/double_double.h"
+#include "engine/parallel_blocks.h"
 
 namespace polyfit {
 
@@ -161,27 +160,6 @@ void BasisValues(const Frame& f, const FitState& s, int o, Dd* out) {
     }
 }
 
-// Runs work(block) for every block of kBlock observations, on up to
-// `threads` threads. Each block writes only its own results, which the
-// caller then combines in block order: the bits never depend on the count.
-template <typename Work>
-void ForEachBlock(int blocks, int threads, Work work) {
-    std::atomic<int> next{0};
-    auto drain = [&] {
-        for (int b = next.fetch_add(1); b < blocks; b = next.fetch_add(1)) work(b);
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, blocks); ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (...) {
-            break;  // fewer helpers; the calling thread does the rest
-        }
-    }
-    drain();
-    for (std::thread& h : helpers) h.join();
-}
-
 double Lead(double a) { return a; }
 double Lead(const Dd& a) { return a.hi; }
 double Root(double a) { return std::sqrt(a); }
@@ -218,7 +196,7 @@ void Gram(const Frame& f, const FitState& s, int threads, DdMatrix& gram, Vector
     values.resize(static_cast<std::size_t>(f.n) * static_cast<std::size_t>(m));
     std::vector<DdMatrix> g(static_cast<std::size_t>(blocks));
     std::vector<Vector> r(static_cast<std::size_t>(blocks));
-    ForEachBlock(blocks, threads, [&](int block) {
+    ForEachBlock(blocks, threads - 1, [&](int block) {
         DdMatrix& gb = g[static_cast<std::size_t>(block)];
         Vector& rb = r[static_cast<std::size_t>(block)];
         for (auto& row : gb) row.fill(Dd());
@@ -413,7 +391,7 @@ void ResidualPass(const Model& model, const FitState& s, int threads,
     const int blocks = (f.n + kBlock - 1) / kBlock;
     std::vector<DdVector> g(static_cast<std::size_t>(blocks));
     std::vector<Dd> q(static_cast<std::size_t>(blocks));
-    ForEachBlock(blocks, threads, [&](int block) {
+    ForEachBlock(blocks, threads - 1, [&](int block) {
         DdVector& gb = g[static_cast<std::size_t>(block)];
         Dd& qb = q[static_cast<std::size_t>(block)];
         gb.fill(Dd());

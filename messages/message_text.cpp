@@ -48,45 +48,48 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
     const std::string fileOf = n.fileOf;
     const std::string notWritten = "\nΗ " + content + " δεν γράφτηκε.";
     switch (problem) {
-        case Problem::ReportPathEmpty:
+        case Problem::WritePathEmpty:
             return n.noName + notWritten;
-        case Problem::ReportIsInput:
+        case Problem::WriteIsInput:
             return "Το " + file + " είναι το ίδιο το αρχείο εισόδου:\n" + path + "\nΗ " + content +
                    " δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. " + n.another;
-        case Problem::ReportIsFolder:
+        case Problem::WriteIsFolder:
             return "Το " + file + " είναι φάκελος και όχι αρχείο:\n" + path + notWritten;
-        case Problem::ReportNotAFile:
+        case Problem::WriteNotAFile:
             return "Το " + file + " δεν είναι κανονικό αρχείο:\n" + path + notWritten;
-        case Problem::ReportFolderMissing:
+        case Problem::WriteFolderMissing:
             return "Ο φάκελος του " + fileOf + " δεν υπάρχει:\n" + path + notWritten;
-        case Problem::ReportNoPermission:
+        case Problem::WriteNoPermission:
             return "Δεν επιτρέπεται η εγγραφή στον φάκελο του " + fileOf + ":\n" + path +
                    notWritten + kOldFileKept;
-        case Problem::ReportDiskFull:
+        case Problem::WriteDiskFull:
             return "Ο δίσκος γέμισε όσο γραφόταν η " + content + ":\n" + path + notWritten +
                    kOldFileKept;
-        case Problem::ReportTooLarge:
+        case Problem::WriteTooLarge:
             return "Η " + content + " ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + path +
                    notWritten + kOldFileKept;
-        case Problem::ReportCannotWrite:
+        case Problem::WriteFailed:
             return "Το " + file + " δεν μπορεί να γραφτεί:\n" + path + notWritten + kOldFileKept;
-        case Problem::ReportCannotReplace:
+        case Problem::WriteCannotReplace:
             return "Το " + file + " δεν μπορεί να αντικατασταθεί:\n" + path + notWritten +
                    " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
-        case Problem::ReportNotWritable:
+        case Problem::WriteNotWritable:
             return "Δεν επιτρέπεται η εγγραφή στο " + file +
                    " (είναι μόνο για ανάγνωση ή ανήκει σε άλλον χρήστη):\n" + path + notWritten +
                    " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
-        case Problem::ReportLinkLoop:
+        case Problem::WriteLinkLoop:
             return "Το " + file + " είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε " +
                    "αρχείο:\n" + path + notWritten;
-        case Problem::ReportNameEndsInSlash:
+        case Problem::WriteNameEndsInSlash:
             return "Το όνομα του " + fileOf + " τελειώνει σε «/», σαν όνομα φακέλου:\n" + path +
                    notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
-        case Problem::ReportCutShort:
+        case Problem::WriteCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
         // What a hostile data file, another user or a careless command can cause.
-        case Problem::ReportLinkOfAnother:
+        case Problem::WriteReadOnlyDisk:
+            return "Ο δίσκος του " + fileOf + " είναι μόνο για ανάγνωση:\n" + path + notWritten +
+                   kOldFileKept;
+        case Problem::WriteLinkOfAnother:
             return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
                    "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
         default:
@@ -171,7 +174,12 @@ std::string HiddenCause(const std::string& raw) {
                "(1.5, όχι \"1,5\").";
     for (std::size_t i = 0; i < text.size();
          i += Utf8SequenceLength(static_cast<unsigned char>(text[i]))) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+        const auto c = static_cast<unsigned char>(text[i]);
+        // Shown as "?" in the quote: only the code tells which one it is.
+        if (c < 0x20 || c == 0x7F)
+            return ": περιέχει τον χαρακτήρα " + CodeOf(c) +
+                   " (αόρατος χαρακτήρας ελέγχου)· σβήσε τον.";
+        if (c < 0x80) continue;
         const char32_t cp = CodePointAt(text, i);
         for (const LookAlike& look : kLookAlikes) {
             if (cp < look.first || cp > look.last) continue;
@@ -183,6 +191,32 @@ std::string HiddenCause(const std::string& raw) {
         }
     }
     return {};
+}
+
+// A name or an argument as a message shows it: a control character (C0, DEL
+// or C1) by its code, so that an escape sequence in a file name or a title
+// reaches no terminal, and a line feed in a name cannot pass for the
+// message's own.
+// Other bytes stay as they are.
+std::string Visible(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = Utf8SequenceLength(c);
+        if (i + length > text.size() || !IsValidUtf8(std::string_view(text).substr(i, length)))
+            length = 1;
+        const char32_t cp = length == 1 ? c : CodePointAt(text, i);
+        if (cp < 0x20 || cp == 0x7F || (length == 2 && cp >= 0x80 && cp <= 0x9F)) {
+            shown += '<';
+            shown += CodeOf(cp);
+            shown += '>';
+        } else {
+            shown.append(text, i, length);
+        }
+        i += length;
+    }
+    return shown;
 }
 
 // Long or binary junk is cut so that the message box stays readable.
@@ -312,7 +346,11 @@ std::string MessageText(const LostDigitsWarning& d) {
            "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
 
-std::string MessageText(const Diagnosis& d) {
+std::string MessageText(const Diagnosis& raw) {
+    // Names are shown here; fields of the file by Quoted, arguments by Visible.
+    Diagnosis shown = raw;
+    shown.path = Visible(raw.path);
+    const Diagnosis& d = shown;
     switch (d.problem) {
         case Problem::None:
             return {};
@@ -321,7 +359,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::FileMissing:
             return "Το αρχείο εισόδου δεν βρέθηκε:\n" + d.path;
         case Problem::NotAFile:
-            return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + d.path;
+            return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + InputName(d.path);
         case Problem::SpecialFile:
             return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + InputName(d.path);
         case Problem::CannotRead:
@@ -438,34 +476,35 @@ std::string MessageText(const Diagnosis& d) {
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου";
         case Problem::NoOutputChosen:
             return "Βάλε πρώτα το αρχείο εξόδου";
-        case Problem::ReportPathEmpty:
-        case Problem::ReportIsInput:
-        case Problem::ReportIsFolder:
-        case Problem::ReportNotAFile:
-        case Problem::ReportFolderMissing:
-        case Problem::ReportNoPermission:
-        case Problem::ReportDiskFull:
-        case Problem::ReportTooLarge:
-        case Problem::ReportCannotWrite:
-        case Problem::ReportCannotReplace:
-        case Problem::ReportNotWritable:
-        case Problem::ReportLinkLoop:
-        case Problem::ReportNameEndsInSlash:
-        case Problem::ReportCutShort:
-        case Problem::ReportLinkOfAnother:
+        case Problem::WritePathEmpty:
+        case Problem::WriteIsInput:
+        case Problem::WriteIsFolder:
+        case Problem::WriteNotAFile:
+        case Problem::WriteFolderMissing:
+        case Problem::WriteNoPermission:
+        case Problem::WriteDiskFull:
+        case Problem::WriteTooLarge:
+        case Problem::WriteFailed:
+        case Problem::WriteCannotReplace:
+        case Problem::WriteNotWritable:
+        case Problem::WriteLinkLoop:
+        case Problem::WriteNameEndsInSlash:
+        case Problem::WriteCutShort:
+        case Problem::WriteLinkOfAnother:
+        case Problem::WriteReadOnlyDisk:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:
-            return "Άγνωστος όρος «" + d.field + "»: δώσε A1 … A15 ή 1 … 15.";
+            return "Άγνωστος όρος «" + Visible(d.field) + "»: δώσε A1 … A15 ή 1 … 15.";
         case Problem::UsageUnknownOption:
-            return "Άγνωστη επιλογή «" + d.field + "».";
+            return "Άγνωστη επιλογή «" + Visible(d.field) + "».";
         case Problem::UsageOptionWithoutValue:
-            return "Η επιλογή " + d.field + " θέλει τιμή.";
+            return "Η επιλογή " + Visible(d.field) + " θέλει τιμή.";
         case Problem::UsageOptionTwice:
-            return "Η επιλογή " + d.field + " δόθηκε δύο φορές.";
+            return "Η επιλογή " + Visible(d.field) + " δόθηκε δύο φορές.";
         case Problem::UsageEmptyReportName:
             return "Το όνομα του αρχείου της αναφοράς είναι κενό.";
         case Problem::UsageNoTerms:
@@ -479,7 +518,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::UsagePlotNotSvg:
             return "Το γράφημα γράφεται ως SVG: δώσε όνομα αρχείου που τελειώνει σε .svg αντί για "
                    "«" +
-                   d.field + "».";
+                   Visible(d.field) + "».";
         case Problem::UsagePlotIsReport:
             return "Το γράφημα και η αναφορά δεν μπορούν να γραφτούν στο ίδιο αρχείο:\n" + d.path;
         case Problem::NoFitToPlot:
@@ -494,6 +533,28 @@ std::string MessageText(const Diagnosis& d) {
                    "υπολοίπων τους χάνονται κάτω από τα όρια των πραγματικών αριθμών "
                    "(υποχείλιση). Άλλαξε την κλίμακα των δεδομένων (π.χ. τη μονάδα των "
                    "παρατηρήσεων) και δοκίμασε ξανά.";
+        case Problem::InputLinkLoop:
+            return "Το αρχείο εισόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε "
+                   "αρχείο:\n" +
+                   d.path;
+        case Problem::InputFolderRefused:
+            return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί: δεν επιτρέπεται η πρόσβαση στον "
+                   "φάκελο\n" +
+                   Visible(d.field) + "\nόπου βρίσκεται:\n" + d.path;
+        case Problem::NotATextFile:
+            return "Το αρχείο εισόδου δεν είναι αρχείο κειμένου (αρχίζει με byte μηδέν, NUL):\n" +
+                   InputName(d.path);
+        case Problem::TrailingComma:
+            return Line(d.line) +
+                   "η εγγραφή τελειώνει σε κόμμα· σβήσε το κόμμα στο τέλος της "
+                   "γραμμής.";
+        case Problem::TerminatorFieldCount: {
+            std::string terminator = "999";
+            for (int k = 1; k < d.needed; ++k) terminator += ", 0";
+            return Line(d.line) + "η εγγραφή τερματισμού έχει " + std::to_string(d.found) +
+                   " αριθμούς, ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   std::to_string(d.needed) + ": «" + terminator + "».";
+        }
         case Problem::UsagePlotToStandardOutput:
             return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
                    "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";

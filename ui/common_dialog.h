@@ -1,12 +1,14 @@
 #pragma once
 
 // The one file dialog object of the main window, used by both file buttons
-// in three steps: set Filter, ShowOpen, read FileName. Showing the dialog goes
+// in three steps: set Filter, Show, read FileName; the plot window has one of
+// its own for its pictures. Showing the dialog goes
 // through a replaceable chooser, so tests never meet a modal dialog.
 
 #include <functional>
 #include <optional>
 
+#include <QMimeType>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,12 @@ enum class FileRole {
 // folder the dialog opens in, or a file in it whose name is filled in.
 using FileChooser = std::function<std::optional<QString>(
     QWidget* parent, const QStringList& filters, const QString& start, FileRole role)>;
+
+// The description of a file type in Greek, as the file dialog shows it
+// whatever the locale: the MIME database's own description follows the
+// locale, so a student under C.UTF-8 would meet «plain text document» among
+// Greek columns. Where the database has no Greek, its own description.
+QString GreekTypeName(const QMimeType& type);
 
 // "All Files|*|Text Files|*.txt" → {"All Files (*)", "Text Files (*.txt)"}.
 QStringList FilterEntries(const QString& filter);
@@ -57,13 +65,16 @@ class CommonDialog {
     QString FolderKey;
     // Filled in as the file's name when the dialog opens; empty: none.
     QString SuggestedName;
+    // Added, after a dot, to a chosen name that has no ending; empty: none.
+    QString DefaultSuffix;
 
-    // Shows the dialog; true when a file was chosen. A cancelled dialog
-    // leaves FileName as it was.
-    bool ShowOpen(QWidget* parent, FileRole role);
+    // Shows the dialog of the role: an open dialog for Input, a save dialog
+    // for Output; true when a file was chosen. A cancelled dialog leaves
+    // FileName as it was.
+    bool Show(QWidget* parent, FileRole role);
     const QString& FileName() const { return fileName_; }
     // A file chosen without the dialog (the command line, a drop): the next
-    // dialog of that role opens beside it, as after ShowOpen, in this run and
+    // dialog of that role opens beside it, as after Show, in this run and
     // the next.
     void Take(const QString& fileName, FileRole role);
 

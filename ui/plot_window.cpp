@@ -19,15 +19,18 @@
 #include <QVBoxLayout>
 
 #include "engine/problems.h"
+#include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "plot/picture_file.h"
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
+#include "files/replace_file.h"
 #include "ui/keyboard.h"
+#include "ui/lab_report.h"
+#include "ui/qt_text.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
 
 namespace polyfit::ui {
 
@@ -149,6 +152,10 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Note->setWordWrap(true);
     Note->setStyleSheet(QStringLiteral("QLabel { color: #9a3b00; }"));
     Note->hide();
+    Meaning = new QLabel(this);
+    Meaning->setObjectName(QStringLiteral("Meaning"));
+    Meaning->setWordWrap(true);
+    Meaning->hide();
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
@@ -171,6 +178,8 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Command2 = button("Command2", kCopyPictureButton);
     Command3 = button("Command3", kCopyTableButton);
     Command4 = button("Command4", kCloseButton);
+    Command5 = button("Command5", kLabReportButton);
+    connect(Command5, &QPushButton::clicked, this, &PlotWindow::SaveLabReport);
     connect(Command1, &QPushButton::clicked, this, &PlotWindow::SavePicture);
     connect(Command2, &QPushButton::clicked, this, &PlotWindow::CopyPicture);
     connect(Command3, &QPushButton::clicked, this, &PlotWindow::CopyTable);
@@ -180,11 +189,13 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);
+    buttons->addWidget(Command5);
     buttons->addStretch(1);
     buttons->addWidget(Command4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Note);
     layout->addWidget(Tabs, 1);
+    layout->addWidget(Meaning);
     layout->addLayout(buttons);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -218,6 +229,14 @@ void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     model_->SetFit(fit_);
     Note->hide();
     Note->clear();
+    // What χ² says of the file's σ, under the picture whose caption gives it.
+    if (fit_ && fit_->chiSquare) {
+        Meaning->setText(ToQString(ChiSquareMeaning(stats::AgreementOf(*fit_->chiSquare))));
+        Meaning->show();
+    } else {
+        Meaning->hide();
+        Meaning->clear();
+    }
 }
 
 void PlotWindow::NoteRefusedRun() {
@@ -226,9 +245,10 @@ void PlotWindow::NoteRefusedRun() {
 }
 
 plot::Scene PlotWindow::PictureScene() const {
-    // The picture as the window shows it, whichever tab is in front.
-    const QSize size = View->size().expandedTo(QSize(320, 240));
-    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+    // The picture at its own size, whatever the window's: a small window
+    // must not give a cramped file.
+    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
+                : plot::Scene{};
 }
 
 QImage PlotWindow::PictureImage(double scale) const {
@@ -242,19 +262,22 @@ QImage PlotWindow::PictureImage(double scale) const {
     return image;
 }
 
-void PlotWindow::SavePicture() {
-    if (!fit_) return;
-    CommonDialog1.Filter = ToQString(kPictureFilter);
-    // The picture is named after the observations: "parabola.txt" suggests
+bool PlotWindow::AskForName(std::string_view filter, const QString& suffix) {
+    CommonDialog1.Filter = ToQString(filter);
+    // The file is named after the observations: "parabola.txt" suggests
     // "parabola.png", beside the observations the first time, later in the
     // folder a picture was last saved to.
     const QFileInfo input(ToQString(fit_->inputPath));
-    const QString name = input.completeBaseName() + QStringLiteral(".png");
+    const QString name = input.completeBaseName() + suffix;
     CommonDialog1.FolderKey = kFolderKey;
     const bool firstTime =
         RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
     CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
-    if (!CommonDialog1.ShowOpen(this, FileRole::Output)) return;
+    return CommonDialog1.Show(this, FileRole::Output);
+}
+
+void PlotWindow::SavePicture() {
+    if (!fit_ || !AskForName(kPictureFilter, QStringLiteral(".png"))) return;
     SavePictureAs(CommonDialog1.FileName());
 }
 
@@ -283,6 +306,20 @@ bool PlotWindow::SavePictureAs(const QString& path) {
         }
     }
     return plot::WritePicture(path.toStdString(), bytes, fit_->inputPath);
+}
+
+void PlotWindow::SaveLabReport() {
+    if (!fit_ || !AskForName(kLabReportFilter, QStringLiteral(".pdf"))) return;
+    SaveLabReportAs(CommonDialog1.FileName());
+}
+
+bool PlotWindow::SaveLabReportAs(const QString& path) {
+    if (!fit_) return false;
+    const std::string bytes = LabReportPdf(*fit_, CurrentLabReportFacts(), separator_);
+    const Problem problem = ReplaceFile(path.toStdString(), bytes, fit_->inputPath);
+    if (problem == Problem::None) return true;
+    ShowMessage(Diagnosis::Of(problem, path.toStdString(), WrittenFile::Report));
+    return false;
 }
 
 void PlotWindow::CopyPicture() {

@@ -24,8 +24,10 @@ constexpr const char* kPlain = "Μήκος\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n9
 
 std::vector<const Polyline*> Lines(const Scene& scene, const std::string& role) {
     std::vector<const Polyline*> found;
-    for (const Polyline& line : scene.lines) {
-        if (line.role == role) found.push_back(&line);
+    for (const auto* layer : {&scene.lines, &scene.overlays}) {
+        for (const Polyline& line : *layer) {
+            if (line.role == role) found.push_back(&line);
+        }
     }
     return found;
 }
@@ -77,7 +79,8 @@ TEST(ErrorBars, are_not_drawn_without_sigma_and_lose_caps_then_vanish_as_points_
 
     const auto many = FitOf(LineFile(static_cast<int>(kMostCappedBars) + 1), {1, 2});
     ASSERT_TRUE(many);
-    const auto bars = Lines(BuildScene(*many, 900, 600, '.'), "errorbar");
+    const Scene manyScene = BuildScene(*many, 900, 600, '.');
+    const auto bars = Lines(manyScene, "errorbar");
     ASSERT_EQ(bars.size(), 2 * many->size());
     EXPECT_EQ(bars.front()->points.size(), 2u);
 

@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
 
 namespace polyfit::ui::testing {
 namespace {
@@ -74,20 +74,19 @@ TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
     }
 }
 
-TEST_F(MainWindowAtStart, places_controls_in_twips_at_the_windows_dpi) {
+// At 96 DPI a twip is a 15th of a pixel: the window and its controls have
+// the sizes they were drawn with.
+TEST_F(MainWindowAtStart, has_the_window_and_control_sizes_it_was_drawn_with_at_96_dpi) {
     Form1& f = Open();
-    const int dpiX = f.logicalDpiX();
-    const int dpiY = f.logicalDpiY();
-    auto px = [](int twips, int dpi) { return (twips * dpi + 720) / 1440; };
-    EXPECT_EQ(f.size(), QSize(px(11040, dpiX), px(6420, dpiY)));
+    ASSERT_EQ(f.logicalDpiX(), 96);
+    ASSERT_EQ(f.logicalDpiY(), 96);
+    EXPECT_EQ(f.size(), QSize(736, 428));
     EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "the window must not resize";
-    // Row 15 of the term table, and the narrow standard deviation of row 5.
-    EXPECT_EQ(f.Check(15)->geometry(),
-              QRect(px(240, dpiX), px(5160, dpiY), px(972, dpiX), px(252, dpiY)));
-    EXPECT_EQ(f.Label(23)->geometry(),
-              QRect(px(3720, dpiX), px(1560, dpiY), px(2415, dpiX), px(255, dpiY)));
-    EXPECT_EQ(f.Command7->geometry(),
-              QRect(px(7080, dpiX), px(4680, dpiY), px(2775, dpiX), px(375, dpiY)));
+    // Row 15 of the term table, the narrow standard deviation of row 5, and
+    // a button: 16.8 pixels round to 17, 64.8 to 65.
+    EXPECT_EQ(f.Check(15)->geometry(), QRect(16, 344, 65, 17));
+    EXPECT_EQ(f.Label(23)->geometry(), QRect(248, 104, 161, 17));
+    EXPECT_EQ(f.Command7->geometry(), QRect(472, 312, 185, 25));
 }
 
 TEST_F(MainWindowAtStart, gives_no_button_the_enter_or_escape_role) {
@@ -217,6 +216,31 @@ TEST_F(FileChoice, cancelled_keeps_path_label_and_flag) {
     EXPECT_EQ(f.Label(1)->text(), PathIn("kept.obs"));
     EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("kept.obs"));
     EXPECT_TRUE(state.InputChosen());
+}
+
+TEST_F(FileChoice, suggests_the_report_after_the_input_and_gives_a_bare_name_txt) {
+    Form1& f = Open();
+    ChooseOutput(PathIn("before-any-input"));
+    EXPECT_TRUE(QFileInfo(dialogCalls.back().startFolder).isDir()) << "no name to suggest yet";
+    EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn("before-any-input.txt"));
+
+    ChooseInput(PathIn("lab3.obs"));
+    ChooseInput(PathIn("data"));
+    EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("data")) << "input names stay";
+    ChooseInput(PathIn("lab3.obs"));
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"myreport", "myreport.txt"},
+                 {"myreport.", "myreport.txt"},
+                 {"report.dat", "report.dat"},
+                 {"lab3-report.txt", "lab3-report.txt"}};
+    for (const auto& c : cases) {
+        ChooseOutput(PathIn(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(dialogCalls.back().startFolder, PathIn("lab3-report.txt"));
+        EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn(QString::fromUtf8(c.written)));
+        EXPECT_EQ(f.Label(34)->text(), PathIn(QString::fromUtf8(c.written)));
+    }
 }
 
 TEST_F(FileChoice, shows_a_path_with_markup_characters_as_it_is) {
@@ -371,7 +395,7 @@ TEST_F(WriteButton, before_any_compute_writes_the_initial_values) {
 
 using OtherButtons = WindowTest;
 
-TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
+TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) {
     Form1& f = Open();
     QTest::mouseClick(f.Command7, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
@@ -379,7 +403,8 @@ TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
     EXPECT_GT(notice.size(), 560);
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
-    EXPECT_TRUE(notice.contains(QStringLiteral("2026")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 
