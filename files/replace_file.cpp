@@ -150,12 +150,15 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
     if (!S_ISREG(st.st_mode)) return Problem::WriteNotAFile;
     // The files are compared, not their names: "./a.txt", "a.txt", a hard
     // link to it and the standard input it was read from are all the
-    // observations. "-" names no file; the descriptor it stands for does.
+    // observations. To the batch command "-" is standard input, whose
+    // descriptor is the file; to the window it is a file of that name, and
+    // either is protected.
+    const auto same = [&](int found, const struct stat& in) {
+        return found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
+    };
     struct stat in {};
-    const int found = input == kStandardInput ? ::fstat(STDIN_FILENO, &in)
-                      : input.empty()         ? -1
-                                              : ::stat(input.c_str(), &in);
-    if (found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
+    if (!input.empty() && same(::stat(input.c_str(), &in), in)) return Problem::WriteIsInput;
+    if (input == kStandardInput && same(::fstat(STDIN_FILENO, &in), in)) {
         return Problem::WriteIsInput;
     }
     target.old = st;

@@ -222,6 +222,14 @@ TEST_P(FileReplacementTest, refuses_the_file_behind_standard_input) {
         EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteIsInput))) << input;
     }
     EXPECT_EQ(ReadBytes(target), kOld);
+    // The window reads "-" as a file of that name, which stays protected too.
+    const fs::path dash = Write("-", kOld);
+    const testing::ChildEnd window = testing::RunInChild([&] {
+        if (::chdir(dash.parent_path().c_str()) != 0) return std::string("no folder");
+        return std::to_string(static_cast<int>(ReplaceFile("-", kNew, "-", GetParam())));
+    });
+    EXPECT_EQ(window.sent, std::to_string(static_cast<int>(Problem::WriteIsInput)));
+    EXPECT_EQ(ReadBytes(dash), kOld);
 }
 
 // A link is followed to its end, however far: the links stay links, and the
