@@ -395,10 +395,11 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     if (folder.empty()) folder = ".";
     // A folder deleted while it is open (the working folder of a shell that
     // stayed in it) still answers stat, with no link left to it.
+    // A folder on the way that may not be entered hides the folder: that is
+    // a refusal, not a folder that is missing.
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) {
-        return Problem::WriteFolderMissing;
-    }
+    if (::stat(folder.c_str(), &st) != 0 && errno == EACCES) return Problem::WriteNoPermission;
+    if (!S_ISDIR(st.st_mode) || st.st_nlink == 0) return Problem::WriteFolderMissing;
     if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
 
     bool syncable = false;
