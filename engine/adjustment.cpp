@@ -50,7 +50,7 @@ FitState CopyWithoutObservations(FitState& state) {
 }
 
 double ObservedValue(const FitState& s, int o) {
-    return s.Iopt == 2 ? s.ObservationTable(o, 3) : s.ObservationTable(o, 2);
+    return s.ObservationTable(o, ObservedColumn(s.Iopt));
 }
 
 bool NormalEquationsFinite(const FitState& s, int u) {
@@ -75,13 +75,6 @@ bool ResultsFinite(const FitState& s, int n) {
     return true;
 }
 
-bool InvolvesY(const FitState& s) {
-    for (int k = 1; k <= kTermCount; ++k) {
-        if (s.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) return true;
-    }
-    return false;
-}
-
 // A failed solve or an overflow after it: values too small for doubles say
 // so, since they would pass for a singular system or for values too large.
 Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem otherwise,
@@ -92,6 +85,19 @@ Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem oth
     }
     return otherwise;
 }
+
+// The precise computation in place of the default results; false when it
+// cannot be had, the results then untouched.
+bool Precise(FitState& s, int u, int threads) {
+    PreciseOutcome outcome;
+    if (!RunPreciseFit(s, u, threads, outcome)) return false;
+    s.PreciseResults = true;
+    s.PreciseDigits = outcome.trustedDigits;
+    return true;
+}
+
+Problem Finish(FitState& s, const PackedMatrix& normal, std::int16_t u, std::int16_t n,
+               Diagnosis& d);
 
 // The observations' design rows and residuals are worked out in blocks of
 // this many, each block on whichever thread takes it: large enough that
@@ -143,6 +149,8 @@ struct Contributions {
 // into places of its own, and summed afterwards on this thread alone.
 Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
+    s.PreciseResults = false;
+    s.PreciseDigits = 15.0;
     // The file's own σ stand where the reader put them.
     if (!s.SigmaColumn) {
         for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
@@ -164,7 +172,8 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         first = block * kBlockObservations;
         last = std::min(first + kBlockObservations, static_cast<int>(n));
     };
-    const bool twoVariables = s.Iopt == 2;
+    const int yColumn = YColumn(s.Iopt);
+    const int observedColumn = ObservedColumn(s.Iopt);
     const Contributions c(n, terms);
 
     ForEachBlock(blocks, helpers, [&](int block) {
@@ -172,11 +181,11 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         range(block, first, last);
         for (int i = first; i < last; ++i) {
             const int o = i + 1;
-            const double x = s.ObservationTable(o, 1);
-            const double y = s.ObservationTable(o, 2);
+            const double x = s.ObservationTable(o, kXColumn);
+            const double y = s.ObservationTable(o, yColumn);
             double* a = &c.rows[static_cast<std::size_t>(i) * terms];
             for (int f = 0; f < terms; ++f) a[f] = DesignValue(selected[f], x, y);
-            c.observed[i] = twoVariables ? s.ObservationTable(o, 3) : y;
+            c.observed[i] = s.ObservationTable(o, observedColumn);
             c.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
         }
     });
@@ -224,7 +233,8 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         // Data far from zero lose the pivot in rounding although their
         // distinct values tell the terms apart.
         if (!d.termIsZero && TermsIndependentWhenCentred(s)) {
-            d.involvesY = InvolvesY(s);
+            if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
+            d.involvesY = SelectionInvolvesY(s);
             return Failed(s, normal, u, Problem::IllConditionedSystem, d);
         }
         return Failed(s, normal, u, Problem::SingularSystem, d);
@@ -258,7 +268,15 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         const int diagonal = static_cast<std::int16_t>(k * (k + 1)) / 2;
         s.DesignRow(k) = std::sqrt(s.NormalMatrix(diagonal)) * s.Sigma0;
     }
+    // A selection whose centred terms the data cannot tell apart keeps the
+    // default results, which are then not called precise.
+    if (s.PreciseComputation) Precise(s, u, helpers + 1);
+    return Finish(s, normal, u, n, d);
+}
 
+// Spreads the results over the term slots and checks them.
+Problem Finish(FitState& s, const PackedMatrix& normal, std::int16_t u, std::int16_t n,
+               Diagnosis& d) {
     int m = 0;
     for (int k = 1; k <= kTermCount; ++k) {
         s.Coefficients(k) = 0.0;

@@ -22,8 +22,8 @@ int TermTooSmall(const FitState& state, const PackedMatrix& normal, int u) {
         if (!(normal(PackedIndex(m, m)) < std::numeric_limits<double>::min())) continue;
         const int k = SelectedTerm(state, m);
         for (std::size_t o = 1; o <= n; ++o) {
-            const double x = state.ObservationTable(o, 1);
-            const double y = state.ObservationTable(o, 2);
+            const double x = state.ObservationTable(o, kXColumn);
+            const double y = state.ObservationTable(o, YColumn(state.Iopt));
             if (DesignValue(k, x, y) != 0.0) return k;
         }
     }
@@ -61,14 +61,15 @@ double TrustedDigits(double condition) { return 15.0 - std::log10(condition); }
 
 void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
     state.ConditionNumber = ScaledConditionNumber(normal, state.NormalMatrix, u);
-    state.InvolvesY = false;
-    for (int k = 1; k <= kTermCount; ++k) {
-        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY)
-            state.InvolvesY = true;
-    }
+    state.InvolvesY = SelectionInvolvesY(state);
 }
 
 std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state) {
+    if (run.ok() && state.PreciseResults) {
+        if (!(state.PreciseDigits < kWarnBelowDigits)) return std::nullopt;
+        return LostDigitsWarning{state.ConditionNumber, state.InvolvesY, true,
+                                 state.PreciseDigits};
+    }
     // NaN compares false: a run without a condition warns of nothing.
     if (!run.ok() || !(TrustedDigits(state.ConditionNumber) < kWarnBelowDigits))
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/one_based.h"
+#include "engine/precise_model.h"
 #include "engine/slot_value.h"
 #include "engine/terms.h"
 
@@ -41,6 +42,15 @@ struct FitState {
     // warning about lost digits says.
     double ConditionNumber = 0.0;
     bool InvolvesY = false;
+    // The precise computation was asked for (the window's check box
+    // «Ακριβής υπολογισμός», polyfit-batch --precise); whether the results
+    // above came from it, and how many of their significant digits it
+    // leaves trustworthy.
+    bool PreciseComputation = false;
+    bool PreciseResults = false;
+    double PreciseDigits = 15.0;
+    // With PreciseResults: the fit in the form that evaluates it precisely.
+    PreciseModel PreciseFit;
     OneBasedArray<SlotValue, kTermCount> CoefficientSigmas;
     std::int32_t Iopt = 0;
     // 2 = selected, 0 = not; every test compares with kSelected.
@@ -61,11 +71,24 @@ struct FitState {
     friend bool operator==(const FitState&, const FitState&) = default;
 };
 
+// The columns of ObservationTable, as the run, the picture and the table all
+// read them. X is column 1. The observed value is column 3 when Iopt = 2
+// (X, Y, dxy) and column 2 otherwise (X, dx). Y, the value the Y terms take,
+// is column 2 whatever Iopt: the file's Y when Iopt = 2; for any other Iopt
+// but 1, which refuses Y terms, the observed value itself, so that a fit of
+// A3 to such a file gives A3 = 1 and no residual.
+constexpr int kXColumn = 1;
+constexpr int YColumn(std::int32_t /*iopt*/) { return 2; }
+constexpr int ObservedColumn(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
+
 // The terms that involve Y, in the order the Y-term check walks them.
 constexpr std::int16_t kYTerms[kYTermCount] = {3, 4, 6, 8, 10, 12, 14};
 
 // u: how many terms are selected (entries equal to 2).
 std::int16_t CountSelectedTerms(const FitState& state);
+
+// Whether a selected term involves Y.
+bool SelectionInvolvesY(const FitState& state);
 
 // Stores 2 or 0 for term k as its check box is now ticked or not.
 void SetTermSelected(FitState& state, int k, bool ticked);
