@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 
 namespace polyfit {
@@ -43,7 +44,7 @@ const char* ParseRealPrefix(const char* first, const char* last, double& value, 
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
         return nullptr;
     double magnitude = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
+    const auto [end, ec] = ReadDouble(first, last, magnitude);
     if (ec == std::errc::result_out_of_range) {
         outOfRange = true;
         return end;

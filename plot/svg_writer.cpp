@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/number_conversion.h"
+
 namespace polyfit::plot {
 
 namespace {
@@ -14,7 +16,7 @@ void AppendNumber(std::string& out, double value) {
     const double rounded = std::round(value * 100.0) / 100.0;
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded);
+        WriteDouble(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded);
     out.append(buffer, result.ptr);
 }
 
