@@ -164,7 +164,7 @@ struct Shortest {
 std::string Scientific(const Shortest& s) {
     std::string text(1, s.digits[0]);
     if (s.digits.size() > 1) text.append(".").append(s.digits.substr(1));
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "e%c%02d", s.exponent < 0 ? '-' : '+',
                   std::abs(s.exponent));
     return text + exponent;

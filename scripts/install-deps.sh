@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   librsvg2-bin gzip
   desktop-file-utils appstream groff-base dpkg-dev file
+  emscripten nodejs chromium chromium-driver
 )
 if [ "${1:-}" = "--screenshots" ]; then
   packages+=(xvfb xauth imagemagick xdotool)
