@@ -12,8 +12,10 @@
 #include <QStringList>
 
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
+#include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     }
 
     if (const int refused = CheckArguments(argc, argv); refused != 0) return refused;
+    polyfit::LetWritesPastTheSizeLimitFail();
 
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("polyfit"));
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
     }
     if (files.size() > 1) return UsageError(polyfit::Problem::UsageSeveralInputs);
 
-    const polyfit::ScopedMessageHook boxes(polyfit::ui::ShowMessageBox);
+    const polyfit::ui::MessageBoxes boxes;
     polyfit::FitState state;
     // The locale is read once; every number shown uses this separator.
     polyfit::ui::Form1 form1(state, polyfit::DecimalSeparator());

@@ -15,15 +15,20 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/chi_square_meaning.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
+#include "plot/chi_square_text.h"
 #include "plot/picture_file.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
+#include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "stats/chi_square.h"
 
 namespace {
 
@@ -54,11 +59,14 @@ constexpr const char* kUsageText =
     "υπολογισμός ή μια εγγραφή απέτυχε (το αρχείο της δεν άλλαξε), 2 για λάθος στη\n"
     "χρήση.\n";
 
+// "-" as the report or the picture: standard output, by the usual convention.
+constexpr std::string_view kStandardOutput = "-";
+
 struct Options {
     std::vector<int> terms;
     std::string input;
-    std::optional<std::string> output;
-    std::optional<std::string> plot;
+    std::optional<std::string> output;  // kStandardOutput, or a file
+    std::optional<std::string> plot;    // likewise
     bool help = false;
     bool version = false;
 };
@@ -70,17 +78,28 @@ bool EndsWithSvg(std::string_view name) {
     return ending == ".svg";
 }
 
-// Two names of one file, whether or not it exists yet.
+// Two names of one file, whether or not it exists yet. Only the forms that
+// cannot throw: a working folder deleted under the command, say, leaves no
+// absolute name, and the writes themselves then tell the cause.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
     namespace fs = std::filesystem;
     std::error_code ecA, ecB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), ecA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), ecB);
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
     // A name that does not resolve (a loop of links, a folder that may not
     // be searched) is no proof of anything; its own write tells the cause.
     return !ecA && !ecB && canonicalA == canonicalB;
+}
+
+// All of `bytes` to standard output; otherwise the message that it was cut
+// short, of the report or of the picture.
+bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (std::cout.flush()) return true;
+    ShowMessage(Diagnosis::Of(Problem::ReportCutShort, {}, written));
+    return false;
 }
 
 // The picture the window shows, at its first size.
@@ -88,6 +107,9 @@ bool WritePlot(const FitState& state, const std::string& path, char separator) {
     const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
     const plot::Scene scene = plot::BuildScene(*fit, 1000, 700, separator);
+    if (path == kStandardOutput) {
+        return WriteToStandardOutput(plot::RenderSvg(scene), WrittenFile::Picture);
+    }
     return plot::WritePicture(path, plot::RenderSvg(scene), state.InputPath);
 }
 
@@ -172,7 +194,8 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             if (options.plot) return Usage(Problem::UsageOptionTwice, name);
             if (value.empty()) return Diagnosis::Of(Problem::UsageEmptyPlotName);
             // Only SVG comes without the windows; a ".png" would get SVG bytes.
-            if (!EndsWithSvg(value)) return Usage(Problem::UsagePlotNotSvg, value);
+            if (value != kStandardOutput && !EndsWithSvg(value))
+                return Usage(Problem::UsagePlotNotSvg, value);
             options.plot = std::string(value);
         } else {
             if (options.output) return Usage(Problem::UsageOptionTwice, name);
@@ -180,7 +203,12 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             options.output = std::string(value);
         }
     }
-    if (options.plot && options.output && SameFile(*options.plot, *options.output)) {
+    const bool reportToFile = options.output && *options.output != kStandardOutput;
+    if (options.plot == kStandardOutput && !reportToFile) {
+        return Diagnosis::Of(Problem::UsagePlotToStandardOutput);
+    }
+    if (options.plot && *options.plot != kStandardOutput && reportToFile &&
+        SameFile(*options.plot, *options.output)) {
         return Diagnosis::Of(Problem::UsagePlotIsReport, *options.plot);
     }
     if (!termsGiven) return Diagnosis::Of(Problem::UsageNoTerms);
@@ -193,6 +221,7 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LetWritesPastTheSizeLimitFail();
     Options options;
     if (const Diagnosis usage = ParseArguments(argc, argv, options); !usage.ok()) {
         std::cerr << "polyfit-batch: " << MessageText(usage) << "\n\n" << kUsageText;
@@ -218,7 +247,8 @@ int main(int argc, char** argv) {
     for (int k : options.terms) SetTermSelected(state, k, true);
     state.InputPath = options.input;
     state.FileChosen(kInputFlag) = true;
-    if (options.output) {
+    const bool reportToFile = options.output && *options.output != kStandardOutput;
+    if (reportToFile) {
         state.OutputPath = *options.output;
         state.FileChosen(kOutputFlag) = true;
     }
@@ -228,19 +258,20 @@ int main(int argc, char** argv) {
     const Diagnosis run = RunAdjustment(state, u, InputSource::FilesAndPipes);
     if (!run.ok()) return kFailed;
 
-    if (options.output) {
+    if (reportToFile) {
         if (!WriteReport(state, separator)) return kFailed;
-    } else {
-        const std::string report = RenderReport(state, separator);
-        std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
-        if (!std::cout.flush()) {
-            ShowMessage(MessageText(Diagnosis::Of(Problem::ReportCutShort)));
-            return kFailed;
-        }
+    } else if (!WriteToStandardOutput(RenderReport(state, separator), WrittenFile::Report)) {
+        return kFailed;
     }
     if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
+        ShowWarning(*warning);
+    // And with the file's σ, what χ² says of them, on a line of its own.
+    if (const auto chi = stats::ChiSquareOf(state)) {
+        std::cerr << plot::ChiSquareText(*chi, separator, ", ") << ": "
+                  << ChiSquareMeaning(stats::AgreementOf(*chi)) << '\n' << std::flush;
+    }
     return kWritten;
 }

@@ -5,7 +5,7 @@
 
 #include "bench/largest_file.h"
 #include "engine/adjustment.h"
-#include "engine/message.h"
+#include "problems/problem_hook.h"
 #include "engine/observation_file.h"
 #include "engine/packed_solver.h"
 
@@ -25,7 +25,7 @@ BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
 // Read and run; the argument is the thread limit (0: the machine decides).
 // Real time, since the helper threads' work is not the caller's CPU time.
 void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
-    const ScopedMessageHook quiet({});
+    const ScopedProblemHook quiet({});
     SetAdjustmentThreads(static_cast<int>(bench.range(0)));
     FitState state;
     state.InputPath = LargestFile();

@@ -19,7 +19,7 @@
 
 #include "bench/largest_file.h"
 #include "engine/adjustment.h"
-#include "engine/message.h"
+#include "messages/message.h"
 #include "engine/problems.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"

@@ -11,7 +11,7 @@
 
 #include "bench/largest_file.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
 #include "ui/form1.h"
 
 namespace {

@@ -8,15 +8,16 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
 
 #include "engine/condition.h"
-#include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
+#include "problems/problem_hook.h"
 
 namespace polyfit {
 
@@ -26,21 +27,29 @@ void TakeObservations(FitState& state, ObservationData&& data) {
     state.Title = std::move(data.Title);
     state.Iopt = data.Iopt;
     state.ObservationTable = std::move(data.Table);
-    state.ObservationSigmas = OneBasedVector<double>(data.n, 0.0);
+    state.SigmaColumn = data.sigmaColumn;
+    state.ObservationSigmas =
+        data.sigmaColumn ? std::move(data.Sigmas) : OneBasedVector<double>(data.n, 0.0);
     state.Residuals = OneBasedVector<double>(data.n, 0.0);
 }
 
 // A copy of everything but the per-observation arrays, which the new file
-// replaces anyway; copying them would cost a full table per run.
+// replaces anyway; copying them would cost a full table per run. They are
+// put back however the copy ends: a copy that runs out of memory must not
+// cost the previous fit its observations.
 FitState CopyWithoutObservations(FitState& state) {
-    ObservationMatrix table = std::move(state.ObservationTable);
-    OneBasedVector<double> sigmas = std::move(state.ObservationSigmas);
-    OneBasedVector<double> residuals = std::move(state.Residuals);
-    FitState copy = state;
-    state.ObservationTable = std::move(table);
-    state.ObservationSigmas = std::move(sigmas);
-    state.Residuals = std::move(residuals);
-    return copy;
+    struct Aside {
+        FitState& state;
+        ObservationMatrix table = std::move(state.ObservationTable);
+        OneBasedVector<double> sigmas = std::move(state.ObservationSigmas);
+        OneBasedVector<double> residuals = std::move(state.Residuals);
+        ~Aside() {
+            state.ObservationTable = std::move(table);
+            state.ObservationSigmas = std::move(sigmas);
+            state.Residuals = std::move(residuals);
+        }
+    } aside{state};
+    return state;
 }
 
 double ObservedValue(const FitState& s, int o) {
@@ -136,7 +145,10 @@ struct DesignBlock {
 // after every block before it, on this thread.
 Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
-    for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    // The file's own σ stand where the reader put them.
+    if (!s.SigmaColumn) {
+        for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    }
 
     int selected[kTermCount];
     const int terms = SelectedTerms(s, selected);
@@ -271,12 +283,22 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
         }
     }
     if (!ResultsFinite(s, n)) return Failed(s, normal, u, Problem::Overflow, d);
-    NoteCondition(s, normal, u, d);
+    // Residuals whose largest square falls below the smallest normal double
+    // have every square short of digits or gone: the deviations would be
+    // printed wrong, or as zero, without a word. All zero is an exact fit.
+    double largest = 0.0;
+    for (int o = 1; o <= n; ++o) {
+        largest = std::max(largest, std::fabs(s.Residuals(o) / s.ObservationSigmas(o)));
+    }
+    if (largest > 0.0 && largest * largest < std::numeric_limits<double>::min()) {
+        return Problem::ObservedValuesTooSmall;
+    }
+    NoteCondition(s, normal, u);
     return Problem::None;
 }
 
 Diagnosis Refuse(Diagnosis d) {
-    ShowMessage(MessageText(d));
+    RaiseProblem(d);
     return d;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/message.h"
 
 namespace polyfit {
 
@@ -60,27 +59,20 @@ double ScaledConditionNumber(const PackedMatrix& normal, const PackedMatrix& inv
 
 double TrustedDigits(double condition) { return 15.0 - std::log10(condition); }
 
-void NoteCondition(const FitState& state, const PackedMatrix& normal, int u, Diagnosis& d) {
-    d.condition = ScaledConditionNumber(normal, state.NormalMatrix, u);
-    d.involvesY = false;
+void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
+    state.ConditionNumber = ScaledConditionNumber(normal, state.NormalMatrix, u);
+    state.InvolvesY = false;
     for (int k = 1; k <= kTermCount; ++k) {
-        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) d.involvesY = true;
+        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY)
+            state.InvolvesY = true;
     }
 }
 
-Diagnosis LostDigitsWarning(const Diagnosis& run) {
-    Diagnosis warning;
+std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state) {
     // NaN compares false: a run without a condition warns of nothing.
-    if (!run.ok() || !(TrustedDigits(run.condition) < kWarnBelowDigits)) return warning;
-    warning.problem = Problem::DigitsLost;
-    warning.condition = run.condition;
-    warning.involvesY = run.involvesY;
-    return warning;
-}
-
-void WarnOfLostDigits(const Diagnosis& run) {
-    const Diagnosis warning = LostDigitsWarning(run);
-    if (!warning.ok()) ShowMessage(MessageText(warning));
+    if (!run.ok() || !(TrustedDigits(state.ConditionNumber) < kWarnBelowDigits))
+        return std::nullopt;
+    return LostDigitsWarning{state.ConditionNumber, state.InvolvesY};
 }
 
 }  // namespace polyfit

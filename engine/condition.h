@@ -6,8 +6,10 @@
 // changes a result; it reads a copy of the normal matrix taken before the
 // solver overwrote it.
 
+#include <optional>
+
 #include "engine/fit_state.h"
-#include "engine/problems.h"
+#include "problems/diagnosis.h"
 
 namespace polyfit {
 
@@ -36,15 +38,21 @@ double TrustedDigits(double condition);
 // Fewer trusted digits than this earn the student a warning.
 constexpr double kWarnBelowDigits = 10.0;
 
-// Notes in `d` the condition of a completed run, for LostDigitsWarning.
-void NoteCondition(const FitState& state, const PackedMatrix& normal, int u, Diagnosis& d);
+// Keeps with the results of a completed run the condition of its normal
+// matrix and whether a selected term involves Y, for LostDigits.
+void NoteCondition(FitState& state, const PackedMatrix& normal, int u);
 
-// The warning about lost digits for a completed run, or a Diagnosis without
-// a problem when its digits can be trusted. Shown after the results, so that
-// the student reads it beside them.
-Diagnosis LostDigitsWarning(const Diagnosis& run);
+// Not a refusal: what the student is told after a completed run whose
+// conditioning leaves fewer trustworthy digits than are printed.
+struct LostDigitsWarning {
+    double condition = 0.0;  // of the scaled normal matrix
+    bool involvesY = false;  // a selected term involves Y
+};
 
-// Shows that warning through the message hook, when there is one.
-void WarnOfLostDigits(const Diagnosis& run);
+// The warning about lost digits after `run`, whose results `state` holds;
+// none when the run was refused (the results are then an earlier run's) or
+// its digits can be trusted. Shown after the results, so that the student
+// reads it beside them.
+std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state);
 
 }  // namespace polyfit

@@ -27,12 +27,20 @@ struct FitState {
     // Indexed by term number, selected or not.
     OneBasedArray<double, kTermCount> Coefficients;
     OneBasedVector<double> ObservationSigmas;
+    // The file gave every observation's σ in a column of its own ("Iopt, σ");
+    // otherwise each σ is 1.
+    bool SigmaColumn = false;
     OneBasedVector<double> Residuals;
     // n × 3 when Iopt = 2 (X, Y, dxy), n × 2 otherwise (X, dx).
     ObservationMatrix ObservationTable;
     double ObservationValue = 0.0;
     double Sigma0 = 0.0;
     double Sigma0Squared = 0.0;
+    // The 1-norm condition number of the scaled normal matrix of the last
+    // completed run, and whether one of its terms involves Y: what the
+    // warning about lost digits says.
+    double ConditionNumber = 0.0;
+    bool InvolvesY = false;
     OneBasedArray<SlotValue, kTermCount> CoefficientSigmas;
     std::int32_t Iopt = 0;
     // 2 = selected, 0 = not; every test compares with kSelected.

@@ -360,16 +360,23 @@ class Reader {
         return true;
     }
 
-    bool ReadIopt(std::int32_t& iopt) {
+    bool ReadIopt(std::int32_t& iopt, bool& sigmaColumn) {
         scanner_.SkipBlankLines();
         const std::int64_t line = scanner_.line();
         if (scanner_.Peek() == kEof) return Fail(Problem::MissingIopt, line);
         std::string token;
         if (!ReadToken(token, line)) return false;
         scanner_.SkipBlanks();
+        sigmaColumn = false;
         if (!scanner_.AtLineEndOrEof()) {
-            if (scanner_.Peek() == ',') return Fail(Problem::IoptLineTooLong, line, RestOfLine());
-            return Fail(Problem::IoptNotWhole, line, token + " " + RestOfField());
+            if (scanner_.Peek() != ',')
+                return Fail(Problem::IoptNotWhole, line, token + " " + RestOfField());
+            scanner_.Get();
+            scanner_.SkipBlanks();
+            std::string mark = RestOfLine();
+            while (!mark.empty() && FieldScanner::IsBlank(mark.back())) mark.pop_back();
+            if (!IsSigmaMark(mark)) return Fail(Problem::IoptLineTooLong, line, mark);
+            sigmaColumn = true;
         }
         scanner_.ConsumeLineEnd();
         double value = 0.0;
@@ -421,6 +428,11 @@ class Reader {
     FieldScanner::Failure failure() const { return scanner_.failure(); }
 
   private:
+    // σ in UTF-8 or in Windows-1253, or the Latin s of a keyboard without Greek.
+    static bool IsSigmaMark(const std::string& mark) {
+        return mark == "\xCF\x83" || mark == "\xF3" || mark == "s" || mark == "S";
+    }
+
     bool AppendToTitle(std::string& title, int c, std::int64_t line) {
         if (title.size() >= static_cast<std::size_t>(kMaxTitleBytes)) {
             diagnosis_.needed = kMaxTitleBytes;
@@ -494,12 +506,14 @@ Problem TypeRefusal(mode_t mode, InputSource source) {
 }
 
 // The open descriptor of the input, closed when the read ends (standard
-// input excepted: it belongs to the process).
+// input excepted: it belongs to the process). With standard input closed, a
+// file opened here gets descriptor 0 all the same, and is closed like any
+// other: left open, it would keep a USB stick from being ejected.
 class InputFile {
   public:
     InputFile() = default;
     ~InputFile() {
-        if (descriptor_ > STDIN_FILENO) ::close(descriptor_);
+        if (opened_) ::close(descriptor_);
     }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -527,6 +541,7 @@ class InputFile {
             return refusal;
         descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor_ < 0) return OpenFailure(errno);
+        opened_ = true;
         if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
         return Accept(status, source);
     }
@@ -545,11 +560,31 @@ class InputFile {
     }
 
     int descriptor_ = -1;
+    bool opened_ = false;  // by this reader, not inherited
     bool pipe_ = false;
     std::uint64_t size_ = 0;
 };
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
+
+// What is wrong with a record's σ, if anything. Its square divides every
+// product of the observation, so a square that underflows or overflows is
+// refused here, with the line, rather than as a broken fit later.
+Problem SigmaRefusal(double sigma) {
+    if (sigma == 0.0) return Problem::SigmaZero;
+    if (sigma < 0.0) return Problem::SigmaNegative;
+    const double square = std::pow(sigma, 2.0);
+    if (square < std::numeric_limits<double>::min()) return Problem::SigmaTooSmall;
+    if (!std::isfinite(square)) return Problem::SigmaTooLarge;
+    return Problem::None;
+}
+
+// The shortest text that reads back as `value`, for a message.
+std::string ShortestText(double value) {
+    char text[32];
+    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
 
 }  // namespace
 
@@ -584,26 +619,31 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     };
     std::string title;
     std::int32_t iopt = 0;
-    if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt)) return refused();
+    bool sigmaColumn = false;
+    if (!reader.ReadTitle(title) || !reader.ReadIopt(iopt, sigmaColumn)) return refused();
+    d.sigmaColumn = sigmaColumn;
 
     // One pass: the values are kept as they are read, so what is fitted is
     // exactly what was read, even if the file changes meanwhile. The count,
     // a 16-bit number in the file's own terms, is taken before every record,
     // the terminator included.
     const int fields = FieldsPerRecord(iopt);
+    const int recordFields = fields + (sigmaColumn ? 1 : 0);
     std::vector<double> values;
+    std::vector<double> sigmas;
     // Room for as many records as the file's size allows (a record takes at
     // least a digit and a comma or a line end a field), so that the values
     // are never moved while they are read. Room not written is never touched.
     const std::uint64_t mostRecords =
-        std::min<std::uint64_t>(file.size() / (2u * static_cast<unsigned>(fields)), kMaxRecords);
+        std::min<std::uint64_t>(file.size() / (2u * static_cast<unsigned>(recordFields)), kMaxRecords);
     values.reserve(static_cast<std::size_t>(mostRecords) * static_cast<std::size_t>(fields));
+    if (sigmaColumn) sigmas.reserve(static_cast<std::size_t>(mostRecords));
     int count = 0;
-    double record[3];
+    double record[4];
     std::int64_t line = 0;
     for (;;) {
         ++count;
-        if (!reader.ReadRecord(fields, record, line)) {
+        if (!reader.ReadRecord(recordFields, record, line)) {
             d.iopt = iopt;
             return refused();
         }
@@ -614,6 +654,16 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
             return d;
         }
         values.insert(values.end(), record, record + fields);
+        if (sigmaColumn) {
+            const double sigma = record[fields];
+            if (const Problem refusal = SigmaRefusal(sigma); refusal != Problem::None) {
+                d.problem = refusal;
+                d.line = line;
+                d.field = ShortestText(sigma);
+                return d;
+            }
+            sigmas.push_back(sigma);
+        }
     }
     const int n = count - 1;
     if (n == 0) {
@@ -626,6 +676,8 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     data.Iopt = iopt;
     data.Table = ObservationMatrix(std::move(values), fields);
     data.n = static_cast<std::int16_t>(n);
+    data.sigmaColumn = sigmaColumn;
+    data.Sigmas = OneBasedVector<double>(std::move(sigmas));
     return d;
 }
 

@@ -8,6 +8,11 @@
 //   …
 //   999, 0                      the first record whose X is exactly 999 ends the data
 //
+// "Iopt, σ" (or "Iopt, s") on the second line adds a last column to every
+// record, the terminator included: the standard deviation of its observed
+// value, "X1, dx1, σ1". Every version before refused that line, so no file
+// read then changes its meaning now.
+//
 // An unquoted title ends at its first comma, and what follows becomes Iopt.
 // Blanks and tabs around fields are skipped, blank lines are skipped, and
 // LF, CR LF and CR all end a line. Nothing after the terminator is read.
@@ -25,6 +30,10 @@ struct ObservationData {
     std::int32_t Iopt = 0;
     ObservationMatrix Table;
     std::int16_t n = 0;
+    // With the σ column: every observation's σ, each positive and with a
+    // square within the doubles' normal range. Empty without it.
+    bool sigmaColumn = false;
+    OneBasedVector<double> Sigmas;
 };
 
 // Where the input may come from. The window's dialog picks files only: a

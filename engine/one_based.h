@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace polyfit {
@@ -41,6 +42,7 @@ class OneBasedVector {
   public:
     OneBasedVector() = default;
     OneBasedVector(std::size_t n, const T& value) : data_(n, value) {}
+    explicit OneBasedVector(std::vector<T>&& values) : data_(std::move(values)) {}
 
     T& operator()(std::size_t i) {
         assert(i >= 1 && i <= data_.size());

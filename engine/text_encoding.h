@@ -18,6 +18,10 @@ bool IsValidUtf8(std::string_view bytes);
 // byte that starts none (a continuation byte or one never used in UTF-8).
 std::size_t Utf8SequenceLength(unsigned char lead);
 
+// How many characters UTF-8 text holds: every byte but a continuation byte
+// begins one. The report's columns and the picture's lines are counted so.
+std::size_t CharacterCount(std::string_view utf8);
+
 // The code point of the sequence at `at` of valid UTF-8.
 char32_t CodePointAt(std::string_view utf8, std::size_t at);
 

@@ -1,6 +1,7 @@
 // Arbitrary bytes as an observation file, through everything a student's file
 // meets: the reader, the whole run with a term selection, the report, the
-// label texts and the plot window's picture and table. Any crash, sanitizer
+// label texts and the plot window's picture (read back by a real XML parser)
+// and table. Any crash, sanitizer
 // finding, or broken promise below is a finding.
 //
 // Input: two bytes of settings, then the file.
@@ -8,6 +9,7 @@
 //   bit 15: the decimal separator is "," instead of "."
 // The file lives in memory (memfd), so the fuzzer writes nothing to disk.
 
+#include <libxml/parser.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,11 +28,13 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "fuzz/checks.h"
 #include "plot/scene.h"
+#include "plot/scene_texts.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
@@ -106,6 +110,17 @@ const FitState& PreviousFit() {
         return state;
     }();
     return fit;
+}
+
+// What an SVG viewer's XML reader makes of the picture: a document, or a
+// refusal. Nothing is fetched from the network, and nothing is printed.
+bool IsWellFormedXml(const std::string& text) {
+    xmlDocPtr document =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "plot.svg", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (document == nullptr) return false;
+    xmlFreeDoc(document);
+    return true;
 }
 
 // Two reads of the same bytes, one with records in place and one field by
@@ -252,7 +267,9 @@ void CheckPicture(const FitState& s, char separator) {
             // Texts 0 and 1 are the title and the line naming the file.
             if (i > 1) REQUIRE(!HasNonFiniteText(text.text));
         }
-        REQUIRE(IsUtf8(plot::RenderSvg(scene)));
+        const std::string svg = plot::RenderSvg(scene);
+        REQUIRE(IsUtf8(svg));
+        REQUIRE(IsWellFormedXml(svg));
     }
     const std::string table = plot::TableText(*fit, {}, separator);
     REQUIRE(IsUtf8(table) && !HasNonFiniteText(table.substr(table.find('\n'))));
@@ -327,10 +344,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         REQUIRE(again == state);
         // The warning of lost digits, if any, is one line of UTF-8.
-        const Diagnosis warning = LostDigitsWarning(run);
-        REQUIRE(warning.ok() || warning.problem == Problem::DigitsLost);
-        if (!warning.ok()) {
-            const std::string text = MessageText(warning);
+        if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state)) {
+            const std::string text = MessageText(*warning);
             REQUIRE(IsUtf8(text) && text.find('\n') == std::string::npos);
         }
     } else {

@@ -1,7 +1,6 @@
 #include "plot/picture_file.h"
 
-#include "engine/message.h"
-#include "engine/problems.h"
+#include "problems/problem_hook.h"
 #include "report/file_replacement.h"
 
 namespace polyfit::plot {
@@ -9,7 +8,7 @@ namespace polyfit::plot {
 bool WritePicture(const std::string& path, const std::string& bytes, const std::string& input) {
     const Problem problem = ReplaceFile(path, bytes, input);
     if (problem == Problem::None) return true;
-    ShowMessage(MessageText(Diagnosis::Of(problem, path, WrittenFile::Picture)));
+    RaiseProblem(Diagnosis::Of(problem, path, WrittenFile::Picture));
     return false;
 }
 

@@ -8,7 +8,7 @@
 namespace polyfit::plot {
 
 // Replaces `path` by `bytes`, refusing the file `input` names. On failure it
-// shows the cause in Greek through ShowMessage and returns false.
+// raises the cause through RaiseProblem and returns false.
 bool WritePicture(const std::string& path, const std::string& bytes, const std::string& input);
 
 }  // namespace polyfit::plot

@@ -88,7 +88,22 @@ struct Panel {
     AxisTicks x, y;  // the data ranges the frame spans
 };
 
+// What every painter draws alike beyond the shapes' own colours and widths,
+// so that the SVG and the screen cannot drift apart.
+struct Style {
+    Color background{255, 255, 255};
+    Color frame{160, 160, 160};  // the panels' edges
+    double frameWidth = 1.0;
+    double markerEdgeWidth = 0.6;
+    double dashOn = 5.0;  // units of a dashed line drawn, then left out
+    double dashOff = 4.0;
+    // In order of preference, then any sans-serif font. The layout measures
+    // the texts in the first.
+    std::vector<std::string> fonts = {"DejaVu Sans", "Verdana"};
+};
+
 struct Scene {
+    Style style;
     double width = 0.0;
     double height = 0.0;
     std::vector<Panel> panels;
@@ -103,16 +118,6 @@ struct Scene {
 // 320 × 240 (a smaller surface gets a picture of that size). separator: the
 // decimal separator of every label.
 Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator);
-
-// The model with its fitted coefficients, each rounded to the digits its
-// standard deviation supports: "dx = 1.02 + 2.61·X − 0.870·X²".
-std::string ModelText(const FitSnapshot& fit, char separator);
-
-// Which fit the picture shows: file, terms, n and σ0.
-std::string FitSummaryText(const FitSnapshot& fit, char separator);
-
-// What hovering over observation `observation` (1 … n) shows, one item a line.
-std::string ObservationText(const FitSnapshot& fit, int observation, char separator);
 
 // The observation whose marker lies nearest to `p` within `reach` units, or 0.
 int ObservationAt(const Scene& scene, Point p, double reach);

@@ -45,6 +45,11 @@ std::optional<FitSnapshot> TakeSnapshot(const FitState& state) {
         fit.residual[i] = state.Residuals(o);
         fit.fitted[i] = ModelValue(fit, fit.x[i], fit.y[i]);
     }
+    if (state.SigmaColumn && state.ObservationSigmas.size() == n) {
+        fit.sigma.resize(n);
+        for (std::size_t i = 0; i < n; ++i) fit.sigma[i] = state.ObservationSigmas(i + 1);
+        fit.chiSquare = stats::ChiSquareOf(state);
+    }
     fit.byX.resize(n);
     std::iota(fit.byX.begin(), fit.byX.end(), 0);
     std::stable_sort(fit.byX.begin(), fit.byX.end(),

@@ -12,6 +12,7 @@
 #include "engine/fit_state.h"
 #include "engine/one_based.h"
 #include "engine/terms.h"
+#include "stats/chi_square.h"
 
 namespace polyfit::plot {
 
@@ -25,6 +26,10 @@ struct FitSnapshot {
     double sigma0 = 0.0;
     // Index i holds observation i + 1.
     std::vector<double> x, y, observed, fitted, residual;
+    // The file's σ of each observation, empty when it gave none; and with
+    // them, what χ² says of the fit.
+    std::vector<double> sigma;
+    std::optional<stats::ChiSquare> chiSquare;
     // The observations' indexes in ascending X, for the curve.
     std::vector<int> byX;
 

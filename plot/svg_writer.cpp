@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+
+#include "engine/text_encoding.h"
 
 #include "engine/number_conversion.h"
 
@@ -26,8 +29,20 @@ std::string ColorText(Color c) {
     return buffer;
 }
 
+// Whether XML allows the character at all: tab, line feed and carriage
+// return of the controls, no surrogate, and not the two non-characters
+// U+FFFE and U+FFFF.
+bool AllowedInXml(char32_t cp) {
+    if (cp < 0x20) return cp == '\t' || cp == '\n' || cp == '\r';
+    return (cp < 0xD800 || cp > 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF && cp <= 0x10FFFF;
+}
+
+// Every text and attribute value goes through here, so that no title or file
+// name can make the picture unreadable as XML: what XML forbids, or what is
+// not UTF-8 at all, becomes U+FFFD, as a reader shows an unknown character.
 void AppendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -41,15 +56,30 @@ void AppendEscaped(std::string& out, const std::string& text) {
             case '"':
                 out += "&quot;";
                 break;
-            default:
-                // The scene's texts are valid UTF-8; XML forbids the other
-                // control characters outright.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                    out += ' ';
-                } else {
-                    out += c;
+            case '\r':
+                // Allowed, but a reader makes it a line feed.
+                out += ' ';
+                break;
+            default: {
+                const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(c));
+                const std::string_view sequence = std::string_view(text).substr(i, length);
+                const bool valid = (length > 1 || static_cast<unsigned char>(c) < 0x80) &&
+                                   sequence.size() == length && IsValidUtf8(sequence);
+                if (!valid) {
+                    out += "\uFFFD";
+                    ++i;
+                    continue;
                 }
+                if (AllowedInXml(CodePointAt(sequence, 0))) {
+                    out.append(sequence);
+                } else {
+                    out += "\uFFFD";
+                }
+                i += length;
+                continue;
+            }
         }
+        ++i;
     }
 }
 
@@ -61,12 +91,18 @@ void AppendAttribute(std::string& out, const char* name, double value) {
     out += '"';
 }
 
-void AppendPolyline(std::string& out, const Polyline& line) {
+void AppendPolyline(std::string& out, const Polyline& line, const Style& style) {
     out += "<polyline class=\"";
     out += line.role;
     out += "\" fill=\"none\" stroke=\"" + ColorText(line.color) + "\"";
     AppendAttribute(out, "stroke-width", line.width);
-    if (line.stroke == Stroke::Dashed) out += " stroke-dasharray=\"5 4\"";
+    if (line.stroke == Stroke::Dashed) {
+        out += " stroke-dasharray=\"";
+        AppendNumber(out, style.dashOn);
+        out += ' ';
+        AppendNumber(out, style.dashOff);
+        out += '"';
+    }
     out += " points=\"";
     bool first = true;
     for (const Point& p : line.points) {
@@ -95,21 +131,26 @@ std::string RenderSvg(const Scene& scene) {
     AppendNumber(out, scene.width);
     out += ' ';
     AppendNumber(out, scene.height);
-    out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += "\" font-family=\"";
+    for (const std::string& font : scene.style.fonts) out += font + ", ";
+    out += "sans-serif\">\n";
+    const std::string background = ColorText(scene.style.background);
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + background + "\"/>\n";
     for (const Panel& panel : scene.panels) {
-        out += "<rect class=\"panel " + panel.role + "\" fill=\"#ffffff\"";
+        out += "<rect class=\"panel " + panel.role + "\" fill=\"" + background + "\"";
         AppendAttribute(out, "x", panel.frame.left);
         AppendAttribute(out, "y", panel.frame.top);
         AppendAttribute(out, "width", panel.frame.width);
         AppendAttribute(out, "height", panel.frame.height);
         out += "/>\n";
     }
-    for (const Polyline& line : scene.lines) AppendPolyline(out, line);
+    for (const Polyline& line : scene.lines) AppendPolyline(out, line, scene.style);
     for (const MarkerSet& set : scene.markers) {
         out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
         AppendAttribute(out, "fill-opacity", set.opacity);
-        out += " stroke=\"" + ColorText(set.edge) + "\" stroke-width=\"0.6\">\n";
+        out += " stroke=\"" + ColorText(set.edge) + "\"";
+        AppendAttribute(out, "stroke-width", scene.style.markerEdgeWidth);
+        out += ">\n";
         for (const Marker& m : set.markers) {
             out += "<circle";
             AppendAttribute(out, "cx", m.at.x);
@@ -119,9 +160,10 @@ std::string RenderSvg(const Scene& scene) {
         }
         out += "</g>\n";
     }
-    for (const Polyline& line : scene.overlays) AppendPolyline(out, line);
+    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
     for (const Panel& panel : scene.panels) {
-        out += "<rect fill=\"none\" stroke=\"#a0a0a0\"";
+        out += "<rect fill=\"none\" stroke=\"" + ColorText(scene.style.frame) + "\"";
+        AppendAttribute(out, "stroke-width", scene.style.frameWidth);
         AppendAttribute(out, "x", panel.frame.left);
         AppendAttribute(out, "y", panel.frame.top);
         AppendAttribute(out, "width", panel.frame.width);

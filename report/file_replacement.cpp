@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace polyfit {
 
@@ -88,7 +92,24 @@ class Descriptor {
 // path; more means a loop.
 constexpr int kMaxLinks = 40;
 
-std::optional<fs::path> FollowLinks(fs::path path) {
+// In a folder anyone may write but only owners may delete from (the sticky
+// bit, as on /tmp), anyone may plant a link under the name the user is about
+// to write, aimed at one of the user's own files. The kernel follows such a
+// link only for its owner or the folder's owner (fs.protected_symlinks), but
+// never sees these links: they are followed here. The same rule applies.
+bool PlantedByAnother(const fs::path& link, const struct stat& linkStatus) {
+    fs::path folder = link.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+    return shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != st.st_uid;
+}
+
+// Empty when a link on the way is refused: a loop, or a link planted by
+// another user (`planted` tells which).
+std::optional<fs::path> FollowLinks(fs::path path, bool& planted) {
+    planted = false;
     for (int followed = 0;; ++followed) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
@@ -96,6 +117,10 @@ std::optional<fs::path> FollowLinks(fs::path path) {
             return path;
         }
         if (!S_ISLNK(st.st_mode)) return path;
+        if (PlantedByAnother(path, st)) {
+            planted = true;
+            return std::nullopt;
+        }
         if (followed == kMaxLinks) return std::nullopt;
         std::error_code ec;
         const fs::path next = fs::read_symlink(path, ec);
@@ -122,11 +147,14 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
     }
     if (S_ISDIR(st.st_mode)) return Problem::ReportIsFolder;
     if (!S_ISREG(st.st_mode)) return Problem::ReportNotAFile;
-    // The files are compared, not their names: "./a.txt", "a.txt" and a hard
-    // link to it are all the observations.
+    // The files are compared, not their names: "./a.txt", "a.txt", a hard
+    // link to it and the standard input it was read from are all the
+    // observations. "-" names no file; the descriptor it stands for does.
     struct stat in {};
-    if (!input.empty() && ::stat(input.c_str(), &in) == 0 && in.st_dev == st.st_dev &&
-        in.st_ino == st.st_ino) {
+    const int found = input == kStandardInput ? ::fstat(STDIN_FILENO, &in)
+                      : input.empty()         ? -1
+                                              : ::stat(input.c_str(), &in);
+    if (found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
         return Problem::ReportIsInput;
     }
     target.old = st;
@@ -174,11 +202,81 @@ void KeepOwnerAndMode(int fd, const std::optional<struct stat>& old) {
     [[maybe_unused]] const int ignored = ::fchmod(fd, old->st_mode & 07777);
 }
 
-// Writes the bytes, keeps owner and mode and flushes them to the disk: until
-// fsync returns, a power cut may leave the new name on an empty file.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The rights of the owning group in an access list as the kernel stores it:
+// a version word, then entries of tag, permissions and id. -1 when the list
+// has none.
+int GroupRightsInAccessList(std::string_view list) {
+    constexpr std::size_t kHeader = 4, kEntry = 8;
+    constexpr unsigned kGroupObject = 0x04;
+    for (std::size_t at = kHeader; at + kEntry <= list.size(); at += kEntry) {
+        const auto half = [&](std::size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(list[at + k])) |
+                   static_cast<unsigned>(static_cast<unsigned char>(list[at + k + 1])) << 8;
+        };
+        if (half(0) == kGroupObject) return static_cast<int>(half(2) & 07);
+    }
+    return -1;
+}
+
+std::string Attribute(const char* file, const char* name) {
+    for (;;) {
+        const ssize_t size = ::getxattr(file, name, nullptr, 0);
+        if (size < 0) return {};
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::getxattr(file, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) return {};  // ERANGE: it grew meanwhile
+    }
+}
+
+// A replaced file keeps its access list (the named users and groups an
+// owner gave rights to) and the other extended attributes the user may set,
+// as careful editors do: the mode alone would give the owning group the
+// list's mask, often more than it had. Where the list cannot be set, the
+// group gets no more than the list gave it. What the user may not set (the
+// security labels of another user's file, say) is left as the new file got
+// it.
+void KeepAttributes(int fd, const Target& target) {
+    if (!target.old) return;
+    const char* const file = target.path.c_str();
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::listxattr(file, nullptr, 0);
+        if (size <= 0) return;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(file, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return;
+    }
+    for (std::size_t at = 0; at < names.size();) {
+        const char* const name = names.data() + at;
+        at += std::string_view(name).size() + 1;
+        const std::string value = Attribute(file, name);
+        const bool set = ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
+        if (set || std::string_view(name) != kAccessList) continue;
+        const int group = GroupRightsInAccessList(value);
+        if (group < 0) continue;
+        const mode_t mode = target.old->st_mode & 07777;
+        [[maybe_unused]] const int ignored =
+            ::fchmod(fd, (mode & ~mode_t{070}) | (mode & static_cast<mode_t>(group << 3)));
+    }
+}
+
+// Writes the bytes, keeps owner, mode and attributes and flushes them to the
+// disk: until fsync returns, a power cut may leave the new name on an empty
+// file.
 Problem Fill(int fd, const std::string& bytes, const Target& target) {
     if (Problem p = WriteAll(fd, bytes); p != Problem::None) return p;
     KeepOwnerAndMode(fd, target.old);
+    KeepAttributes(fd, target);
     if (::fsync(fd) != 0) return ProblemOfErrno(errno);
     return Problem::None;
 }
@@ -283,15 +381,18 @@ Problem ReplaceNamed(int folder, const Target& target, const std::string& bytes)
 Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
                     NewFileWay way) {
     if (path.empty()) return Problem::ReportPathEmpty;
-    const std::optional<fs::path> followed = FollowLinks(fs::path(path));
-    if (!followed) return Problem::ReportLinkLoop;
+    bool planted = false;
+    const std::optional<fs::path> followed = FollowLinks(fs::path(path), planted);
+    if (!followed) return planted ? Problem::ReportLinkOfAnother : Problem::ReportLinkLoop;
     Target target;
     if (Problem p = CheckTarget(*followed, input, target); p != Problem::None) return p;
 
     fs::path folder = target.path.parent_path();
     if (folder.empty()) folder = ".";
+    // A folder deleted while it is open (the working folder of a shell that
+    // stayed in it) still answers stat, with no link left to it.
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) {
         return Problem::ReportFolderMissing;
     }
     if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
@@ -311,5 +412,7 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     if (problem == Problem::None && syncable) ::fsync(dir.get());
     return problem;
 }
+
+void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace polyfit

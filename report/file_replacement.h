@@ -30,4 +30,10 @@ enum class NewFileWay { Unnamed, Named };
 Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
                     NewFileWay way = NewFileWay::Unnamed);
 
+// A write past the file size limit (ulimit -f) kills the process with
+// SIGXFSZ unless the signal is ignored; ignored, the write fails with EFBIG,
+// which ReplaceFile reports with the old file kept. Each program calls this
+// once, before its first write.
+void LetWritesPastTheSizeLimitFail();
+
 }  // namespace polyfit

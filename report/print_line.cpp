@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/text_encoding.h"
 #include "report/number_text.h"
 
 namespace polyfit {
 
 namespace {
-
-// Characters, not bytes: every byte of UTF-8 except the continuation bytes
-// begins a character.
-int CharacterCount(std::string_view text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 struct ItemWriter {
     PrintTarget& target;
@@ -40,7 +33,7 @@ void FileTarget::Write(const std::string& text) { WriteChars(text); }
 
 void FileTarget::WriteChars(std::string_view text) {
     text_.append(text);
-    column_ += CharacterCount(text);
+    column_ += static_cast<int>(CharacterCount(text));
 }
 
 void FileTarget::WriteAsciiLine(std::string_view line) {

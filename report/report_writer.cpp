@@ -1,7 +1,6 @@
 #include "report/report_writer.h"
 
-#include "engine/message.h"
-#include "engine/problems.h"
+#include "problems/problem_hook.h"
 #include "report/file_replacement.h"
 #include "report/number_text.h"
 #include "report/print_line.h"
@@ -57,7 +56,7 @@ bool WriteReport(const FitState& state, char separator) {
     const Problem problem =
         ReplaceFile(state.OutputPath, RenderReport(state, separator), state.InputPath);
     if (problem == Problem::None) return true;
-    ShowMessage(MessageText(Diagnosis::Of(problem, state.OutputPath)));
+    RaiseProblem(Diagnosis::Of(problem, state.OutputPath));
     return false;
 }
 

@@ -16,7 +16,7 @@ std::string RenderReport(const FitState& state, char separator);
 // Writes the report of `state` to `state.OutputPath` through ReplaceFile, so
 // that a failure leaves the old file as it was and never a half report, and
 // the file `state.InputPath` names is never overwritten. On failure it shows
-// the cause in Greek through ShowMessage, writes nothing and returns false.
+// raises the cause through RaiseProblem, writes nothing and returns false.
 bool WriteReport(const FitState& state, char separator);
 
 }  // namespace polyfit

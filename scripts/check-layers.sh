@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer above it, or when a layer
 # that must stay on the standard library reaches for Qt. The layers go one
-# way only: app → ui → plot, and report → engine; engine/, report/, plot/,
-# the batch command and the browser page (web/) are Qt-free.
+# way only: app → ui → messages → plot → report and stats → engine →
+# problems; problems/, engine/, stats/, report/, plot/, messages/, the
+# batch command and the browser page (web/) are Qt-free.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #
@@ -32,12 +33,21 @@ forbid() {
   fi
 }
 
-forbid engine "the engine includes a layer above it" "$(layer_include 'report|plot|ui|app')"
+forbid problems "the problems' vocabulary includes a layer above it" \
+  "$(layer_include 'engine|stats|report|plot|messages|ui|app')"
+forbid problems "the problems' vocabulary includes Qt" "$qt_include"
+forbid engine "the engine includes a layer above it" \
+  "$(layer_include 'stats|report|plot|messages|ui|app')"
 forbid engine "the engine includes Qt" "$qt_include"
-forbid report "the report includes a layer above it" "$(layer_include 'plot|ui|app')"
+# stats/ is the one layer below the windows that may use Boost.Math's headers.
+forbid stats "the statistics include a layer above them" "$(layer_include 'report|plot|messages|ui|app')"
+forbid stats "the statistics include Qt" "$qt_include"
+forbid report "the report includes a layer above it" "$(layer_include 'plot|messages|ui|app')"
 forbid report "the report includes Qt" "$qt_include"
-forbid plot "the plot layer includes a layer above it" "$(layer_include 'ui|app')"
+forbid plot "the plot layer includes a layer above it" "$(layer_include 'messages|ui|app')"
 forbid plot "the plot layer includes Qt" "$qt_include"
+forbid messages "the texts include a layer above them" "$(layer_include 'ui|app')"
+forbid messages "the texts include Qt" "$qt_include"
 forbid ui "the windows include the program" "$(layer_include 'app')"
 # The batch command draws its SVG with plot/, which is Qt-free.
 forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'ui')"

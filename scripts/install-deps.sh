@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
-  librsvg2-bin gzip
+  librsvg2-bin gzip acl libxml2-dev
   desktop-file-utils appstream groff-base dpkg-dev file
   emscripten nodejs chromium chromium-driver
 )

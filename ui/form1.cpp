@@ -14,12 +14,13 @@
 
 #include "engine/adjustment.h"
 #include "engine/condition.h"
-#include "engine/message.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -105,6 +106,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
+    SetUpKeyboard(*this);
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
@@ -169,7 +171,7 @@ void Form1::OpenInputFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // What the dialog never hands over gets the message a run would give it.
     if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
-        ShowMessage(MessageText(refusal));
+        ShowMessage(refusal);
         return;
     }
     CommonDialog1.Take(absolute, FileRole::Input);
@@ -183,11 +185,11 @@ void Form1::ChooseOutputFile() {
 void Form1::Compute() {
     std::int16_t u = CountSelectedTerms(state_);
     if (u == 0) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoTermSelected)));
+        ShowMessage(Diagnosis::Of(Problem::NoTermSelected));
         return;
     }
     if (!state_.InputChosen()) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoInputChosen)));
+        ShowMessage(Diagnosis::Of(Problem::NoInputChosen));
         return;
     }
     // A refused run has shown its own message and left the previous results
@@ -205,7 +207,8 @@ void Form1::Compute() {
         lastRunRefused_ = true;
         if (plotWindow_) plotWindow_->NoteRefusedRun();
     }
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
+        ShowWarning(*warning);
 }
 
 void Form1::ShowResults() {
@@ -220,7 +223,7 @@ void Form1::WriteReportFile() {
     if (state_.OutputChosen()) {
         WriteReport(state_, separator_);
     } else {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoOutputChosen)));
+        ShowMessage(Diagnosis::Of(Problem::NoOutputChosen));
     }
 }
 
@@ -248,7 +251,7 @@ void Form1::ListResiduals() {
 
 void Form1::ShowPlot() {
     if (!lastFit_) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::NoFitToPlot)));
+        ShowMessage(Diagnosis::Of(Problem::NoFitToPlot));
         return;
     }
     if (!plotWindow_) {

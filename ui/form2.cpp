@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "report/print_line.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -29,10 +30,14 @@ Form2::Form2(char separator) : TextSurface(separator, /*persistentDrawing=*/true
     Command1->setFont(ControlFont());
     Command1->setGeometry(TwipsRect(*this, 7680, 2520, 1335, 375));
     connect(Command1, &QPushButton::clicked, this, [this] { hide(); });
+    SetUpKeyboard(*this);
 }
 
 void Form2::PrintHelpText() {
     for (std::string_view line : kHelpLines) {
+        PrintLine(*this, {std::string(line)}, true);
+    }
+    for (std::string_view line : kSigmaHelpLines) {
         PrintLine(*this, {std::string(line)}, true);
     }
 }

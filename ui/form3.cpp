@@ -1,6 +1,7 @@
 #include "ui/form3.h"
 
 #include "report/residual_listing.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
 
@@ -23,6 +24,7 @@ Form3::Form3(char separator, std::function<void()> onReturn)
             onReturn_();
         }
     });
+    SetUpKeyboard(*this);
 }
 
 void Form3::ListResiduals(const FitState& state) {

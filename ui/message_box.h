@@ -1,14 +1,26 @@
 #pragma once
 
-// The modal message box that the program installs as the message hook: the
-// text, one OK button and the application's name as caption.
+// The modal message boxes that the program installs as the message hooks:
+// the text, one OK button and the application's name as caption; a warning
+// has the warning icon.
 
 #include <string>
 
-#include "engine/message.h"
+#include "messages/message.h"
 
 namespace polyfit::ui {
 
 void ShowMessageBox(const std::string& text);
+void ShowWarningBox(const std::string& text);
+
+// Installs both boxes for as long as it lives.
+class MessageBoxes {
+  public:
+    MessageBoxes() : messages_(ShowMessageBox), warnings_(ShowWarningBox) {}
+
+  private:
+    ScopedMessageHook messages_;
+    ScopedWarningHook warnings_;
+};
 
 }  // namespace polyfit::ui

@@ -18,11 +18,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "engine/message.h"
 #include "engine/problems.h"
+#include "messages/message.h"
 #include "plot/picture_file.h"
+#include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
+#include "ui/keyboard.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
@@ -177,6 +179,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    SetUpKeyboard(*this);
 
     const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -249,7 +252,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
     if (!fit_) return false;
     const std::optional<PictureType> type = TypeOfName(path);
     if (!type) {
-        ShowMessage(MessageText(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString())));
+        ShowMessage(Diagnosis::Of(Problem::PictureTypeUnknown, path.toStdString()));
         return false;
     }
     std::string bytes;

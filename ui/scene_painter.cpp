@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStringList>
 
 #include "ui/twips.h"
 
@@ -28,18 +29,19 @@ bool IsRaster(const QPainter& painter) {
     return type == QInternal::Image || type == QInternal::Widget || type == QInternal::Pixmap;
 }
 
-void DrawMarker(QPainter& painter, const plot::MarkerSet& set, QPointF at, double scale) {
+void DrawMarker(QPainter& painter, const plot::MarkerSet& set, const plot::Style& style,
+                QPointF at, double scale) {
     QColor fill = ToQColor(set.fill);
     fill.setAlphaF(static_cast<float>(set.opacity));
     painter.setBrush(fill);
-    painter.setPen(QPen(ToQColor(set.edge), 0.6 * scale));
+    painter.setPen(QPen(ToQColor(set.edge), style.markerEdgeWidth * scale));
     painter.drawEllipse(at, set.radius * scale, set.radius * scale);
 }
 
 // Stamps the marker at device pixels. Markers that would land on the same
 // pixel as one stamped already are drawn once: they cover each other
 // exactly.
-void StampMarkers(QPainter& painter, const plot::MarkerSet& set) {
+void StampMarkers(QPainter& painter, const plot::MarkerSet& set, const plot::Style& style) {
     const QTransform transform = painter.transform();
     const double scale = std::sqrt(std::fabs(transform.determinant()));
     const double ratio = painter.device()->devicePixelRatioF();
@@ -51,7 +53,7 @@ void StampMarkers(QPainter& painter, const plot::MarkerSet& set) {
     {
         QPainter marker(&stamp);
         marker.setRenderHint(QPainter::Antialiasing, true);
-        DrawMarker(marker, set, QPointF(side / 2.0, side / 2.0), scale);
+        DrawMarker(marker, set, style, QPointF(side / 2.0, side / 2.0), scale);
     }
     const int width = painter.device()->width();
     const int height = painter.device()->height();
@@ -72,13 +74,13 @@ void StampMarkers(QPainter& painter, const plot::MarkerSet& set) {
     painter.restore();
 }
 
-void PaintLine(QPainter& painter, const plot::Polyline& line) {
+void PaintLine(QPainter& painter, const plot::Polyline& line, const plot::Style& style) {
     QPen pen(ToQColor(line.color), line.width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::RoundJoin);
     if (line.stroke == plot::Stroke::Dashed) {
-        // The SVG's 5 units on, 4 off; Qt counts in pen widths.
-        pen.setDashPattern({5.0 / line.width, 4.0 / line.width});
+        // Qt counts the dashes in pen widths.
+        pen.setDashPattern({style.dashOn / line.width, style.dashOff / line.width});
     }
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -101,8 +103,11 @@ void PaintLine(QPainter& painter, const plot::Polyline& line) {
     painter.drawPolyline(points);
 }
 
-void PaintText(QPainter& painter, const plot::Text& text) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+void PaintText(QPainter& painter, const plot::Text& text, const plot::Style& style) {
+    QStringList families;
+    for (const std::string& family : style.fonts) families << ToQString(family);
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, static_cast<int>(text.size + 0.5)));
     font.setBold(text.bold);
@@ -126,29 +131,30 @@ void PaintScene(QPainter& painter, const plot::Scene& scene) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.fillRect(QRectF(0, 0, scene.width, scene.height), Qt::white);
+    const plot::Style& style = scene.style;
+    painter.fillRect(QRectF(0, 0, scene.width, scene.height), ToQColor(style.background));
 
-    for (const plot::Polyline& line : scene.lines) PaintLine(painter, line);
+    for (const plot::Polyline& line : scene.lines) PaintLine(painter, line, style);
 
     for (const plot::MarkerSet& set : scene.markers) {
         if (set.markers.size() > kStampedMarkers && IsRaster(painter)) {
-            StampMarkers(painter, set);
+            StampMarkers(painter, set, style);
             continue;
         }
         for (const plot::Marker& m : set.markers) {
-            DrawMarker(painter, set, QPointF(m.at.x, m.at.y), 1.0);
+            DrawMarker(painter, set, style, QPointF(m.at.x, m.at.y), 1.0);
         }
     }
 
-    for (const plot::Polyline& line : scene.overlays) PaintLine(painter, line);
+    for (const plot::Polyline& line : scene.overlays) PaintLine(painter, line, style);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(160, 160, 160), 1.0));
+    painter.setPen(QPen(ToQColor(style.frame), style.frameWidth));
     for (const plot::Panel& panel : scene.panels) {
         painter.drawRect(
             QRectF(panel.frame.left, panel.frame.top, panel.frame.width, panel.frame.height));
     }
-    for (const plot::Text& text : scene.texts) PaintText(painter, text);
+    for (const plot::Text& text : scene.texts) PaintText(painter, text, style);
     painter.restore();
 }
 

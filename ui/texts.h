@@ -2,7 +2,7 @@
 
 // The captions and fixed texts of the windows, each exactly as it must read,
 // leading spaces included; their refusals are problem codes, whose texts come
-// from MessageText. The notice is the only one whose wording is ours to change.
+// from messages/. The notice is the only one whose wording is ours to change.
 
 #include <array>
 #include <string_view>
@@ -46,6 +46,17 @@ inline constexpr std::array<std::string_view, 21> kHelpLines = {
     "       .............",
     "       Xn, Yn, dxyn",
     "       999, 0, 0",
+    " ==========================================",
+};
+
+// The σ column, shown after the help text's own lines.
+inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
+    " ---> Με τυπικές αποκλίσεις σ των μετρήσεων: «, σ» μετά το Iopt",
+    "       Iopt, σ",
+    "       X1, dx1, σ1   (Iopt=2: X1, Y1, dxy1, σ1)",
+    "       ........",
+    "       Xn, dxn, σn",
+    "       999, 0, 0   (Iopt=2: 999, 0, 0, 0)",
     " ==========================================",
 };
 

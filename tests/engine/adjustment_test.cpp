@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/condition.h"
 #include "engine/observation_file.h"
 #include "engine/packed_solver.h"
 
@@ -171,10 +172,12 @@ FitState PlainRun(FitState s, const std::vector<int>& terms) {
             }
         }
     }
+    const PackedMatrix normal = s.NormalMatrix;
     s.SolverMode = 3;
     SolverStatus status = kSolverDone;
     SolvePackedSystem(s, u, s.SolverMode, status);
     EXPECT_EQ(status, kSolverDone);
+    NoteCondition(s, normal, u);
     double sum = 0.0;
     for (int o = 1; o <= n; ++o) {
         s.ObservationIndex = o;

@@ -110,10 +110,11 @@ TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
     const Diagnosis run = RunAdjustment(state, u);
     ASSERT_TRUE(run.ok()) << MessageText(run);
     EXPECT_TRUE(messages.texts().empty()) << "the run itself warns of nothing";
-    EXPECT_GE(run.condition, c.lowest);
-    EXPECT_LE(run.condition, c.highest);
+    EXPECT_GE(state.ConditionNumber, c.lowest);
+    EXPECT_LE(state.ConditionNumber, c.highest);
 
-    WarnOfLostDigits(run);
+    if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))
+        ShowWarning(*warning);
     if (c.digits == nullptr) {
         EXPECT_TRUE(messages.texts().empty()) << messages.texts()[0];
         return;
@@ -128,11 +129,14 @@ TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
 INSTANTIATE_TEST_SUITE_P(Files, ConditionOfARun, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refused run leaves an earlier run's results, whose warning was given
+// after that run.
 TEST(LostDigits, a_refused_run_or_one_without_a_condition_warns_of_nothing) {
-    Diagnosis refused = Diagnosis::Of(Problem::SingularSystem);
-    refused.condition = 1e12;
-    EXPECT_TRUE(LostDigitsWarning(refused).ok());
-    EXPECT_TRUE(LostDigitsWarning(Diagnosis{}).ok());
+    FitState earlier;
+    earlier.ConditionNumber = 1e12;
+    EXPECT_TRUE(LostDigits(Diagnosis{}, earlier).has_value());
+    EXPECT_FALSE(LostDigits(Diagnosis::Of(Problem::SingularSystem), earlier).has_value());
+    EXPECT_FALSE(LostDigits(Diagnosis{}, FitState{}).has_value());
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in engine report plot ui app; do
+  for layer in problems engine stats report plot messages ui app; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in engine report plot ui app; do
+  for layer in problems engine stats report plot messages ui app; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -36,13 +36,24 @@ allowed=(
   'engine/planted.h|#include "engine/fit_state.h"'
   'engine/planted.h|// #include "ui/form1.h" is never needed here'
   'engine/planted.h|#include <vector>'
+  'problems/planted.h|#include <functional>'
+  'engine/planted.h|#include "problems/diagnosis.h"'
   'report/planted.h|#include "engine/fit_state.h"'
   'plot/planted.h|#include "engine/fit_state.h"'
+  'stats/planted.h|#include "engine/fit_state.h"'
+  'plot/planted.h|#include "stats/planted.h"'
+  'messages/planted.h|#include "plot/planted.h"'
+  'messages/planted.h|#include "engine/fit_state.h"'
+  'ui/planted.h|#include "messages/message.h"'
   'ui/planted.h|#include "plot/planted.h"'
   'ui/planted.h|#include <QWidget>'
   'app/planted.h|#include "ui/form1.h"'
 )
 forbidden=(
+  'problems/planted.h|#include "engine/fit_state.h"'
+  'problems/planted.h|#include "messages/message.h"'
+  'problems/planted.h|#include <QString>'
+  'engine/planted.h|#include "messages/message_text.h"'
   'engine/planted.h|#include "report/report_writer.h"'
   'engine/planted.h|#include "ui/form1.h"'
   'engine/planted.h|  #  include <app/main.h>'
@@ -53,11 +64,19 @@ forbidden=(
   'report/planted.h|#include "app/planted.h"'
   'report/planted.h|#include "plot/planted.h"'
   'report/planted.h|#include <QtCore/QString>'
+  'report/planted.h|#include "messages/message.h"'
+  'plot/planted.h|#include "messages/planted.h"'
   'plot/planted.h|#include "ui/form1.h"'
   'plot/planted.h|#include "app/planted.h"'
   'plot/planted.h|#include <QPainter>'
   'plot/planted.h|#include <qglobal.h>'
+  'messages/planted.h|#include "ui/form1.h"'
+  'messages/planted.h|#include "app/planted.h"'
+  'messages/planted.h|#include <QString>'
   'ui/planted.h|#include "app/planted.h"'
+  'engine/planted.h|#include "stats/planted.h"'
+  'stats/planted.h|#include "plot/planted.h"'
+  'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'
   'app/polyfit_batch.cpp|#include <QCoreApplication>'
 )

@@ -145,5 +145,21 @@ TEST_P(SpecialInputTest, is_refused_at_once_naming_the_path) {
 INSTANTIATE_TEST_SUITE_P(Inputs, SpecialInputTest, ::testing::ValuesIn(kSpecials),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With standard input closed the file is opened as descriptor 0, which the
+// reader must close like any other: left open, a window process would keep
+// the file (and the USB stick it is on) busy.
+TEST(InputFile, opened_as_descriptor_zero_is_closed_after_the_read) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("obs.txt", "T\n1\n1, 1\n2, 3\n999, 0\n");
+    const testing::ChildEnd child = testing::RunInChild([&] {
+        ::close(STDIN_FILENO);
+        ObservationData data;
+        const bool read = ReadObservationFile(path, data).ok();
+        const bool open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+        return std::string(read ? "read" : "refused") + (open ? ", still open" : ", closed");
+    });
+    EXPECT_EQ(child.sent, "read, closed");
+}
+
 }  // namespace
 }  // namespace polyfit

@@ -141,6 +141,21 @@ TEST_P(TooSmallTest, is_refused_as_too_small_naming_the_term) {
 INSTANTIATE_TEST_SUITE_P(Files, TooSmallTest, ::testing::ValuesIn(kTooSmall),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The residuals' squares underflow: the deviations were printed 9 % off, or
+// as 0, without a word.
+TEST(TooSmall, observed_values_whose_residuals_square_to_nothing_are_refused) {
+    ScratchFolder folder;
+    FitState state = FittedState(folder);
+    for (const char* bytes : {"T\n1\n1, 1e-160\n2, 2e-160\n3, 3.1e-160\n999, 0\n",
+                              "T\n1\n1, 1e-162\n2, 2e-162\n3, 3.1e-162\n999, 0\n",
+                              "T\n2\n1, 0, 1e-170\n2, 1, 2e-170\n3, 0, 3.1e-170\n999, 0, 0\n"}) {
+        const auto run = Compute(state, folder.Write("small.txt", bytes), {1, 2});
+        EXPECT_EQ(run.diagnosis.problem, Problem::ObservedValuesTooSmall) << bytes;
+        EXPECT_EQ(run.messages, std::vector<std::string>{MessageText(run.diagnosis)});
+        EXPECT_TRUE(state == run.before);
+    }
+}
+
 TEST(TooSmall, small_values_whose_squares_stay_normal_are_fitted) {
     ScratchFolder folder;
     FitState state = FittedState(folder);

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "engine/message.h"
+#include "messages/message.h"
 #include "report/report_writer.h"
 #include "tests/limits/limits_support.h"
 

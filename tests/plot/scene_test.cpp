@@ -8,6 +8,7 @@
 #include <map>
 
 #include "plot/scene.h"
+#include "plot/scene_texts.h"
 #include "plot/table_text.h"
 #include "report/number_text.h"
 #include "tests/plot/plot_fixture.h"

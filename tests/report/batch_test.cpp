@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,17 @@ std::string Quoted(const std::string& text) {
 class BatchTest : public TempFolderTest {
   protected:
     // Runs the command with LC_ALL set to `locale`, in the test's folder,
-    // with the file `piped` on a pipe as its standard input, if one is given.
+    // with the file `piped` on a pipe as its standard input, if one is given,
+    // and the file `redirected` as its standard input itself.
     Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C",
-                const std::string& piped = "") {
+                const std::string& piped = "", const std::string& redirected = "") {
         std::string command("cd ");
         command.append(Quoted(folder().string())).append(" && ");
         if (!piped.empty()) command.append("cat ").append(Quoted(piped)).append(" | ");
         command.append("LC_ALL=").append(locale);
         command.append(" ").append(Quoted(POLYFIT_BATCH));
         for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+        if (!redirected.empty()) command.append(" <").append(Quoted(redirected));
         command += " >out.bin 2>err.bin";
         const int raw = std::system(command.c_str());
         Outcome outcome;
@@ -83,6 +86,66 @@ TEST_F(BatchTest, reads_standard_input_as_dash_and_a_pipe_given_as_a_path) {
         const Outcome toFile = Run({"--terms", "A1", input, "--output", "r.txt"}, "C", Input());
         EXPECT_EQ(toFile.status, 0) << input << toFile.err;
         EXPECT_EQ(ReadBytes(folder() / "r.txt"), expected) << input;
+    }
+}
+
+// "-" names no file, but the file behind it is the observations all the same.
+TEST_F(BatchTest, the_file_behind_standard_input_is_never_written) {
+    const fs::path observations = folder() / "obs.svg";
+    fs::copy_file(DataPath("mean_of_three.obs"), observations);
+    const std::string before = ReadBytes(observations);
+    struct Case {
+        std::vector<std::string> args;
+        WrittenFile written;
+    };
+    const std::vector<Case> cases = {
+        {{"--terms", "1", "-", "--output", "obs.svg"}, WrittenFile::Report},
+        {{"--terms", "1", "/dev/stdin", "--output", "obs.svg"}, WrittenFile::Report},
+        {{"--terms", "1", "-", "--output", "r.txt", "--plot", "obs.svg"}, WrittenFile::Picture},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.args, "C", "", observations.string());
+        EXPECT_EQ(o.status, 1) << c.args[2];
+        EXPECT_EQ(o.err,
+                  MessageText(Diagnosis::Of(Problem::ReportIsInput, "obs.svg", c.written)) + "\n");
+        EXPECT_EQ(ReadBytes(observations), before) << c.args[2];
+    }
+}
+
+// A file size limit (ulimit -f) once killed the command with SIGXFSZ and no
+// word; the write now fails like any other, the old file kept.
+TEST_F(BatchTest, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
+    const std::string input = folder().string() + "/many.obs";
+    fs::copy_file(Input(), folder() / "keep.txt");
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << testing::RecordsFile(400);
+    }
+    const std::string command = "cd " + Quoted(folder().string()) + " && ulimit -f 2 && " +
+                                Quoted(POLYFIT_BATCH) + " --terms A1,A2 " + Quoted(input) +
+                                " --output keep.txt 2>err.bin";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadBytes(folder() / "err.bin"),
+              MessageText(Diagnosis::Of(Problem::ReportTooLarge, "keep.txt")) + "\n");
+    EXPECT_EQ(ReadBytes(folder() / "keep.txt"), ReadBytes(Input()));
+}
+
+// A shell left standing in a folder that was deleted: no absolute name, and
+// no file can be made there. The message says the folder is missing.
+TEST_F(BatchTest, a_deleted_working_folder_is_named_as_missing) {
+    const std::string input = Input();
+    for (const bool plot : {false, true}) {
+        std::string command =
+            "cd " + Quoted(folder().string()) + " && mkdir gone && cd gone && rmdir ../gone && " +
+            Quoted(POLYFIT_BATCH) + " --terms A1 " + Quoted(input) + " --output r.txt" +
+            (plot ? " --plot p.svg" : "") + " 2>" + Quoted((folder() / "err.bin").string());
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << "killed";
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder() / "err.bin"),
+                  MessageText(Diagnosis::Of(Problem::ReportFolderMissing, "r.txt")) + "\n");
     }
 }
 
@@ -127,8 +190,9 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     std::int16_t u = CountSelectedTerms(window);
     const Diagnosis run = RunAdjustment(window, u);
     ASSERT_TRUE(run.ok());
-    const std::string warning = MessageText(LostDigitsWarning(run));
-    ASSERT_FALSE(warning.empty());
+    const std::optional<LostDigitsWarning> lost = LostDigits(run, window);
+    ASSERT_TRUE(lost.has_value());
+    const std::string warning = MessageText(*lost);
     const std::string report = RenderReport(window, '.');
 
     const Outcome shown = Run({"--terms", "1,2,5,7,9,11", input});
@@ -141,6 +205,23 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(written.err, warning + "\n");
     EXPECT_EQ(ReadBytes(folder() / "report.txt"), report);
+}
+
+// The σ column of all ones: the fixture's report to the byte, and χ² with
+// its meaning on a line of standard error of its own.
+TEST_F(BatchTest, a_sigma_column_of_ones_keeps_the_report_and_adds_the_chi_square_line) {
+    const std::string input = (folder() / "sigmas.obs").string();
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << "Τρεις μετρήσεις\n1, σ\n1, 1, 1\n2, 2, 1\n3, 3, 1\n999, 0, 0\n";
+    }
+    const Outcome o = Run({"--terms", "A1", input});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadBytes(DataPath("mean_of_three.txt")));
+    EXPECT_EQ(o.err,
+              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το χ²/ν είναι κοντά στο 1: η διασπορά "
+              "των μετρήσεων γύρω από την προσαρμογή συμφωνεί με τις αβεβαιότητες σ που "
+              "δόθηκαν.\n");
 }
 
 TEST_F(BatchTest, a_refused_run_shows_its_message_unchanged_and_writes_nothing) {
@@ -188,6 +269,9 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         {"--terms", "A1", input, "--plot", "fit.png"},
         {"--terms", "A1", input, "--plot", "a.svg", "--plot", "b.svg"},
         {"--terms", "A1", input, "--plot", "same.svg", "--output", "./same.svg"},
+        // The picture on standard output needs the report elsewhere.
+        {"--terms", "A1", input, "--plot", "-"},
+        {"--terms", "A1", input, "--plot", "-", "--output", "-"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -197,6 +281,20 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         EXPECT_EQ(o.out, "") << shown;
         EXPECT_NE(o.err.find("Χρήση: polyfit-batch"), std::string::npos) << shown << o.err;
     }
+}
+
+// "-" as an output is standard output, by the usual convention, and no file
+// named "-" is made.
+TEST_F(BatchTest, a_dash_as_the_report_or_the_picture_is_standard_output) {
+    const std::string report = ReadBytes(DataPath("mean_of_three.txt"));
+    const Outcome o = Run({"--terms", "A1", Input(), "--output", "-"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, report);
+    const Outcome picture = Run({"--terms", "A1", Input(), "--output", "r.txt", "--plot", "-"});
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(picture.out.rfind("<?xml", 0), 0u) << picture.out.substr(0, 40);
+    EXPECT_EQ(ReadBytes(folder() / "r.txt"), report);
+    EXPECT_FALSE(fs::exists(folder() / "-"));
 }
 
 TEST_F(BatchTest, plot_writes_the_windows_picture_as_svg_beside_the_report) {
@@ -224,8 +322,9 @@ TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
     const std::string before = ReadBytes(input);
     const Outcome o = Run({"--terms", "A1", input, "--plot", "./data.svg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err,
-              MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg", WrittenFile::Picture)) + "\n");
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg",
+                                               WrittenFile::Picture)) +
+                         "\n");
     EXPECT_NE(o.err.find("Η εικόνα δεν γράφτηκε"), std::string::npos) << o.err;
     EXPECT_EQ(ReadBytes(input), before);
 

@@ -3,13 +3,16 @@
 
 #include "report/file_replacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,8 +99,7 @@ struct Unwritable {
 
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 
-class UnwritableTargetTest
-    : public ::testing::TestWithParam<std::tuple<NewFileWay, Unwritable>> {};
+class UnwritableTargetTest : public ::testing::TestWithParam<std::tuple<NewFileWay, Unwritable>> {};
 
 TEST_P(UnwritableTargetTest, is_refused_and_kept) {
     const auto [way, c] = GetParam();
@@ -117,8 +119,8 @@ TEST_P(UnwritableTargetTest, is_refused_and_kept) {
             ASSERT_EQ(chown(folder.c_str(), testing::kNobody, testing::kNobody), 0);
             ASSERT_EQ(chown(target.c_str(), testing::kNobody, testing::kNobody), 0);
         }
-        fs::permissions(target, fs::perms::owner_read | fs::perms::group_read |
-                                    fs::perms::others_read);
+        fs::permissions(target,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     const testing::ChildEnd child = testing::RunInChild([&] {
         if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
@@ -135,13 +137,14 @@ const Unwritable kUnwritable[] = {
     {"file_of_another_in_a_folder_open_to_all", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnwritableTargetTest,
-    ::testing::Combine(::testing::Values(NewFileWay::Unnamed, NewFileWay::Named),
-                       ::testing::ValuesIn(kUnwritable)),
-    [](const auto& info) {
-        return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableTargetTest,
+                         ::testing::Combine(::testing::Values(NewFileWay::Unnamed,
+                                                              NewFileWay::Named),
+                                            ::testing::ValuesIn(kUnwritable)),
+                         [](const auto& info) {
+                             return Name(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 TEST_P(FileReplacementTest, root_replacing_a_file_of_another_keeps_its_owner_group_and_mode) {
     if (geteuid() != 0) GTEST_SKIP() << "only root replaces a file of another";
@@ -154,6 +157,57 @@ TEST_P(FileReplacementTest, root_replacing_a_file_of_another_keeps_its_owner_gro
     EXPECT_EQ(after.uid, testing::kNobody);
     EXPECT_EQ(after.gid, testing::kNobody + 1);
     EXPECT_EQ(after.mode, 0640u);
+}
+
+// What `command` prints, run by the shell.
+std::string Output(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The group's bits of a file with an access list are the list's mask: the
+// mode alone would give the owning group what the named user had.
+TEST_P(FileReplacementTest, keeps_the_access_list_and_the_extended_attributes) {
+    const fs::path target = Write("report.txt", kOld);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(std::system(("setfacl -m u:nobody:rw " + target.string()).c_str()), 0)
+        << "setfacl, of Debian's acl, is needed";
+    const std::string note = "checked by the teacher";
+    ASSERT_EQ(setxattr(target.c_str(), "user.note", note.data(), note.size(), 0), 0);
+    const std::string list = Output("getfacl -c " + target.string());
+    ASSERT_NE(list.find("user:nobody:rw-"), std::string::npos) << list;
+    const Stat before = StatOf(target);
+
+    ASSERT_EQ(Replace(target), Problem::None);
+    EXPECT_EQ(ReadBytes(target), kNew);
+    EXPECT_EQ(Output("getfacl -c " + target.string()), list);
+    EXPECT_EQ(StatOf(target).mode, before.mode);
+    char got[64] = {};
+    EXPECT_EQ(getxattr(target.c_str(), "user.note", got, sizeof got),
+              static_cast<ssize_t>(note.size()));
+    EXPECT_EQ(std::string(got), note);
+}
+
+// "-" names no file: the file behind standard input is the observations,
+// however the input was named.
+TEST_P(FileReplacementTest, refuses_the_file_behind_standard_input) {
+    const fs::path target = Write("obs.txt", kOld);
+    for (const char* input : {"-", "/dev/stdin", "/proc/self/fd/0"}) {
+        const testing::ChildEnd child = testing::RunInChild([&] {
+            const int fd = ::open(target.c_str(), O_RDONLY);
+            if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) return std::string("no input");
+            return std::to_string(
+                static_cast<int>(ReplaceFile(target.string(), kNew, input, GetParam())));
+        });
+        EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::ReportIsInput))) << input;
+    }
+    EXPECT_EQ(ReadBytes(target), kOld);
 }
 
 // A link is followed to its end, however far: the links stay links, and the
@@ -228,6 +282,56 @@ TEST_P(FileReplacementTest, a_name_ending_in_a_slash_is_told_so) {
 INSTANTIATE_TEST_SUITE_P(Ways, FileReplacementTest,
                          ::testing::Values(NewFileWay::Unnamed, NewFileWay::Named),
                          [](const auto& info) { return Name(info.param); });
+
+// In a folder open to all with the sticky bit (as /tmp), user B plants a link
+// where user A is about to write, aimed at a file of A's: followed, it would
+// have A overwrite (or create) a file of its own at B's choosing. Only a link
+// of A's own, or of the folder's owner, is followed, as the kernel does.
+TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_followed) {
+    if (geteuid() != 0) GTEST_SKIP() << "two users are needed";
+    TempDir scratch;
+    fs::permissions(scratch.path(), fs::perms::all);
+    const fs::path home = scratch.path() / "a";
+    const fs::path shared = scratch.path() / "shared";
+    fs::create_directory(home);
+    fs::create_directory(shared);
+    const fs::path own = scratch.Write("a/own.txt", kOld);
+    for (const fs::path& p : {home, own}) {
+        ASSERT_EQ(chown(p.c_str(), testing::kSecondUser, testing::kSecondUser), 0);
+    }
+    ASSERT_EQ(chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+
+    const testing::ChildEnd planted = testing::RunInChild([&] {
+        if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
+        const bool made =
+            symlink(own.c_str(), (shared / "report.txt").c_str()) == 0 &&
+            symlink((home / "new.txt").c_str(), (shared / "dangling.txt").c_str()) == 0;
+        return std::string(made ? "planted" : "not planted");
+    });
+    ASSERT_EQ(planted.sent, "planted");
+    fs::create_symlink(home / "by_the_folders_owner.txt", shared / "root.txt");
+
+    const testing::ChildEnd victim = testing::RunInChild([&] {
+        if (!testing::DropRootTo(testing::kSecondUser)) return std::string("cannot become A");
+        if (symlink((home / "mine.txt").c_str(), (shared / "mine.txt").c_str()) != 0)
+            return std::string("no link of A's own");
+        std::string results;
+        for (const char* name : {"report.txt", "dangling.txt", "mine.txt", "root.txt"}) {
+            results +=
+                std::to_string(static_cast<int>(ReplaceFile((shared / name).string(), kNew, ""))) +
+                " ";
+        }
+        return results;
+    });
+    const std::string refused = std::to_string(static_cast<int>(Problem::ReportLinkOfAnother));
+    const std::string none = std::to_string(static_cast<int>(Problem::None));
+    EXPECT_EQ(victim.sent, refused + " " + refused + " " + none + " " + none + " ");
+    EXPECT_EQ(ReadBytes(own), kOld);
+    EXPECT_FALSE(fs::exists(home / "new.txt"));
+    EXPECT_EQ(ReadBytes(home / "mine.txt"), kNew);
+    EXPECT_EQ(ReadBytes(home / "by_the_folders_owner.txt"), kNew);
+}
 
 // That the bytes reach the disk before the rename, and the rename before the
 // call returns, only a power cut could show; no test here can cut the power,

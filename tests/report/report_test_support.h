@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/message.h"
+#include "messages/message.h"
 #include "tests/support/test_support.h"
 
 namespace polyfit {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/message.h"
+#include "messages/message.h"
 #include "engine/problems.h"
 #include "tests/report/report_test_support.h"
 

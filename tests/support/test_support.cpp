@@ -11,7 +11,7 @@
 #include <random>
 
 #include "engine/adjustment.h"
-#include "engine/message.h"
+#include "messages/message.h"
 
 namespace polyfit::testing {
 
@@ -98,12 +98,13 @@ ChildEnd RunInChild(const std::function<std::string()>& body) {
     return end;
 }
 
-bool DropRootToNobody() {
+bool DropRootTo(unsigned id) {
     if (geteuid() != 0) return true;
-    const gid_t group = kNobody;
-    return setgroups(1, &group) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-           setresuid(kNobody, kNobody, kNobody) == 0;
+    const gid_t group = id;
+    return setgroups(1, &group) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0;
 }
+
+bool DropRootToNobody() { return DropRootTo(kNobody); }
 
 ComputeRun Compute(FitState& state, const std::string& path, const std::vector<int>& terms) {
     ComputeRun run;

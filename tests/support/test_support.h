@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "engine/observation_file.h"
 
 namespace polyfit::testing {
@@ -90,8 +91,14 @@ ChildEnd RunInChild(const std::function<std::string()>& body);
 // would hide the fault.
 constexpr unsigned kNobody = 65534;
 
+// A second unprivileged user (and group of the same number), for what one
+// user can do to another.
+constexpr unsigned kSecondUser = 65533;
+
 // As root, becomes nobody for good, group first; as anyone else, stays as it
 // is. False when the change failed.
 bool DropRootToNobody();
+// Likewise, the user and group `id`.
+bool DropRootTo(unsigned id);
 
 }  // namespace polyfit::testing

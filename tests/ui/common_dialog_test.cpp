@@ -220,21 +220,26 @@ TEST(FileDialog, shows_every_column_whole_beside_the_others) {
 }
 
 TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
-    bool seen = false;
-    WhenShown<QMessageBox>([&seen](QMessageBox& box) {
-        seen = true;
-        EXPECT_EQ(box.text(), QStringLiteral(" Βάλε <πρώτα>"));
-        EXPECT_EQ(box.textFormat(), Qt::PlainText);
-        EXPECT_EQ(box.windowTitle(), QStringLiteral("polyfit"));
-        ASSERT_EQ(box.buttons().size(), 1);
-        EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
-        box.buttons().front()->click();
-    });
-    {
-        const ScopedMessageHook boxes(ShowMessageBox);
-        ShowMessage(" Βάλε <πρώτα>");
+    const struct {
+        void (*show)(const std::string&);
+        QMessageBox::Icon icon;
+    } kinds[] = {{ShowMessage, QMessageBox::NoIcon}, {ShowWarning, QMessageBox::Warning}};
+    const MessageBoxes boxes;
+    for (const auto& kind : kinds) {
+        bool seen = false;
+        WhenShown<QMessageBox>([&seen, &kind](QMessageBox& box) {
+            seen = true;
+            EXPECT_EQ(box.text(), QStringLiteral(" Βάλε <πρώτα>"));
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("polyfit"));
+            EXPECT_EQ(box.icon(), kind.icon);
+            ASSERT_EQ(box.buttons().size(), 1);
+            EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
+            box.buttons().front()->click();
+        });
+        kind.show(" Βάλε <πρώτα>");
+        EXPECT_TRUE(seen);
     }
-    EXPECT_TRUE(seen);
 }
 
 }  // namespace

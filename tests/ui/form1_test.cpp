@@ -281,16 +281,22 @@ TEST_P(ComputeResults, warn_of_lost_digits_once_the_labels_show_the_results) {
     ChooseInput(WriteFile("fifth.obs", FifthDegree()));
     Tick({1, 2, 5, 7, 9, 11});
     std::vector<std::string> labelsWhenWarned;
+    std::vector<std::string> warnings;
     {
-        ScopedMessageHook watch([&](const std::string& text) {
-            messages.push_back(text);
+        // A warning, in its own box, and plain words first.
+        ScopedWarningHook watch([&](const std::string& text) {
+            warnings.push_back(text);
             labelsWhenWarned = ResultTexts(f);
         });
         QTest::mouseClick(f.Command3, Qt::LeftButton);
     }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"), std::string::npos)
-        << messages[0];
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Από τα 15 ψηφία των αποτελεσμάτων μόνο τα πρώτα 8 περίπου είναι "
+                                "αξιόπιστα",
+                                0),
+              0u)
+        << warnings[0];
     EXPECT_EQ(labelsWhenWarned, ResultTexts(f));
     EXPECT_NE(Text(f.Label(2)), "0");
 }

@@ -16,7 +16,7 @@
 namespace polyfit::ui::testing {
 namespace {
 
-constexpr int kHelpLineCount = 21;
+constexpr int kHelpLineCount = 21 + 7;  // its own, then the σ column's
 
 using HelpWindow = WindowTest;
 
@@ -64,9 +64,13 @@ TEST_F(HelpWindow, every_help_line_fits_the_window_width_at_each_scale) {
         screen.setDotsPerMeterX(qRound(dpi / 0.0254));
         screen.setDotsPerMeterY(qRound(dpi / 0.0254));
         const QFontMetrics metrics(help->font(), &screen);
-        for (std::string_view line : kHelpLines) {
-            EXPECT_LE(metrics.horizontalAdvance(ToQString(line)), TwipsToPixels(9135, dpi))
-                << dpi << " DPI: " << line;
+        for (const auto& lines : {std::vector<std::string_view>(kHelpLines.begin(), kHelpLines.end()),
+                                  std::vector<std::string_view>(kSigmaHelpLines.begin(),
+                                                                kSigmaHelpLines.end())}) {
+            for (std::string_view line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(ToQString(line)), TwipsToPixels(9135, dpi))
+                    << dpi << " DPI: " << line;
+            }
         }
     }
 }

@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include "engine/observation_file.h"
-#include "engine/problems.h"
+#include "messages/message_text.h"
 #include "tests/ui/window_fixture.h"
 
 namespace polyfit::ui::testing {

@@ -21,7 +21,7 @@
 #include <QToolTip>
 #include <QXmlStreamReader>
 
-#include "engine/problems.h"
+#include "messages/message_text.h"
 #include "plot/scene.h"
 #include "plot/svg_writer.h"
 #include "tests/plot/plot_fixture.h"

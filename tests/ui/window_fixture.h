@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "engine/fit_state.h"
-#include "engine/message.h"
+#include "messages/message.h"
 #include "tests/ui/qt_printers.h"
 #include "ui/form1.h"
 

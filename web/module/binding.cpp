@@ -18,9 +18,8 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "engine/message.h"
-#include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message.h"
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
@@ -145,10 +144,11 @@ val Compute(const std::vector<int>& terms) {
             ShowMessage(CheckText(Problem::NoInputChosen));
         } else {
             ran = true;
+            const ScopedWarningHook warn([&](const std::string& text) { warnings.push_back(text); });
             const Diagnosis run = RunAdjustment(page.state, u);
             completed = run.ok();
-            const ScopedMessageHook warn([&](const std::string& text) { warnings.push_back(text); });
-            WarnOfLostDigits(run);
+            if (const std::optional<LostDigitsWarning> warning = LostDigits(run, page.state))
+                ShowWarning(*warning);
         }
     }
     if (completed) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/problems.h"
 #include "engine/terms.h"
+#include "messages/message_text.h"
 #include "ui/texts.h"
 
 namespace polyfit::page {

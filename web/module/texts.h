@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/problems.h"
+#include "problems/diagnosis.h"
 
 namespace polyfit::page {
 

@@ -6,15 +6,17 @@
 
 #include <limits>
 #include <string>
+#include <variant>
 
 #include "engine/problems.h"
+#include "messages/message_text.h"
 
 namespace polyfit {
 namespace {
 
 struct Case {
     const char* name;
-    Diagnosis diagnosis;
+    std::variant<Diagnosis, LostDigitsWarning> message;
     std::string text;
 };
 
@@ -50,12 +52,28 @@ Diagnosis Term(Problem problem, int term, bool zero) {
     return d;
 }
 
+// The warning of lost digits: what it means first, what to do, then why.
+const std::string kCentreX =
+    "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή τους) και άλλαξε τη "
+    "μονάδα του ώστε να μένει μεταξύ −1 και 1";
+const std::string kCentreXY =
+    "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη μέση τιμή του) και "
+    "άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1";
+std::string LostDigits(const std::string& trusted, const std::string& advice,
+                       const std::string& magnitude) {
+    return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
+           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " + advice +
+           ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
+           "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
+           "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
+           magnitude +
+           ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
+           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
+}
+
 // The warning after a run with this condition number.
-Diagnosis Condition(double condition, bool involvesY) {
-    Diagnosis d = Diagnosis::Of(Problem::DigitsLost);
-    d.condition = condition;
-    d.involvesY = involvesY;
-    return d;
+LostDigitsWarning Condition(double condition, bool involvesY) {
+    return LostDigitsWarning{condition, involvesY};
 }
 
 Diagnosis Argument(Problem problem, std::string argument) {
@@ -107,8 +125,9 @@ const Case kCases[] = {
     {"iopt_not_whole", At(Problem::IoptNotWhole, 2, "1.5"),
      "Γραμμή 2: το Iopt «1.5» πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει "
      "κόμμα, γράψε τον μέσα σε εισαγωγικά."},
-    {"iopt_line_too_long", At(Problem::IoptLineTooLong, 2, "1, 2"),
-     "Γραμμή 2: μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε «1, 2»."},
+    {"iopt_line_too_long", At(Problem::IoptLineTooLong, 2, "2"),
+     "Γραμμή 2: μετά το Iopt η γραμμή πρέπει να τελειώνει, ή να δηλώνει στήλη τυπικών "
+     "αποκλίσεων με «, σ»· βρέθηκε «2»."},
     {"not_a_number", At(Problem::NotANumber, 5, "x"), "Γραμμή 5: το «x» δεν είναι αριθμός."},
     {"number_out_of_range", At(Problem::NumberOutOfRange, 5, "1e999"),
      "Γραμμή 5: ο αριθμός «1e999» είναι έξω από τα όρια των πραγματικών αριθμών."},
@@ -191,28 +210,15 @@ const Case kCases[] = {
      "κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
      "(π.χ. τη μονάδα του X ή του Y) και δοκίμασε ξανά."},
     {"digits_lost", Condition(6.41e6, false),
-     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
-     "κατάστασης περίπου 6·10^6): από τα 15 ψηφία των αποτελεσμάτων μόνο τα πρώτα 8 περίπου "
-     "είναι αξιόπιστα. Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
-     "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1· μετά υπολόγισε ξανά."},
+     LostDigits("μόνο τα πρώτα 8 περίπου είναι αξιόπιστα", kCentreX, "περίπου 6·10⁶")},
     // 9.6 rounds up to the next power; with Y terms both variables are advised.
     {"digits_lost_with_y_terms", Condition(9.6e13, true),
-     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
-     "κατάστασης περίπου 1·10^14): από τα 15 ψηφία των αποτελεσμάτων μόνο το πρώτο περίπου "
-     "είναι αξιόπιστο. Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
-     "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1· μετά υπολόγισε "
-     "ξανά."},
+     LostDigits("μόνο το πρώτο περίπου είναι αξιόπιστο", kCentreXY, "περίπου 1·10¹⁴")},
     {"all_digits_lost", Condition(3e16, false),
-     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
-     "κατάστασης περίπου 3·10^16): από τα 15 ψηφία των αποτελεσμάτων κανένα δεν είναι "
-     "αξιόπιστο. Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή τους) "
-     "και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1· μετά υπολόγισε ξανά."},
+     LostDigits("κανένα δεν είναι αξιόπιστο", kCentreX, "περίπου 3·10¹⁶")},
     {"no_digit_left_at_an_infinite_condition",
      Condition(std::numeric_limits<double>::infinity(), false),
-     "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης (αριθμός "
-     "κατάστασης πάνω από 10^308): από τα 15 ψηφία των αποτελεσμάτων κανένα δεν είναι "
-     "αξιόπιστο. Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή τους) "
-     "και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1· μετά υπολόγισε ξανά."},
+     LostDigits("κανένα δεν είναι αξιόπιστο", kCentreX, "πάνω από 10³⁰⁸")},
     {"no_term_selected", Diagnosis::Of(Problem::NoTermSelected),
      " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους"},
     {"no_input_chosen", Diagnosis::Of(Problem::NoInputChosen),
@@ -321,12 +327,30 @@ const Case kCases[] = {
     {"picture_type_unknown", Diagnosis::Of(Problem::PictureTypeUnknown, "/home/μαθητής/fig.jpg"),
      "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε .png, .svg ή "
      ".pdf.\n/home/μαθητής/fig.jpg\nΗ εικόνα δεν γράφτηκε."},
+    // What a hostile data file, another user or a careless command can cause.
+    {"report_link_of_another", Diagnosis::Of(Problem::ReportLinkOfAnother, kOut),
+     "Το αρχείο εξόδου είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, και "
+     "δεν ακολουθείται:\n" +
+         kOut + kNotWritten + " Διάλεξε άλλο αρχείο εξόδου."},
+    {"picture_link_of_another", Picture(Problem::ReportLinkOfAnother),
+     "Το αρχείο της εικόνας είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, "
+     "και δεν ακολουθείται:\n" +
+         kPicture + kPictureNotWritten + " Διάλεξε άλλο όνομα για την εικόνα."},
+    {"observed_values_too_small", Diagnosis::Of(Problem::ObservedValuesTooSmall),
+     "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των υπολοίπων "
+     "τους χάνονται κάτω από τα όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα "
+     "των δεδομένων (π.χ. τη μονάδα των παρατηρήσεων) και δοκίμασε ξανά."},
+    {"usage_plot_to_standard_output", Diagnosis::Of(Problem::UsagePlotToStandardOutput),
+     "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά γράφεται σε "
+     "αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ."},
 };
 
 class ProblemText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
-    EXPECT_EQ(MessageText(GetParam().diagnosis), GetParam().text);
+    EXPECT_EQ(std::visit([](const auto& message) { return MessageText(message); },
+                         GetParam().message),
+              GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),

@@ -1,10 +1,11 @@
-#include "engine/problems.h"
+#include "messages/message_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
 
@@ -84,6 +85,10 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
                    notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
         case Problem::ReportCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ReportLinkOfAnother:
+            return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
+                   "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
         default:
             return {};
     }
@@ -228,19 +233,33 @@ std::string SingularText(const Diagnosis& d) {
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
-// "περίπου 6·10^6": one significant digit is all a condition number is worth.
+// "10⁶": powers are written as the picture writes them.
+std::string PowerOfTen(int exponent) {
+    static constexpr const char* kSuperscript[] = {"⁰", "¹", "²", "³", "⁴",
+                                                   "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string text = "10";
+    for (const char digit : std::to_string(exponent)) text += kSuperscript[digit - '0'];
+    return text;
+}
+
+// "περίπου 6·10⁶": one significant digit is all a condition number is worth,
+// and it is never below 1.
 std::string Magnitude(double value) {
-    if (!std::isfinite(value)) return "πάνω από 10^308";
+    if (!std::isfinite(value)) return "πάνω από " + PowerOfTen(308);
     int exponent = static_cast<int>(std::floor(std::log10(value)));
     long digit = std::lround(value / std::pow(10.0, exponent));
     if (digit >= 10) {
         digit = 1;
         ++exponent;
     }
-    return "περίπου " + std::to_string(digit) + "·10^" + std::to_string(exponent);
+    return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
 }
 
-std::string LostDigitsText(const Diagnosis& d) {
+}  // namespace
+
+// What it means for the student comes first, what to do next, and the
+// reason, with its two technical terms explained, last.
+std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
     const double estimate = TrustedDigits(d.condition);
     const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
@@ -255,13 +274,15 @@ std::string LostDigitsText(const Diagnosis& d) {
                       "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1"
                     : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
                       "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
-    return "Προσοχή: οι κανονικές εξισώσεις αυτών των δεδομένων είναι κακής κατάστασης "
-           "(αριθμός κατάστασης " +
-           Magnitude(d.condition) + "): από τα 15 ψηφία των αποτελεσμάτων " + trusted + ". " +
-           advice + "· μετά υπολόγισε ξανά.";
+    return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
+           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " + advice +
+           ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
+           "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
+           "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
+           Magnitude(d.condition) +
+           ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
+           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
-
-}  // namespace
 
 std::string MessageText(const Diagnosis& d) {
     switch (d.problem) {
@@ -300,7 +321,9 @@ std::string MessageText(const Diagnosis& d) {
                    " πρέπει να είναι ακέραιος αριθμός (1 ή 2). Αν ο τίτλος περιέχει κόμμα, "
                    "γράψε τον μέσα σε εισαγωγικά.";
         case Problem::IoptLineTooLong:
-            return Line(d.line) + "μετά το Iopt η γραμμή πρέπει να τελειώνει· βρέθηκε " +
+            return Line(d.line) +
+                   "μετά το Iopt η γραμμή πρέπει να τελειώνει, ή να δηλώνει στήλη τυπικών "
+                   "αποκλίσεων με «, σ»· βρέθηκε " +
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
             if (const std::string cause = HiddenCause(d.field); !cause.empty())
@@ -324,7 +347,8 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::WrongFieldCount:
             return Line(d.line) + "η εγγραφή έχει " + std::to_string(d.found) +
                    (d.found == 1 ? " αριθμό" : " αριθμούς") +
-                   ", ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   ", ενώ με Iopt = " + std::to_string(d.iopt) +
+                   (d.sigmaColumn ? " και στήλη σ" : "") + " χρειάζονται " +
                    std::to_string(d.needed) + "." +
                    (d.found > d.needed ? " Οι δεκαδικοί αριθμοί γράφονται με τελεία, όχι με κόμμα."
                                        : "");
@@ -342,6 +366,22 @@ std::string MessageText(const Diagnosis& d) {
             return Line(d.line) +
                    "η πρώτη εγγραφή είναι ήδη η εγγραφή τερματισμού 999· το αρχείο δεν έχει "
                    "δεδομένα.";
+        // The σ column.
+        case Problem::SigmaZero:
+            return Line(d.line) +
+                   "η τυπική απόκλιση σ είναι μηδέν· κάθε μέτρηση έχει αβεβαιότητα, γράψε "
+                   "θετικό αριθμό.";
+        case Problem::SigmaNegative:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι αρνητική· γράψε θετικό αριθμό.";
+        case Problem::SigmaTooSmall:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μικρή που το τετράγωνό της χάνεται κάτω από τα όρια των "
+                   "πραγματικών αριθμών (υποχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
+        case Problem::SigmaTooLarge:
+            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+                   " είναι τόσο μεγάλη που το τετράγωνό της ξεπερνά τα όρια των πραγματικών "
+                   "αριθμών (υπερχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
         case Problem::YTermsForOneVariable:
             return " Τσεκάρισε μόνο τους συντελεστές Χ";
         case Problem::TooFewObservations:
@@ -361,8 +401,6 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
-        case Problem::DigitsLost:
-            return LostDigitsText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";
@@ -384,6 +422,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportLinkLoop:
         case Problem::ReportNameEndsInSlash:
         case Problem::ReportCutShort:
+        case Problem::ReportLinkOfAnother:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);
@@ -419,6 +458,15 @@ std::string MessageText(const Diagnosis& d) {
             return "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε "
                    ".png, .svg ή .pdf.\n" +
                    d.path + "\nΗ εικόνα δεν γράφτηκε.";
+        // What a hostile data file, another user or a careless command can cause.
+        case Problem::ObservedValuesTooSmall:
+            return "Οι παρατηρούμενες τιμές είναι πολύ μικρές για τις πράξεις: τα τετράγωνα των "
+                   "υπολοίπων τους χάνονται κάτω από τα όρια των πραγματικών αριθμών "
+                   "(υποχείλιση). Άλλαξε την κλίμακα των δεδομένων (π.χ. τη μονάδα των "
+                   "παρατηρήσεων) και δοκίμασε ξανά.";
+        case Problem::UsagePlotToStandardOutput:
+            return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
+                   "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";
     }
     return {};
 }

@@ -1,0 +1,121 @@
+#include "plot/scene_texts.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/text_encoding.h"
+#include "plot/chi_square_text.h"
+#include "plot/number_labels.h"
+#include "plot/plot_texts.h"
+#include "report/number_text.h"
+
+namespace polyfit::plot {
+
+namespace {
+
+// Valid UTF-8 without control characters: a title may hold anything.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(c);
+        if (i + length > text.size() || !IsValidUtf8(std::string_view(text).substr(i, length))) {
+            out += "\uFFFD";
+            ++i;
+            continue;
+        }
+        if (length == 1 && (c < 0x20 || c == 0x7F)) {
+            out += ' ';
+        } else {
+            out.append(text, i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string FileName(const std::string& path) {
+    return Printable(std::filesystem::path(path).filename().string());
+}
+
+std::string TermSymbol(int k) {
+    static constexpr const char* kSymbols[kTermCount + 1] = {
+        "", "", "X", "Y", "X·Y", "X²", "Y²", "X³", "Y³", "X⁴", "Y⁴", "X⁵", "Y⁵", "X⁶", "Y⁶", "X⁷"};
+    return kSymbols[k];
+}
+
+std::string CoefficientText(double coefficient, double deviation, char separator) {
+    // A deviation below the fifteenth digit is rounding noise of an exact
+    // fit: the coefficient is written to its fifteen digits instead.
+    if (std::isfinite(deviation) && deviation > std::fabs(coefficient) * 1e-13) {
+        return RoundedText(coefficient, PlaceOfDeviation(deviation), separator);
+    }
+    return WithMinusSign(NumberText(coefficient, separator));
+}
+
+}  // namespace
+
+std::string TitleText(const FitSnapshot& fit) {
+    std::string title = Printable(fit.title);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+    if (title.empty()) title = std::string(kUntitled);
+    return title;
+}
+
+std::string ModelText(const FitSnapshot& fit, char separator) {
+    std::string text = fit.twoVariable ? "dxy =" : "dx =";
+    bool first = true;
+    for (int k : fit.terms) {
+        std::string number = CoefficientText(fit.coefficients(k), fit.deviations(k), separator);
+        const bool negative = number.rfind("\u2212", 0) == 0;
+        if (negative) number.erase(0, std::string("\u2212").size());
+        if (first) {
+            text += negative ? " \u2212" : " ";
+        } else {
+            text += negative ? " \u2212 " : " + ";
+        }
+        text += number;
+        if (k != 1) text += "·" + TermSymbol(k);
+        first = false;
+    }
+    return text;
+}
+
+std::string FitSummaryText(const FitSnapshot& fit, char separator) {
+    std::string text(kFileCaption);
+    text += FileName(fit.inputPath);
+    text += " · ";
+    text += kTermsCaption;
+    for (std::size_t i = 0; i < fit.terms.size(); ++i) {
+        text += (i == 0 ? "A" : ", A") + std::to_string(fit.terms[i]);
+    }
+    text += " · n = " + std::to_string(fit.size());
+    // Three digits say how well the model fits; the labels hold them all.
+    const std::string sigma0 =
+        fit.sigma0 > 0.0 && std::isfinite(fit.sigma0)
+            ? RoundedText(fit.sigma0, static_cast<int>(std::floor(std::log10(fit.sigma0))) - 2,
+                          separator)
+            : NumberText(fit.sigma0, separator);
+    text += " · σ0 = " + sigma0;
+    if (fit.chiSquare) text += " · " + ChiSquareText(*fit.chiSquare, separator);
+    return text;
+}
+
+std::string ObservationText(const FitSnapshot& fit, int observation, char separator) {
+    if (observation < 1 || static_cast<std::size_t>(observation) > fit.size()) return "";
+    const std::size_t i = static_cast<std::size_t>(observation - 1);
+    std::string text(kObservationCaption);
+    text += std::to_string(observation);
+    text += "\nX = " + NumberText(fit.x[i], separator);
+    if (fit.twoVariable) text += "\nY = " + NumberText(fit.y[i], separator);
+    text += "\n" + std::string(kObservedCaption) + (fit.twoVariable ? "dxy" : "dx") + " = " +
+            NumberText(fit.observed[i], separator);
+    text += "\n" + std::string(kFittedCaption) + (fit.twoVariable ? "f(X, Y)" : "f(X)") + " = " +
+            NumberText(fit.fitted[i], separator);
+    text += "\n" + std::string(kResidualCaption) + " = " + NumberText(fit.residual[i], separator);
+    return text;
+}
+
+}  // namespace polyfit::plot

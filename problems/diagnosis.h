@@ -1,0 +1,137 @@
+#pragma once
+
+// Every refusal and failure the user can meet, from any layer: reading and
+// running (the engine), writing a file (the report and the picture), the
+// windows' checks and the batch command's arguments. Each has one code here
+// and the details its text needs; the words are made in messages/, whose
+// switch turns every code into Greek. A new problem adds its code here, in
+// its layer's block, and its text to that switch; the compiler names a code
+// without a text. One vocabulary for every layer lets one Diagnosis travel
+// through one hook from whichever layer found the problem.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace polyfit {
+
+enum class Problem {
+    None,
+    // The file itself.
+    NoInputPath,
+    FileMissing,
+    NotAFile,
+    SpecialFile,
+    CannotRead,
+    InputIsTerminal,  // "-" with no pipe or file behind standard input
+    // Its content.
+    EmptyFile,
+    Utf16File,
+    Utf32File,
+    MissingIopt,
+    IoptNotWhole,
+    IoptLineTooLong,
+    NotANumber,
+    NumberOutOfRange,
+    FieldTooLong,
+    TitleTooLong,
+    TabSeparated,
+    EmptyField,
+    WrongFieldCount,
+    UnclosedQuote,
+    TextAfterQuote,
+    EndBeforeTerminator,
+    TooManyRecords,
+    NoData,
+    // The σ column ("Iopt, σ"): a record's σ that no fit can weigh by.
+    SigmaZero,
+    SigmaNegative,
+    SigmaTooSmall,  // its square underflows
+    SigmaTooLarge,  // its square overflows
+    // The run.
+    YTermsForOneVariable,
+    TooFewObservations,
+    SingularSystem,
+    Overflow,
+    ValuesTooSmall,
+    // The windows' checks before a run or a write.
+    NoTermSelected,
+    NoInputChosen,
+    NoOutputChosen,
+    // The write of a file: the report, or a picture of the plot, as
+    // `written` tells; `path` is that file.
+    ReportPathEmpty,
+    ReportIsInput,
+    ReportIsFolder,
+    ReportNotAFile,
+    ReportFolderMissing,
+    ReportNoPermission,
+    ReportDiskFull,
+    ReportTooLarge,
+    ReportCannotWrite,
+    ReportCannotReplace,
+    ReportNotWritable,  // the file itself is read-only or another user's
+    ReportLinkLoop,
+    ReportNameEndsInSlash,  // "report.txt/": a folder's name that is no folder
+    ReportCutShort,         // standard output took only part of it
+    // The batch command's arguments; `field` is the argument concerned, as typed.
+    UsageEmptyTermList,
+    UsageUnknownTerm,
+    UsageUnknownOption,
+    UsageOptionWithoutValue,
+    UsageOptionTwice,
+    UsageEmptyReportName,
+    UsageNoTerms,
+    UsageNoInput,
+    UsageSeveralInputs,
+    UsageEmptyPlotName,
+    UsagePlotNotSvg,
+    UsagePlotIsReport,  // --plot and --output name one file
+    // The plot window.
+    NoFitToPlot,
+    PictureTypeUnknown,
+    // What a hostile data file, another user or a careless command can cause.
+    ReportLinkOfAnother,  // a link another user planted in a folder open to all
+    ObservedValuesTooSmall,     // the squares of the residuals underflow
+    UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+};
+
+// The file a write problem (Report…) concerns: the report, or a picture of
+// the plot (an SVG, PNG or PDF file), which is written the same way.
+enum class WrittenFile { Report, Picture };
+
+struct Diagnosis {
+    Problem problem = Problem::None;
+    std::int64_t line = 0;  // line of the file where it was found, 0 if none
+    std::string field;      // the offending text, as found
+    int found = 0;          // numbers found on a record's line
+    int needed = 0;         // numbers a record needs
+    std::int32_t iopt = 0;
+    bool sigmaColumn = false;  // the file declared a σ column ("Iopt, σ")
+    std::string path;         // the file concerned: the input, or the written file for Report…
+    int observations = 0;     // n
+    int terms = 0;            // u
+    int term = 0;             // the term (1 … 15) the message names, 0 if none
+    bool termIsZero = false;  // that term is zero in every observation
+    // For Report…: whether `path` is the report or a picture.
+    WrittenFile written = WrittenFile::Report;
+
+    static Diagnosis Of(Problem problem) {
+        Diagnosis d;
+        d.problem = problem;
+        return d;
+    }
+    static Diagnosis Of(Problem problem, std::string path) {
+        Diagnosis d = Of(problem);
+        d.path = std::move(path);
+        return d;
+    }
+    static Diagnosis Of(Problem problem, std::string path, WrittenFile written) {
+        Diagnosis d = Of(problem, std::move(path));
+        d.written = written;
+        return d;
+    }
+    bool ok() const { return problem == Problem::None; }
+};
+
+}  // namespace polyfit
