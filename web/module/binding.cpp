@@ -21,6 +21,7 @@
 #include "engine/terms.h"
 #include "messages/message.h"
 #include "plot/scene.h"
+#include "plot/scene_texts.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
