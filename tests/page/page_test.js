@@ -6,6 +6,9 @@
 // compared with the native batch command's for the same file.
 //
 //   node page_test.js PAGE NATIVE_BATCH DATA_DIR [CHROMIUM CHROMEDRIVER]
+//
+// With POLYFIT_PAGE_SCREENSHOTS=FOLDER it also saves what the browser shows
+// after the fit and with the picture, for the README.
 "use strict";
 const { spawn, spawnSync } = require("child_process");
 const fs = require("fs");
@@ -117,6 +120,12 @@ async function session(language) {
     throw new Error("timed out waiting for " + what);
   };
   s.close = () => s.call("DELETE", "");
+  s.screenshot = async (name) => {
+    const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
+    if (!folder) return;
+    const png = await s.call("GET", "/screenshot");
+    fs.writeFileSync(path.join(folder, name), Buffer.from(png, "base64"));
+  };
   // Downloads go to the profile's folder without asking, also headless.
   await s.call("POST", "/chromium/send_command", { cmd: "Page.setDownloadBehavior",
     params: { behavior: "allow", downloadPath: downloads } }).catch(() => {});
@@ -200,6 +209,7 @@ async function main() {
     check(variance && shown.variance === variance[1], "the Variance Factor is the report's",
       shown.variance + " vs " + (variance && variance[1]));
     check(shown.messages.length === 0, "a completed fit shows no message", JSON.stringify(shown.messages));
+    await s.screenshot("page.png");
 
     await s.click("#show-residuals");
     const residuals = await s.run("return document.getElementById('residual-list').textContent");
@@ -216,6 +226,7 @@ async function main() {
     await s.click("#show-plot");
     const svg = await s.run("const s = document.querySelector('#picture svg'); return s ? [s.querySelectorAll('g.observations circle').length, s.querySelectorAll('text').length] : null");
     check(svg && svg[0] === 40, "the picture shows every observation", JSON.stringify(svg));
+    await s.screenshot("page-plot.png");
     await s.click("#save-svg");
     const picture = await downloaded("Pontius.svg");
     batch(["--terms", "1,2,5", "Pontius.obs", "--plot", "native.svg"], "el_GR.UTF-8");
