@@ -17,6 +17,7 @@
 #include "engine/observation_file.h"
 #include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
+#include "engine/precise_fit.h"
 #include "problems/problem_hook.h"
 
 namespace polyfit {
@@ -76,6 +77,13 @@ bool ResultsFinite(const FitState& s, int n) {
         if (!std::isfinite(s.Residuals(o))) return false;
     }
     return true;
+}
+
+bool InvolvesY(const FitState& s) {
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (s.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) return true;
+    }
+    return false;
 }
 
 // A failed solve or an overflow after it: values too small for doubles say
@@ -230,6 +238,12 @@ Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
         // The diagonal sums the squares of the term's values; a sum too
         // small but not zero is told apart as too small before this.
         d.termIsZero = normal(PackedIndex(rejectedRow, rejectedRow)) == 0.0;
+        // Data far from zero lose the pivot in rounding although their
+        // distinct values tell the terms apart.
+        if (!d.termIsZero && TermsIndependentWhenCentred(s)) {
+            d.involvesY = InvolvesY(s);
+            return Failed(s, normal, u, Problem::IllConditionedSystem, d);
+        }
         return Failed(s, normal, u, Problem::SingularSystem, d);
     }
 

@@ -255,6 +255,29 @@ std::string Magnitude(double value) {
     return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
 }
 
+// What gives the digits back. Centring is what helps: a change of unit alone
+// leaves the scaled condition as it is.
+std::string CentringAdvice(bool involvesY) {
+    return involvesY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
+                       "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1"
+                     : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
+                       "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
+}
+
+// The pivot failed in rounding, yet the data tell the terms apart: the
+// solution exists, and centring gives it back.
+std::string IllConditionedText(const Diagnosis& d) {
+    const std::string where =
+        d.term == 0 ? "οι πράξεις χάνουν όλα τα ψηφία της"
+                    : "στον όρο " + Caption(d.term) + " οι πράξεις χάνουν όλα τα ψηφία της";
+    return "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν "
+           "λύνονται με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές "
+           "τιμές " +
+           std::string(d.involvesY ? "των X και Y" : "του X") +
+           " για τους όρους που τσεκάρισες, όμως " + where + ". " + CentringAdvice(d.involvesY) +
+           ", και μετά υπολόγισε ξανά.";
+}
+
 }  // namespace
 
 // What it means for the student comes first, what to do next, and the
@@ -267,15 +290,9 @@ std::string MessageText(const LostDigitsWarning& d) {
         digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
         : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
                       : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
-    // Centring is what helps: a change of unit alone leaves the scaled
-    // condition as it is.
-    const std::string advice =
-        d.involvesY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν (αφαίρεσε από το καθένα τη "
-                      "μέση τιμή του) και άλλαξε τις μονάδες τους ώστε να μένουν μεταξύ −1 και 1"
-                    : "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή "
-                      "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
     return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
-           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " + advice +
+           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
+           CentringAdvice(d.involvesY) +
            ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
@@ -401,6 +418,8 @@ std::string MessageText(const Diagnosis& d) {
                    "όρια των πραγματικών αριθμών (υποχείλιση). Άλλαξε την κλίμακα των δεδομένων "
                    "(π.χ. τη μονάδα " +
                    UnitOf(d.term) + ") και δοκίμασε ξανά.";
+        case Problem::IllConditionedSystem:
+            return IllConditionedText(d);
         case Problem::NoTermSelected:
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες "
                    "παραμέτρους";

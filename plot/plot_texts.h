@@ -23,5 +23,7 @@ inline constexpr std::string_view kResidualCaption = "υπόλοιπο";
 // The table's column heads.
 inline constexpr std::string_view kNumberColumn = "α/α";
 inline constexpr std::string_view kResidualColumn = "υπόλοιπο";
+// With the file's σ: the residual in units of its σ.
+inline constexpr std::string_view kNormalisedResidualColumn = "υπόλοιπο/σ";
 
 }  // namespace polyfit::plot

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/text_encoding.h"
+#include "plot/error_bars.h"
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
@@ -397,7 +398,19 @@ Scene Builder::Build() {
     }
     for (double r : fit_.residual) lowerY.Add(r);
     lowerY.Add(0.0);
-    if (std::isfinite(fit_.sigma0)) {
+    const bool errorBars = DrawsErrorBars(fit_);
+    if (errorBars) {
+        for (std::size_t i = 0; i < n; ++i) {
+            upperY.Add(fit_.observed[i] - fit_.sigma[i]);
+            upperY.Add(fit_.observed[i] + fit_.sigma[i]);
+            lowerY.Add(fit_.residual[i] - fit_.sigma[i]);
+            lowerY.Add(fit_.residual[i] + fit_.sigma[i]);
+        }
+    }
+    // With the file's σ, σ0 has no unit of the residuals: the bars show
+    // their scale instead of the ±σ0 lines.
+    const bool sigma0Lines = fit_.sigma.empty();
+    if (std::isfinite(fit_.sigma0) && sigma0Lines) {
         lowerY.Add(fit_.sigma0);
         lowerY.Add(-fit_.sigma0);
     }
@@ -434,6 +447,10 @@ Scene Builder::Build() {
         observations.markers.push_back(
             {{ux(along), uy(fit_.observed[i])}, static_cast<int>(i + 1)});
     }
+    if (errorBars) {
+        AddErrorBars(fit_, fit_.twoVariable ? fit_.fitted : fit_.x, fit_.observed, ux, uy, kDataEdge,
+                     scene_.lines);
+    }
     if (fit_.twoVariable) {
         const double from = std::max(upper.x.lo, upper.y.lo);
         const double to = std::min(upper.x.hi, upper.y.hi);
@@ -452,7 +469,7 @@ Scene Builder::Build() {
 
     // Lower panel: the zero line and ±σ0 under the residuals.
     AddHorizontal(lower, 0.0, "zero", kZero, 1.0, Stroke::Solid);
-    if (fit_.sigma0 > 0.0 && std::isfinite(fit_.sigma0)) {
+    if (fit_.sigma0 > 0.0 && std::isfinite(fit_.sigma0) && sigma0Lines) {
         AddHorizontal(lower, fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
         AddHorizontal(lower, -fit_.sigma0, "sigma", kSigma, 1.2, Stroke::Dashed);
         if (lower.frame.height > 50) {
@@ -475,7 +492,15 @@ Scene Builder::Build() {
         }
     }
     MarkerSet residuals = Markers("residuals", std::max(radius - 0.6, 1.4));
-    const bool stems = n <= 200;
+    // A residual's bar already joins it to the zero line's side: no stem.
+    const bool stems = n <= 200 && !errorBars;
+    if (errorBars) {
+        std::vector<double> along = fit_.x;
+        if (fit_.twoVariable) {
+            for (std::size_t i = 0; i < n; ++i) along[i] = static_cast<double>(i + 1);
+        }
+        AddErrorBars(fit_, along, fit_.residual, lx, ly, kDataEdge, scene_.lines);
+    }
     const double zero = ly(0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const double along = fit_.twoVariable ? static_cast<double>(i + 1) : fit_.x[i];

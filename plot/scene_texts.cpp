@@ -112,6 +112,7 @@ std::string ObservationText(const FitSnapshot& fit, int observation, char separa
     if (fit.twoVariable) text += "\nY = " + NumberText(fit.y[i], separator);
     text += "\n" + std::string(kObservedCaption) + (fit.twoVariable ? "dxy" : "dx") + " = " +
             NumberText(fit.observed[i], separator);
+    if (i < fit.sigma.size()) text += "\nσ = " + NumberText(fit.sigma[i], separator);
     text += "\n" + std::string(kFittedCaption) + (fit.twoVariable ? "f(X, Y)" : "f(X)") + " = " +
             NumberText(fit.fitted[i], separator);
     text += "\n" + std::string(kResidualCaption) + " = " + NumberText(fit.residual[i], separator);

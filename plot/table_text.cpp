@@ -8,34 +8,81 @@
 
 namespace polyfit::plot {
 
+namespace {
+
+enum class Column { Number, X, Y, Observed, Sigma, Fitted, Residual, Normalised };
+
+// The columns of this fit, left to right: Y only for two-variable data, σ
+// and residual/σ only when the file gave σ.
+std::vector<Column> ColumnsOf(const FitSnapshot& fit) {
+    std::vector<Column> columns = {Column::Number, Column::X};
+    if (fit.twoVariable) columns.push_back(Column::Y);
+    columns.push_back(Column::Observed);
+    const bool sigmas = !fit.sigma.empty();
+    if (sigmas) columns.push_back(Column::Sigma);
+    columns.push_back(Column::Fitted);
+    columns.push_back(Column::Residual);
+    if (sigmas) columns.push_back(Column::Normalised);
+    return columns;
+}
+
+}  // namespace
+
 std::vector<std::string> TableHeads(const FitSnapshot& fit) {
-    if (fit.twoVariable) {
-        return {std::string(kNumberColumn),  "X", "Y", "dxy", "f(X, Y)",
-                std::string(kResidualColumn)};
+    std::vector<std::string> heads;
+    for (Column column : ColumnsOf(fit)) {
+        switch (column) {
+            case Column::Number:
+                heads.emplace_back(kNumberColumn);
+                break;
+            case Column::X:
+                heads.emplace_back("X");
+                break;
+            case Column::Y:
+                heads.emplace_back("Y");
+                break;
+            case Column::Observed:
+                heads.emplace_back(fit.twoVariable ? "dxy" : "dx");
+                break;
+            case Column::Sigma:
+                heads.emplace_back("σ");
+                break;
+            case Column::Fitted:
+                heads.emplace_back(fit.twoVariable ? "f(X, Y)" : "f(X)");
+                break;
+            case Column::Residual:
+                heads.emplace_back(kResidualColumn);
+                break;
+            case Column::Normalised:
+                heads.emplace_back(kNormalisedResidualColumn);
+                break;
+        }
     }
-    return {std::string(kNumberColumn), "X", "dx", "f(X)", std::string(kResidualColumn)};
+    return heads;
 }
 
 std::string TableCell(const FitSnapshot& fit, std::size_t row, std::size_t column, char separator) {
-    if (row >= fit.size()) return "";
-    // Without Y the columns after X move one to the left.
-    if (!fit.twoVariable && column >= 2) ++column;
-    switch (column) {
-        case 0:
+    const std::vector<Column> columns = ColumnsOf(fit);
+    if (row >= fit.size() || column >= columns.size()) return "";
+    switch (columns[column]) {
+        case Column::Number:
             return std::to_string(row + 1);
-        case 1:
+        case Column::X:
             return NumberText(fit.x[row], separator);
-        case 2:
+        case Column::Y:
             return NumberText(fit.y[row], separator);
-        case 3:
+        case Column::Observed:
             return NumberText(fit.observed[row], separator);
-        case 4:
+        case Column::Sigma:
+            return NumberText(fit.sigma[row], separator);
+        case Column::Fitted:
             return NumberText(fit.fitted[row], separator);
-        case 5:
+        case Column::Residual:
             return NumberText(fit.residual[row], separator);
-        default:
-            return "";
+        case Column::Normalised:
+            return NumberText(fit.residual[row] / fit.sigma[row], separator);
     }
+    return "";
 }
 
 std::string TableText(const FitSnapshot& fit, std::vector<std::size_t> rows, char separator) {

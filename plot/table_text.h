@@ -1,7 +1,8 @@
 #pragma once
 
 // The observations of a fit as tab-separated text, for a spreadsheet: a head
-// line, then number, X, (Y), observed, fitted and residual, every number in
+// line, then number, X, (Y), observed, (σ), fitted, residual and (residual/σ),
+// the σ columns when the file gave σ, every number in
 // the user's decimal separator, lines ended by "\n".
 
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace polyfit::plot {
 
-// The column heads: α/α, X, (Y), dx or dxy, f(X) or f(X, Y), υπόλοιπο.
+// The column heads: α/α, X, (Y), dx or dxy, (σ), f(X) or f(X, Y), υπόλοιπο,
+// (υπόλοιπο/σ).
 std::vector<std::string> TableHeads(const FitSnapshot& fit);
 
 // The text of cell (row, column) of the table, both from 0; row r is

@@ -54,6 +54,10 @@ enum class Problem {
     SingularSystem,
     Overflow,
     ValuesTooSmall,
+    // Data far from zero: a pivot lost in rounding although the centred
+    // terms are independent over the data; `term` is the term whose pivot
+    // failed, `involvesY` whether a selected term involves Y.
+    IllConditionedSystem,
     // The windows' checks before a run or a write.
     NoTermSelected,
     NoInputChosen,
@@ -113,6 +117,7 @@ struct Diagnosis {
     int terms = 0;            // u
     int term = 0;             // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;  // that term is zero in every observation
+    bool involvesY = false;   // IllConditionedSystem: a selected term involves Y
     // For Report…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 

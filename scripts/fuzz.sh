@@ -16,7 +16,7 @@ build=${POLYFIT_FUZZ_BUILD:-build/fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DPOLYFIT_BUILD_FUZZ=ON -DPOLYFIT_BUILD_UI=OFF \
-  -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF >/dev/null
+  -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF -DPOLYFIT_WERROR="${POLYFIT_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target observation_fuzz
 
 work="$build/corpus-work"

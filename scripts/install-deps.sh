@@ -1,26 +1,65 @@
 #!/usr/bin/env bash
-# Installs whatever of the build's Debian packages is missing. Runs apt-get
-# only when something is missing, so a prepared machine starts at once.
+# Installs whatever Debian packages are missing for what this checkout is
+# used for, and nothing more. Runs apt-get only when something is missing, so
+# a prepared machine starts at once.
+#
+#   scripts/install-deps.sh run          build and start the program (scripts/run.sh)
+#   scripts/install-deps.sh package      make the Debian packages (scripts/package.sh)
+#   scripts/install-deps.sh test         build and run every test and check the
+#                                        packages (scripts/test.sh); the default
+#   scripts/install-deps.sh screenshots  photograph the windows (scripts/screenshots.sh)
+#
+# Several purposes may be named at once. A package goes into the list of the
+# purpose that needs it; test takes all the others' but screenshots'.
 set -euo pipefail
 
-packages=(
+# What every build needs: the compiler, the build tools, Qt and the tools
+# that make the icons, the translations and the manual pages.
+build=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
-  qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core fonts-dejavu-extra
-  clang libclang-rt-14-dev
-  librsvg2-bin gzip acl libxml2-dev
-  desktop-file-utils appstream groff-base dpkg-dev file
-  emscripten nodejs chromium chromium-driver
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools
+  librsvg2-bin gzip
+  emscripten nodejs
 )
-if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth imagemagick xdotool)
-fi
+# Running the windows: their font and Qt's platform plugins.
+run=(
+  fonts-dejavu-core fonts-dejavu-extra qt6-qpa-plugins
+)
+# Packing: dpkg-shlibdeps and the file type probe CPack asks.
+package=(
+  dpkg-dev file
+)
+# The tests, the benchmarks, the fuzz target and the checks of the packages.
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream groff-base
+  lintian devscripts shared-mime-info xdg-utils
+  acl libxml2-dev
+  chromium chromium-driver
+)
+screenshots=(
+  xvfb xauth imagemagick xdotool
+)
+
+packages=()
+[ $# -eq 0 ] && set -- test
+for purpose in "$@"; do
+  case ${purpose#--} in
+    run) packages+=("${build[@]}" "${run[@]}") ;;
+    package) packages+=("${build[@]}" "${package[@]}") ;;
+    test) packages+=("${build[@]}" "${run[@]}" "${package[@]}" "${test[@]}") ;;
+    screenshots) packages+=("${build[@]}" "${run[@]}" "${screenshots[@]}") ;;
+    *) echo "install-deps: unknown purpose '$purpose' (run, package, test, screenshots)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

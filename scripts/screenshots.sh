@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/release}
 
 if [ "${1:-}" != "--inside" ]; then
-  scripts/install-deps.sh --screenshots
+  scripts/install-deps.sh screenshots
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build" -j "$(nproc)" --target polyfit
   exec xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" "$0" --inside

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
-# release build, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; checks what the release build installs and
-# packages; then fuzzes for a minute. The benchmarks are
+# release build with GCC, and a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang; checks what the release build
+# installs and packages; then fuzzes for a minute. Every build treats a
+# compiler warning as an error. The benchmarks are
 # built, not timed. Ends with one line of counts for both builds, taken from
 # CTest's own JUnit output, and fails when any test or step failed.
 #
 #   POLYFIT_JOBS=4 scripts/test.sh      default: every core
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=${POLYFIT_JOBS:-$(nproc)}
 
 passed=0 failed=0 skipped=0
@@ -58,7 +59,7 @@ run_tests() {
   fi
 }
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLYFIT_WERROR=ON
 cmake --build build/release -j "$jobs"
 run_tests release build/release
 
@@ -66,14 +67,15 @@ run_tests release build/release
 # manual pages and the Debian package.
 scripts/check-install.sh build/release || broken_steps+=("install and package (exit status $?)")
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLYFIT_SANITIZE=ON \
-  -DPOLYFIT_BUILD_BENCH=OFF
+# Compiled with clang, so that both of Debian's compilers see every file.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DPOLYFIT_SANITIZE=ON -DPOLYFIT_WERROR=ON -DPOLYFIT_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 run_tests asan build/asan
 
 # A bounded run of the fuzz target over the reader, the run and the report.
 # A fuzz step that cannot start fails like one that finds something.
-scripts/fuzz.sh 60 || broken_steps+=("fuzz (exit status $?)")
+POLYFIT_WERROR=ON scripts/fuzz.sh 60 || broken_steps+=("fuzz (exit status $?)")
 
 for step in "${broken_steps[@]}"; do
   echo "failed step: $step"

@@ -84,6 +84,15 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         Check(k) = box;
         Label(k + 1) = AddLabel(k + 1, "0", {1320, top, 2295, 255});
         Label(k + 18) = AddLabel(k + 18, "0", {3720, top, kSigmaLabelWidths[k - 1], 255});
+        // A screen reader names each number after its row and its column.
+        const std::string_view caption = TermCatalogue()(k).caption;
+        Label(k + 1)->setAccessibleName(ToQString(std::string(caption).append(kCoefficientName)));
+        Label(k + 18)->setAccessibleName(ToQString(std::string(caption).append(kDeviationName)));
+    }
+    Label(18)->setAccessibleName(ToQString(kSigma0Name));
+    ShowResult(18, "0", state_.Sigma0);
+    for (int n = 2; n <= 33; ++n) {
+        if (n != 17 && n != 18) ShowResult(n, "0");
     }
 
     connect(Command1, &QPushButton::clicked, this, &Form1::ChooseInputFile);
@@ -213,10 +222,26 @@ void Form1::Compute() {
 
 void Form1::ShowResults() {
     for (int k = 1; k <= kTermCount; ++k) {
-        Label(k + 1)->setText(ToQString(NumberText(state_.Coefficients(k), separator_)));
-        Label(k + 18)->setText(ToQString(NumberText(state_.CoefficientSigmas(k), separator_)));
+        ShowResult(k + 1, NumberText(state_.Coefficients(k), separator_));
+        ShowResult(k + 18, NumberText(state_.CoefficientSigmas(k), separator_));
     }
-    Label(18)->setText(ToQString(FormatNumber(state_.Sigma0, Mask::Compact, separator_)));
+    ShowResult(18, FormatNumber(state_.Sigma0, Mask::Compact, separator_), state_.Sigma0);
+}
+
+void Form1::ShowResult(int label, const std::string& text, std::optional<double> full) {
+    QLabel* shown = Label(label);
+    shown->setText(ToQString(text));
+    if (!full) {
+        // A screen reader reads the number beside the label's name.
+        shown->setAccessibleDescription(shown->text());
+        return;
+    }
+    // The mask leaves «,» of a σ0 below 0.00005 and no leading zero: the
+    // pointer and a screen reader get all of it, in the form of the other
+    // results.
+    const QString whole = ToQString(std::string(kSigma0Prefix) + NumberText(*full, separator_));
+    shown->setToolTip(whole);
+    shown->setAccessibleDescription(whole);
 }
 
 void Form1::WriteReportFile() {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -84,6 +86,9 @@ class Form1 : public QWidget {
   private:
     QPushButton* AddButton(const char* name, std::string_view caption, QRect twips);
     QLabel* AddLabel(int number, std::string_view caption, QRect twips);
+    // Shows `text` in Label(label); `full`, the value in full, goes to its
+    // tooltip where the text may not hold all of it.
+    void ShowResult(int label, const std::string& text, std::optional<double> full = {});
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
     void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
 

@@ -78,12 +78,22 @@ PlotView::PlotView(char separator, QWidget* parent) : QWidget(parent), separator
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
+    setAccessibleName(ToQString(kPlotCaption));
 }
 
 void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     fit_ = std::move(fit);
     scene_.reset();
     update();
+    // What a screen reader says of the picture: the fit it shows, as its
+    // heading gives it, and what the two panels plot.
+    std::string description;
+    if (fit_) {
+        description = plot::TitleText(*fit_) + ". " + plot::ModelText(*fit_, separator_) + ". " +
+                      plot::FitSummaryText(*fit_, separator_) + ". " +
+                      std::string(fit_->twoVariable ? kTwoVariablePicture : kOneVariablePicture);
+    }
+    setAccessibleDescription(ToQString(description));
 }
 
 const plot::Scene& PlotView::CurrentScene() {

@@ -3,7 +3,8 @@
 // A window's surface for print lines: text is drawn at a text cursor, one
 // line below the other, in the window's font. Columns are as wide as the
 // font's average character. Nothing scrolls: what lies below the bottom edge
-// is never seen.
+// is never seen. A screen reader finds the lines on show as one text of the
+// window, beside its buttons.
 
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class TextSurface : public QWidget, public PrintTarget {
     // is not kept, so repeated printing never piles up hidden text.
     const std::vector<DrawnText>& drawing() const { return drawing_; }
     QPoint textCursor() const { return cursor_; }
+    // The lines on show as a text file would hold them, column stops as
+    // spaces, one after the other with "\n" between them.
+    QString shownText() const;
     int lineHeight() const;
     int columnWidth() const;
 
@@ -48,8 +52,17 @@ class TextSurface : public QWidget, public PrintTarget {
   private:
     char separator_;
     bool persistentDrawing_;
+    // Tells a screen reader that the text on show has changed.
+    void TextChanged();
+
     QPoint cursor_;
     std::vector<DrawnText> drawing_;
+    struct ShownLine {
+        int top;  // in pixels
+        QString text;
+    };
+    std::vector<ShownLine> shownLines_;
+    QString lineText_;  // the print line at the cursor so far
 };
 
 }  // namespace polyfit::ui

@@ -93,4 +93,18 @@ inline constexpr std::string_view kRefusedRunNote =
 inline constexpr std::string_view kPictureFilter =
     "Εικόνα PNG|*.png|Εικόνα SVG|*.svg|Έγγραφο PDF|*.pdf";
 
+// What a screen reader says of the controls whose own text does not say it:
+// a result label is named after its term and its quantity («A2 X,
+// συντελεστής»), the picture is described.
+inline constexpr std::string_view kCoefficientName = ", συντελεστής";
+inline constexpr std::string_view kDeviationName = ", τυπική απόκλιση";
+inline constexpr std::string_view kSigma0Name = "Variance Factor, σ0";
+inline constexpr std::string_view kSigma0Prefix = "σ0 = ";
+inline constexpr std::string_view kOneVariablePicture =
+    "Επάνω οι παρατηρήσεις dx ως προς X με την καμπύλη της προσαρμογής f(X), κάτω τα "
+    "υπόλοιπα ως προς X.";
+inline constexpr std::string_view kTwoVariablePicture =
+    "Επάνω το παρατηρημένο dxy ως προς το προσαρμοσμένο f(X, Y) με τη γραμμή της ισότητας, "
+    "κάτω τα υπόλοιπα ως προς τον αριθμό της παρατήρησης.";
+
 }  // namespace polyfit::ui

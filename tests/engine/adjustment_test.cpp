@@ -89,14 +89,17 @@ TEST_F(Adjustment, y_terms_use_column_two_when_iopt_is_neither_one_nor_two) {
     for (int o = 1; o <= 3; ++o) EXPECT_NEAR(state.Residuals(o), 0.0, 1e-14);
 }
 
+// Three observations whose squared residuals differ in the last bit when
+// pow(v, 2.0) is folded into v * v.
+constexpr const char* kPowSquares =
+    "Μέση τιμή\n1\n1, 1.17923109295125\n2, 0.027500544120090176\n"
+    "3, 0.867030959343821\n999, 0\n";
+
 // The square of each residual is the platform's pow(value, 2.0), not a
 // product: the two differ in the last bit now and then, and here that bit
 // reaches the printed standard deviation (a product prints …528).
 TEST_F(Adjustment, squares_the_residuals_through_the_platform_pow) {
-    ASSERT_EQ(Run("Μέση τιμή\n1\n1, 1.17923109295125\n2, 0.027500544120090176\n"
-                  "3, 0.867030959343821\n999, 0\n",
-                  {1}),
-              Problem::None);
+    ASSERT_EQ(Run(kPowSquares, {1}), Problem::None);
     EXPECT_EQ(state.CoefficientSigmas(1), SlotValue::Real(0x1.60265774e61dbp-2));
 }
 
@@ -243,19 +246,22 @@ std::string SpreadFile(int iopt, int records) {
 }
 
 struct SelectionCase {
-    int iopt;
+    std::string file;
     std::vector<int> terms;
 };
 
+// The plain loops are compiled like the engine, pow really called, so that
+// they square as the run does (see kPowSquares).
 TEST_F(Adjustment, gives_the_bits_of_the_plain_loops_on_any_number_of_threads) {
     const SelectionCase cases[] = {
-        {2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-        {2, {2, 4, 8, 15}},
-        {1, {1, 2, 5, 7, 9, 11, 13, 15}},
+        {SpreadFile(2, 3001), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {SpreadFile(2, 3001), {2, 4, 8, 15}},
+        {SpreadFile(1, 3001), {1, 2, 5, 7, 9, 11, 13, 15}},
+        {kPowSquares, {1}},
     };
     for (const SelectionCase& c : cases) {
         state = FitState();
-        state.InputPath = dir.Write("many.txt", SpreadFile(c.iopt, 3001));
+        state.InputPath = dir.Write("many.txt", c.file);
         const FitState plain = PlainRun(state, c.terms);
         for (int k : c.terms) SetTermSelected(state, k, true);
         for (int threads : {1, 2, 3, 4, 7}) {
@@ -263,8 +269,8 @@ TEST_F(Adjustment, gives_the_bits_of_the_plain_loops_on_any_number_of_threads) {
             FitState run = state;
             std::int16_t u = static_cast<std::int16_t>(c.terms.size());
             ASSERT_TRUE(RunAdjustment(run, u).ok());
-            EXPECT_EQ(Bits(run), Bits(plain)) << threads << " threads, Iopt " << c.iopt;
-            EXPECT_TRUE(run == plain) << threads << " threads, Iopt " << c.iopt;
+            EXPECT_EQ(Bits(run), Bits(plain)) << threads << " threads, terms " << c.terms.size();
+            EXPECT_TRUE(run == plain) << threads << " threads, terms " << c.terms.size();
         }
         SetAdjustmentThreads(0);
     }

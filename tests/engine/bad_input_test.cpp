@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -35,6 +36,18 @@ struct BadInput {
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+// `count` records X = first + i·step, written with `decimals` decimals, and
+// dx = i mod 3: data far from zero with as many distinct X as records.
+std::string FarFromZero(double first, double step, int count, int decimals) {
+    std::string text = "Μακριά από το μηδέν\n1\n";
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%.*f, %d\n", decimals, first + i * step, i % 3);
+        text += line;
+    }
+    return text + "999, 0\n";
+}
 
 const BadInput kCases[] = {
     {"no_path", Where::NoPath, "", {1}, Problem::NoInputPath, 0, "αρχείο εισόδου"},
@@ -186,6 +199,36 @@ const BadInput kCases[] = {
      Problem::SingularSystem,
      0,
      "ο όρος A5 X^2 εξηγείται ήδη"},
+    // Far from zero the pivot is lost in rounding, not in the data: the
+    // message says so, with the cure.
+    {"quadratic_a_million_away",
+     Where::File,
+     FarFromZero(1e6, 1, 11, 0),
+     {1, 2, 5},
+     Problem::IllConditionedSystem,
+     0,
+     "πολύ κακής κατάστασης και δεν λύνονται με ακρίβεια: η λύση υπάρχει"},
+    {"cubic_a_thousand_away",
+     Where::File,
+     FarFromZero(1000, 1, 11, 0),
+     {1, 2, 5, 7},
+     Problem::IllConditionedSystem,
+     0,
+     "όμως στον όρο A7 X^3 οι πράξεις χάνουν όλα τα ψηφία της"},
+    {"quartic_over_the_years",
+     Where::File,
+     FarFromZero(1990, 1, 31, 0),
+     {1, 2, 5, 7, 9},
+     Problem::IllConditionedSystem,
+     0,
+     "Μετατόπισε το X ώστε να κεντραριστεί"},
+    {"quadratic_over_a_hundred_thousandth",
+     Where::File,
+     FarFromZero(1, 1e-5, 20, 5),
+     {1, 2, 5},
+     Problem::IllConditionedSystem,
+     0,
+     "αρκετές διαφορετικές τιμές του X"},
     {"a_term_zero_over_the_data",
      Where::File,
      "T\n1\n0, 1\n0, 3\n999, 0\n",

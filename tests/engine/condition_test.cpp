@@ -48,9 +48,10 @@ std::string FifthDegree(double offset, double unit) {
 }
 
 // An exact straight line over 1,000 points.
-std::string ThousandPointLine() {
+// X = 1 … 998: an X of 999 would end the data.
+std::string LineUpTo998() {
     std::string text = "Ευθεία\n1\n";
-    for (int x = 1; x <= 1000; ++x)
+    for (int x = 1; x <= 998; ++x)
         text += std::to_string(x) + ", " + std::to_string(1 + 2 * x) + "\n";
     return text + "999, 0\n";
 }
@@ -81,9 +82,9 @@ const Conditioning kCases[] = {
      1,
      1e2,
      nullptr},
-    {"thousand_point_line_with_all_eight_powers",
+    {"line_over_1_to_998_with_all_eight_powers",
      "",
-     ThousandPointLine(),
+     LineUpTo998(),
      {1, 2, 5, 7, 9, 11, 13, 15},
      8e9,
      9.5e9,

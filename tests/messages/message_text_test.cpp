@@ -71,6 +71,13 @@ std::string LostDigits(const std::string& trusted, const std::string& advice,
            "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
 
+// The refusal of data far from zero, at this term.
+Diagnosis IllConditioned(int term, bool involvesY) {
+    Diagnosis d = Term(Problem::IllConditionedSystem, term, false);
+    d.involvesY = involvesY;
+    return d;
+}
+
 // The warning after a run with this condition number.
 LostDigitsWarning Condition(double condition, bool involvesY) {
     return LostDigitsWarning{condition, involvesY};
@@ -193,6 +200,16 @@ const Case kCases[] = {
     {"singular_at_a_term_zero_everywhere", Term(Problem::SingularSystem, 14, true),
      "Οι κανονικές εξισώσεις είναι ιδιάζουσες και δεν λύνονται: ο όρος A14 ^Y6 είναι μηδέν σε "
      "όλα τα δεδομένα."},
+    {"ill_conditioned_system", IllConditioned(7, false),
+     "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν λύνονται "
+     "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές του X για "
+     "τους όρους που τσεκάρισες, όμως στον όρο A7 X^3 οι πράξεις χάνουν όλα τα ψηφία της. " +
+         kCentreX + ", και μετά υπολόγισε ξανά."},
+    {"ill_conditioned_system_with_y_terms", IllConditioned(4, true),
+     "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν λύνονται "
+     "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές των X και "
+     "Y για τους όρους που τσεκάρισες, όμως στον όρο A4 XY οι πράξεις χάνουν όλα τα ψηφία της. " +
+         kCentreXY + ", και μετά υπολόγισε ξανά."},
     {"overflow", Diagnosis::Of(Problem::Overflow),
      "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι τιμές του αρχείου "
      "είναι πολύ μεγάλες για τους όρους που τσεκάρισες. Άλλαξε την κλίμακα των δεδομένων (π.χ. "

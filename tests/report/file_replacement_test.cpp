@@ -122,7 +122,8 @@ TEST_P(UnwritableTargetTest, is_refused_and_kept) {
         fs::permissions(target,
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
-    const testing::ChildEnd child = testing::RunInChild([&] {
+    // A copy in the capture: clang before 16 cannot capture a structured binding.
+    const testing::ChildEnd child = testing::RunInChild([&, way = way] {
         if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
         return std::to_string(static_cast<int>(ReplaceFile(target.string(), kNew, "", way)));
     });

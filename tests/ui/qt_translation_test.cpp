@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -26,6 +28,7 @@
 
 #include "tests/ui/qt_printers.h"
 #include "tests/ui/when_shown.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/common_dialog.h"
 #include "ui/message_box.h"
 #include "ui/qt_translation.h"
@@ -184,6 +187,19 @@ bool StaysAsItIs(const RecordingTranslator::Request& request) {
            (context == QLatin1String("QFileDialog") && source.startsWith(QLatin1String("Alt+")));
 }
 
+// Every text the recorder saw asked for has a Greek translation.
+void ExpectTranslated(const RecordingTranslator& recorder) {
+    ASSERT_FALSE(recorder.requests().empty());
+    for (const auto& request : recorder.requests()) {
+        if (StaysAsItIs(request)) continue;
+        const auto& [context, source, disambiguation] = request;
+        const QString translated = QCoreApplication::translate(
+            context.toUtf8().constData(), source.toUtf8().constData(),
+            disambiguation.isEmpty() ? nullptr : disambiguation.toUtf8().constData());
+        EXPECT_NE(translated, source) << context.toStdString() << ": " << source.toStdString();
+    }
+}
+
 TEST(GreekFileDialog, every_text_the_toolkit_asks_for_on_a_tour_is_translated) {
     const ScratchFolder folder;
     RecordingTranslator recorder;
@@ -207,15 +223,46 @@ TEST(GreekFileDialog, every_text_the_toolkit_asks_for_on_a_tour_is_translated) {
     ShowMessageBox("x");
     QCoreApplication::removeTranslator(&recorder);
 
-    ASSERT_FALSE(recorder.requests().empty());
-    for (const auto& request : recorder.requests()) {
-        if (StaysAsItIs(request)) continue;
-        const auto& [context, source, disambiguation] = request;
-        const QString translated = QCoreApplication::translate(
-            context.toUtf8().constData(), source.toUtf8().constData(),
-            disambiguation.isEmpty() ? nullptr : disambiguation.toUtf8().constData());
-        EXPECT_NE(translated, source) << context.toStdString() << ": " << source.toStdString();
+    ExpectTranslated(recorder);
+}
+
+// Everything a screen reader may ask of an interface and its children.
+void Walk(QAccessibleInterface* iface, int depth = 0) {
+    if (iface == nullptr || depth > 12) return;
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
+        iface->text(t);
     }
+    if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+        for (const QString& action : actions->actionNames()) {
+            actions->localizedActionName(action);
+            actions->localizedActionDescription(action);
+        }
+    }
+    for (int i = 0; i < iface->childCount(); ++i) Walk(iface->child(i), depth + 1);
+}
+
+using GreekScreenReader = testing::WindowTest;
+
+TEST_F(GreekScreenReader, hears_no_text_of_the_toolkit_in_english_in_any_window) {
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ShowHelp();
+    f.ListResiduals();
+    f.ShowPlot();
+    ASSERT_NE(f.plotWindow(), nullptr);
+    // Narrow enough for the tab bar to need its scroll buttons.
+    f.plotWindow()->Tabs->tabBar()->setUsesScrollButtons(true);
+    for (QWidget* window :
+         {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.helpWindow()),
+          static_cast<QWidget*>(f.residualsWindow()), static_cast<QWidget*>(f.plotWindow())}) {
+        Walk(QAccessible::queryAccessibleInterface(window));
+    }
+    QCoreApplication::removeTranslator(&recorder);
+
+    ExpectTranslated(recorder);
 }
 
 TEST(QtTranslation, is_read_beside_an_installed_program_before_the_built_in_copy) {

@@ -18,6 +18,33 @@
     </message>
 </context>
 <context>
+    <name>QAccessibleActionInterface</name>
+    <message>
+        <source>Press</source>
+        <translation>Πάτημα</translation>
+    </message>
+    <message>
+        <source>SetFocus</source>
+        <translation>Εστίαση</translation>
+    </message>
+    <message>
+        <source>Sets the focus</source>
+        <translation>Δίνει την εστίαση</translation>
+    </message>
+    <message>
+        <source>Toggle</source>
+        <translation>Εναλλαγή</translation>
+    </message>
+    <message>
+        <source>Toggles the state</source>
+        <translation>Αλλάζει την κατάσταση</translation>
+    </message>
+    <message>
+        <source>Triggers the action</source>
+        <translation>Εκτελεί την ενέργεια</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>%1
@@ -288,6 +315,17 @@ Do you want to delete it anyway?</source>
     <message>
         <source>&amp;No</source>
         <translation>&amp;Όχι</translation>
+    </message>
+</context>
+<context>
+    <name>QTabBar</name>
+    <message>
+        <source>Scroll Left</source>
+        <translation>Κύλιση αριστερά</translation>
+    </message>
+    <message>
+        <source>Scroll Right</source>
+        <translation>Κύλιση δεξιά</translation>
     </message>
 </context>
 </TS>

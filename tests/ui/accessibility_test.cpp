@@ -1,0 +1,128 @@
+// What a screen reader finds, read through the toolkit's accessibility
+// interface: the painted lines of the help and residuals windows, the names
+// of the result labels and the value of σ0 in full, and a description of
+// the picture.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+
+#include "engine/terms.h"
+#include "report/number_text.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/texts.h"
+#include "ui/twips.h"
+
+namespace polyfit::ui::testing {
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The static text among the window's accessible children, "" when there is none.
+QString ShownText(QWidget* window) {
+    QAccessibleInterface* iface = Accessible(window);
+    if (iface == nullptr) return QStringLiteral("(no interface)");
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child != nullptr && child->role() == QAccessible::StaticText) {
+            EXPECT_EQ(iface->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), iface);
+            return child->text(QAccessible::Name);
+        }
+    }
+    return {};
+}
+
+using ScreenReader = WindowTest;
+
+TEST_F(ScreenReader, reads_the_help_lines_as_they_are_shown_beside_the_return_button) {
+    Form1& f = Open();
+    f.ShowHelp();
+    QStringList lines;
+    for (std::string_view line : kHelpLines) lines << ToQString(line);
+    for (std::string_view line : kSigmaHelpLines) lines << ToQString(line);
+    const QString text = ShownText(f.helpWindow());
+    EXPECT_EQ(text, lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(Accessible(f.helpWindow())->child(0)->text(QAccessible::Name),
+              QStringLiteral("Επιστροφή"));
+
+    // A second copy is read as far as it is shown.
+    f.ShowHelp();
+    const QStringList twice = ShownText(f.helpWindow()).split(QLatin1Char('\n'));
+    EXPECT_GT(twice.size(), lines.size());
+    EXPECT_EQ(twice.mid(0, lines.size()), lines);
+    EXPECT_EQ(twice[lines.size()], lines.front());
+    EXPECT_LE(static_cast<int>(twice.size()) * f.helpWindow()->lineHeight(),
+              f.helpWindow()->height() + f.helpWindow()->lineHeight());
+}
+
+TEST_F(ScreenReader, reads_the_residual_lines_with_their_column_and_nothing_once_hidden) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ListResiduals();
+    EXPECT_EQ(
+        ShownText(f.residualsWindow()),
+        QStringLiteral(" 1       -0.3000\n 2       0.9000\n 3       -0.9000\n 4       0.3000"));
+    f.residualsWindow()->Command1->click();
+    EXPECT_EQ(ShownText(f.residualsWindow()), QString());
+}
+
+TEST_F(ScreenReader, names_each_result_after_its_term_and_reads_its_number) {
+    Form1& f = Open(',');
+    ComputeFourPoints({1, 2});
+    for (int k = 1; k <= kTermCount; ++k) {
+        const QString caption = ToQString(TermCatalogue()(k).caption);
+        for (const auto& [label, quantity] :
+             {std::pair{f.Label(k + 1), QStringLiteral(", συντελεστής")},
+              std::pair{f.Label(k + 18), QStringLiteral(", τυπική απόκλιση")}}) {
+            QAccessibleInterface* iface = Accessible(label);
+            EXPECT_EQ(iface->text(QAccessible::Name), caption + quantity);
+            EXPECT_EQ(iface->text(QAccessible::Description), label->text());
+        }
+    }
+    EXPECT_EQ(Accessible(f.Label(3))->text(QAccessible::Name), QStringLiteral("A2 X, συντελεστής"));
+    EXPECT_EQ(Accessible(f.Label(3))->text(QAccessible::Description), QStringLiteral("0,8"));
+    EXPECT_EQ(Accessible(f.Label(18))->text(QAccessible::Name),
+              QStringLiteral("Variance Factor, σ0"));
+}
+
+// Points a hair off a line: σ0 ≈ 6·10⁻⁶, below what the label's mask shows.
+constexpr const char* kAlmostALine =
+    "Σχεδόν ευθεία\n1\n1, 1\n2, 2.00001\n3, 3\n4, 4.00001\n999, 0\n";
+
+TEST_F(ScreenReader, and_the_pointer_get_sigma0_in_full_where_its_label_shows_only_the_mask) {
+    Form1& f = Open(',');
+    EXPECT_EQ(f.Label(18)->toolTip(), QStringLiteral("σ0 = 0"));
+    ChooseInput(WriteFile("line.obs", kAlmostALine));
+    Tick({1, 2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    ASSERT_GT(state.Sigma0, 0.0);
+    ASSERT_LT(state.Sigma0, 0.00005);
+    EXPECT_EQ(f.Label(18)->text(), QStringLiteral(","));
+    const QString whole = QStringLiteral("σ0 = ") + ToQString(NumberText(state.Sigma0, ','));
+    EXPECT_TRUE(whole.contains(QStringLiteral("E-06"))) << whole.toStdString();
+    EXPECT_EQ(f.Label(18)->toolTip(), whole);
+    EXPECT_EQ(Accessible(f.Label(18))->text(QAccessible::Description), whole);
+}
+
+TEST_F(ScreenReader, hears_what_the_picture_plots_with_n_and_sigma0) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ShowPlot();
+    ASSERT_NE(f.plotWindow(), nullptr);
+    QAccessibleInterface* picture = Accessible(f.plotWindow()->View);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Γράφημα"));
+    const QString description = picture->text(QAccessible::Description);
+    for (const char* part : {"Τέσσερα σημεία", "dx = ", "n = 4", "σ0 = 0.949", "υπόλοιπα"}) {
+        EXPECT_TRUE(description.contains(QString::fromUtf8(part)))
+            << part << " in " << description.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace polyfit::ui::testing
