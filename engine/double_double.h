@@ -14,6 +14,10 @@
 namespace polyfit {
 
 struct DoubleDouble {
+    // Written out: clang before 16 does not take DoubleDouble(x) for an
+    // aggregate, and the WebAssembly build compiles with clang 14.
+    constexpr DoubleDouble() = default;
+    constexpr DoubleDouble(double high, double low = 0.0) : hi(high), lo(low) {}
     double hi = 0.0;
     double lo = 0.0;
 };
