@@ -106,7 +106,7 @@ bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
 bool WritePlot(const FitState& state, const std::string& path, char separator) {
     const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
-    const plot::Scene scene = plot::BuildScene(*fit, 1000, 700, separator);
+    const plot::Scene scene = plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
     if (path == kStandardOutput) {
         return WriteToStandardOutput(plot::RenderSvg(scene), WrittenFile::Picture);
     }
@@ -120,11 +120,19 @@ Diagnosis Usage(Problem problem, std::string_view argument) {
     return d;
 }
 
-// A term by name ("A5", "a5") or by number ("5"); 0 when it is neither.
+// A term by name ("A5", "a5", with a Latin or a Greek A) or by number ("5");
+// 0 when it is neither.
 int ParseTerm(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && (text.front() == 'A' || text.front() == 'a')) text.remove_prefix(1);
+    // The Greek capital and small alpha look like the Latin letters, and a
+    // Greek keyboard types them.
+    for (std::string_view alpha : {"A", "a", "\u0391", "\u03B1"}) {
+        if (text.substr(0, alpha.size()) == alpha) {
+            text.remove_prefix(alpha.size());
+            break;
+        }
+    }
     if (text.empty() || text.size() > 2) return 0;
     int k = 0;
     for (char c : text) {
@@ -271,7 +279,8 @@ int main(int argc, char** argv) {
     // And with the file's σ, what χ² says of them, on a line of its own.
     if (const auto chi = stats::ChiSquareOf(state)) {
         std::cerr << plot::ChiSquareText(*chi, separator, ", ") << ": "
-                  << ChiSquareMeaning(stats::AgreementOf(*chi)) << '\n' << std::flush;
+                  << ChiSquareMeaning(stats::AgreementOf(*chi)) << '\n'
+                  << std::flush;
     }
     return kWritten;
 }

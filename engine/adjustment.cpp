@@ -151,7 +151,7 @@ struct DesignBlock {
 // order, since the last bits of the results depend on it: the design rows of
 // a block may be worked out on several threads, but a block is summed only
 // after every block before it, on this thread.
-Problem Adjust(FitState& s, std::int16_t& u, std::int16_t n, Diagnosis& d) {
+Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
     // The file's own σ stand where the reader put them.
     if (!s.SigmaColumn) {
@@ -320,7 +320,7 @@ Diagnosis Refuse(Diagnosis d) {
 
 void SetAdjustmentThreads(int threads) { threadLimit.store(threads, std::memory_order_relaxed); }
 
-Diagnosis RunAdjustment(FitState& state, std::int16_t& u, InputSource source) {
+Diagnosis RunAdjustment(FitState& state, std::int16_t u, InputSource source) {
     ObservationData data;
     Diagnosis d = ReadObservationFile(state.InputPath, data, source);
     if (!d.ok()) return Refuse(std::move(d));

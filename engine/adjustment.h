@@ -26,7 +26,7 @@ namespace polyfit {
 //   count with the new arrays. Every result is the previous run's.
 // - Any other problem (the file, the data, a singular system, an overflow):
 //   the fit state is exactly as before the run.
-Diagnosis RunAdjustment(FitState& state, std::int16_t& u,
+Diagnosis RunAdjustment(FitState& state, std::int16_t u,
                         InputSource source = InputSource::FilesOnly);
 
 // How many threads a run may work out design rows and residuals on, the

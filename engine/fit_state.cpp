@@ -20,16 +20,4 @@ void ResetOnLoad(FitState& state) {
     state.FileChosen(kOutputFlag) = false;
 }
 
-void BuildDesignRow(FitState& state, int o) {
-    const double x = state.ObservationTable(o, 1);
-    const double y = state.ObservationTable(o, 2);
-    int f = 0;
-    for (int k = 1; k <= kTermCount; ++k) {
-        if (state.TermSelection(k) == kSelected) {
-            ++f;
-            state.DesignRow(f) = DesignValue(k, x, y);
-        }
-    }
-}
-
 }  // namespace polyfit

@@ -73,8 +73,4 @@ void SetTermSelected(FitState& state, int k, bool ticked);
 // What the main window does on load: coefficients 0, no file chosen.
 void ResetOnLoad(FitState& state);
 
-// Writes the values of the selected terms for observation o into DesignRow
-// 1 … u, in term order. Nothing beyond position u is cleared.
-void BuildDesignRow(FitState& state, int o);
-
 }  // namespace polyfit

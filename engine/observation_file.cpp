@@ -94,10 +94,17 @@ class FieldScanner {
     // What the first bytes say of the file. Editors that save "Unicode" text
     // write UTF-16 or UTF-32, with a mark (FF FE, FE FF, FF FE 00 00,
     // 00 00 FE FF) or without one; either way the ASCII letters of the first
-    // line come with NUL bytes between them. Looked at in the first fill.
+    // line come with NUL bytes between them. Looked at before the title is
+    // read.
     enum class Start { Empty, Text, Utf16, Utf32 };
     Start LookAtStart() {
         if (Peek() == kEof) return Start::Empty;
+        // A pipe may hand the start over in pieces, a byte at a time even:
+        // the judgement waits for four bytes and the first line feed, or a
+        // full buffer, or the end.
+        while ((end_ - next_ < 4 || std::memchr(buffer_ + next_, '\n', end_ - next_) == nullptr) &&
+               Append()) {
+        }
         const std::size_t have = end_ - next_;
         const auto at = [&](std::size_t k) {
             return k < have ? static_cast<int>(static_cast<unsigned char>(buffer_[next_ + k])) : -1;
@@ -265,9 +272,14 @@ class FieldScanner {
     // pipe is waited on, for its writer to come and then for each piece: that
     // is what a pipe is for.
     bool Fill() {
-        if (ended_ || failure_ != Failure::None) return false;
         next_ = 0;
         end_ = 0;
+        return Append();
+    }
+
+    // Reads more after what the buffer holds; false at the end or on failure.
+    bool Append() {
+        if (ended_ || failure_ != Failure::None || end_ == sizeof buffer_) return false;
         for (;;) {
             if (pipe_) {
                 pollfd ready{descriptor_, POLLIN, 0};
@@ -276,9 +288,9 @@ class FieldScanner {
                     return false;
                 }
             }
-            const ssize_t got = ::read(descriptor_, buffer_, sizeof buffer_);
+            const ssize_t got = ::read(descriptor_, buffer_ + end_, sizeof buffer_ - end_);
             if (got > 0) {
-                end_ = static_cast<std::size_t>(got);
+                end_ += static_cast<std::size_t>(got);
                 return true;
             }
             if (got == 0) {
@@ -328,6 +340,10 @@ class Reader {
         }
         scanner_.SkipByteOrderMark();
         if (scanner_.Peek() == kEof) return Fail(Problem::EmptyFile, 0);
+        // No text starts with a NUL byte that is not UTF-16 or UTF-32: a file
+        // of them (a disk image, a file a crash left unwritten) would
+        // otherwise be told its title is too long.
+        if (scanner_.Peek() == 0) return Fail(Problem::NotATextFile, 0);
         // The first line is the title even when it is blank: an empty title
         // is written as an empty line. Blank lines are skipped only after it.
         scanner_.SkipBlanks();
@@ -410,7 +426,7 @@ class Reader {
             const bool tab = scanner_.SkipBlanks();
             const bool last = f + 1 == count;
             if (scanner_.Peek() == ',') {
-                if (last) return WrongCount(count + CountRestOfLine(), count, line);
+                if (last) return TooManyFields(values[0], count, line);
                 scanner_.Get();
             } else if (scanner_.AtLineEndOrEof()) {
                 if (!last) return WrongCount(f + 1, count, line);
@@ -458,6 +474,20 @@ class Reader {
             return true;
         }
         return Fail(Problem::NotANumber, line, token);
+    }
+
+    // A comma after the last number: one too many, ended by nothing (a
+    // comma left at the end), or the terminator of a file with more numbers
+    // a record, or more numbers.
+    bool TooManyFields(double first, int count, std::int64_t line) {
+        scanner_.Get();
+        scanner_.SkipBlanks();
+        if (scanner_.AtLineEndOrEof()) return Fail(Problem::TrailingComma, line);
+        const int found = count + 1 + CountRestOfLine();
+        if (first != 999.0) return WrongCount(found, count, line);
+        diagnosis_.found = found;
+        diagnosis_.needed = count;
+        return Fail(Problem::TerminatorFieldCount, line);
     }
 
     bool WrongCount(int found, int needed, std::int64_t line) {
@@ -522,6 +552,8 @@ class InputFile {
     bool pipe() const { return pipe_; }
     // The size when it was opened, 0 for what is not a regular file.
     std::uint64_t size() const { return size_; }
+    // The folder an EACCES came from, when it came from one.
+    const std::string& refusingFolder() const { return refusingFolder_; }
 
     // The type is looked at twice: on the path, so that a device is never
     // even opened, and on the descriptor that was opened, since the path may
@@ -536,11 +568,11 @@ class InputFile {
             if (S_ISCHR(status.st_mode) && ::isatty(STDIN_FILENO)) return Problem::InputIsTerminal;
             return Accept(status, source);
         }
-        if (::stat(path.c_str(), &status) != 0) return OpenFailure(errno);
+        if (::stat(path.c_str(), &status) != 0) return OpenFailure(errno, path);
         if (const Problem refusal = TypeRefusal(status.st_mode, source); refusal != Problem::None)
             return refusal;
         descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor_ < 0) return OpenFailure(errno);
+        if (descriptor_ < 0) return OpenFailure(errno, path);
         opened_ = true;
         if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
         return Accept(status, source);
@@ -553,14 +585,33 @@ class InputFile {
         return TypeRefusal(status.st_mode, source);
     }
 
-    static Problem OpenFailure(int error) {
+    Problem OpenFailure(int error, const std::string& path) {
         if (error == ENOENT || error == ENOTDIR) return Problem::FileMissing;
         if (error == ENXIO) return Problem::SpecialFile;  // a socket
+        if (error == ELOOP) return Problem::InputLinkLoop;
+        if (error == EACCES) {
+            refusingFolder_ = FolderThatRefusesSearch(path);
+            if (!refusingFolder_.empty()) return Problem::InputFolderRefused;
+        }
         return Problem::CannotRead;
+    }
+
+    // The first folder on the way to `path` that may not be searched, as
+    // the path names it; empty when every one may.
+    static std::string FolderThatRefusesSearch(const std::string& path) {
+        std::size_t slash = path.find('/', path.front() == '/' ? 1 : 0);
+        while (slash != std::string::npos) {
+            const std::string folder = path.substr(0, slash);
+            if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+                return folder;
+            slash = path.find('/', slash + 1);
+        }
+        return {};
     }
 
     int descriptor_ = -1;
     bool opened_ = false;  // by this reader, not inherited
+    std::string refusingFolder_;
     bool pipe_ = false;
     std::uint64_t size_ = 0;
 };
@@ -592,7 +643,9 @@ void SetInPlaceRecords(bool inPlace) { inPlaceRecords.store(inPlace, std::memory
 
 Diagnosis CheckInputFile(const std::string& path, InputSource source) {
     InputFile file;
-    return Diagnosis::Of(file.Open(path, source), path);
+    Diagnosis d = Diagnosis::Of(file.Open(path, source), path);
+    d.field = file.refusingFolder();
+    return d;
 }
 
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source) {
@@ -600,7 +653,10 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     d.path = path;
     InputFile file;
     d.problem = file.Open(path, source);
-    if (!d.ok()) return d;
+    if (!d.ok()) {
+        d.field = file.refusingFolder();
+        return d;
+    }
     Reader reader(file.descriptor(), file.pipe(), d);
     // A file that could not be read to its end is refused for that, whatever
     // its bytes so far looked like.
@@ -634,8 +690,8 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     // Room for as many records as the file's size allows (a record takes at
     // least a digit and a comma or a line end a field), so that the values
     // are never moved while they are read. Room not written is never touched.
-    const std::uint64_t mostRecords =
-        std::min<std::uint64_t>(file.size() / (2u * static_cast<unsigned>(recordFields)), kMaxRecords);
+    const std::uint64_t mostRecords = std::min<std::uint64_t>(
+        file.size() / (2u * static_cast<unsigned>(recordFields)), kMaxRecords);
     values.reserve(static_cast<std::size_t>(mostRecords) * static_cast<std::size_t>(fields));
     if (sigmaColumn) sigmas.reserve(static_cast<std::size_t>(mostRecords));
     int count = 0;

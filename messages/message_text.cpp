@@ -86,6 +86,9 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
         case Problem::ReportCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
         // What a hostile data file, another user or a careless command can cause.
+        case Problem::ReportReadOnlyDisk:
+            return "Ο δίσκος του " + fileOf + " είναι μόνο για ανάγνωση:\n" + path + notWritten +
+                   kOldFileKept;
         case Problem::ReportLinkOfAnother:
             return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
                    "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
@@ -171,7 +174,12 @@ std::string HiddenCause(const std::string& raw) {
                "(1.5, όχι \"1,5\").";
     for (std::size_t i = 0; i < text.size();
          i += Utf8SequenceLength(static_cast<unsigned char>(text[i]))) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+        const auto c = static_cast<unsigned char>(text[i]);
+        // Shown as "?" in the quote: only the code tells which one it is.
+        if (c < 0x20 || c == 0x7F)
+            return ": περιέχει τον χαρακτήρα " + CodeOf(c) +
+                   " (αόρατος χαρακτήρας ελέγχου)· σβήσε τον.";
+        if (c < 0x80) continue;
         const char32_t cp = CodePointAt(text, i);
         for (const LookAlike& look : kLookAlikes) {
             if (cp < look.first || cp > look.last) continue;
@@ -183,6 +191,32 @@ std::string HiddenCause(const std::string& raw) {
         }
     }
     return {};
+}
+
+// A name or an argument as a message shows it: a control character (C0, DEL
+// or C1) by its code, so that an escape sequence in a file name or a title
+// reaches no terminal, and a line feed in a name cannot pass for the
+// message's own.
+// Other bytes stay as they are.
+std::string Visible(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = Utf8SequenceLength(c);
+        if (i + length > text.size() || !IsValidUtf8(std::string_view(text).substr(i, length)))
+            length = 1;
+        const char32_t cp = length == 1 ? c : CodePointAt(text, i);
+        if (cp < 0x20 || cp == 0x7F || (length == 2 && cp >= 0x80 && cp <= 0x9F)) {
+            shown += '<';
+            shown += CodeOf(cp);
+            shown += '>';
+        } else {
+            shown.append(text, i, length);
+        }
+        i += length;
+    }
+    return shown;
 }
 
 // Long or binary junk is cut so that the message box stays readable.
@@ -301,7 +335,11 @@ std::string MessageText(const LostDigitsWarning& d) {
            "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
 }
 
-std::string MessageText(const Diagnosis& d) {
+std::string MessageText(const Diagnosis& raw) {
+    // Names are shown here; fields of the file by Quoted, arguments by Visible.
+    Diagnosis shown = raw;
+    shown.path = Visible(raw.path);
+    const Diagnosis& d = shown;
     switch (d.problem) {
         case Problem::None:
             return {};
@@ -310,7 +348,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::FileMissing:
             return "Το αρχείο εισόδου δεν βρέθηκε:\n" + d.path;
         case Problem::NotAFile:
-            return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + d.path;
+            return "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\n" + InputName(d.path);
         case Problem::SpecialFile:
             return "Το αρχείο εισόδου δεν είναι κανονικό αρχείο κειμένου:\n" + InputName(d.path);
         case Problem::CannotRead:
@@ -442,19 +480,20 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::ReportNameEndsInSlash:
         case Problem::ReportCutShort:
         case Problem::ReportLinkOfAnother:
+        case Problem::ReportReadOnlyDisk:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:
-            return "Άγνωστος όρος «" + d.field + "»: δώσε A1 … A15 ή 1 … 15.";
+            return "Άγνωστος όρος «" + Visible(d.field) + "»: δώσε A1 … A15 ή 1 … 15.";
         case Problem::UsageUnknownOption:
-            return "Άγνωστη επιλογή «" + d.field + "».";
+            return "Άγνωστη επιλογή «" + Visible(d.field) + "».";
         case Problem::UsageOptionWithoutValue:
-            return "Η επιλογή " + d.field + " θέλει τιμή.";
+            return "Η επιλογή " + Visible(d.field) + " θέλει τιμή.";
         case Problem::UsageOptionTwice:
-            return "Η επιλογή " + d.field + " δόθηκε δύο φορές.";
+            return "Η επιλογή " + Visible(d.field) + " δόθηκε δύο φορές.";
         case Problem::UsageEmptyReportName:
             return "Το όνομα του αρχείου της αναφοράς είναι κενό.";
         case Problem::UsageNoTerms:
@@ -468,7 +507,7 @@ std::string MessageText(const Diagnosis& d) {
         case Problem::UsagePlotNotSvg:
             return "Το γράφημα γράφεται ως SVG: δώσε όνομα αρχείου που τελειώνει σε .svg αντί για "
                    "«" +
-                   d.field + "».";
+                   Visible(d.field) + "».";
         case Problem::UsagePlotIsReport:
             return "Το γράφημα και η αναφορά δεν μπορούν να γραφτούν στο ίδιο αρχείο:\n" + d.path;
         case Problem::NoFitToPlot:
@@ -483,6 +522,28 @@ std::string MessageText(const Diagnosis& d) {
                    "υπολοίπων τους χάνονται κάτω από τα όρια των πραγματικών αριθμών "
                    "(υποχείλιση). Άλλαξε την κλίμακα των δεδομένων (π.χ. τη μονάδα των "
                    "παρατηρήσεων) και δοκίμασε ξανά.";
+        case Problem::InputLinkLoop:
+            return "Το αρχείο εισόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε "
+                   "αρχείο:\n" +
+                   d.path;
+        case Problem::InputFolderRefused:
+            return "Το αρχείο εισόδου δεν μπορεί να διαβαστεί: δεν επιτρέπεται η πρόσβαση στον "
+                   "φάκελο\n" +
+                   Visible(d.field) + "\nόπου βρίσκεται:\n" + d.path;
+        case Problem::NotATextFile:
+            return "Το αρχείο εισόδου δεν είναι αρχείο κειμένου (αρχίζει με byte μηδέν, NUL):\n" +
+                   InputName(d.path);
+        case Problem::TrailingComma:
+            return Line(d.line) +
+                   "η εγγραφή τελειώνει σε κόμμα· σβήσε το κόμμα στο τέλος της "
+                   "γραμμής.";
+        case Problem::TerminatorFieldCount: {
+            std::string terminator = "999";
+            for (int k = 1; k < d.needed; ++k) terminator += ", 0";
+            return Line(d.line) + "η εγγραφή τερματισμού έχει " + std::to_string(d.found) +
+                   " αριθμούς, ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
+                   std::to_string(d.needed) + ": «" + terminator + "».";
+        }
         case Problem::UsagePlotToStandardOutput:
             return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
                    "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";

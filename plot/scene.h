@@ -9,7 +9,8 @@
 //   upper panel  the observations and the fitted curve f(X), sampled across
 //                the X range finely enough for the width;
 //   lower panel  about a third of the height, on the same X axis: the
-//                residuals from a zero line, with dashed lines at ±σ0.
+//                residuals from a zero line, with dashed lines at ±σ0 when
+//                the fit has redundancy (r = n − u > 0).
 // Two-variable data (dxy = f(X, Y)):
 //   upper panel  observed dxy against fitted f(X, Y), with the line of
 //                equality;
@@ -48,7 +49,8 @@ struct Color {
 enum class Stroke { Solid, Dashed };
 
 struct Polyline {
-    // "grid", "zero", "sigma", "curve", "stem", "equality" or "legend"
+    // "grid", "stem", "errorbar", "zero", "sigma", "curve", "equality" or
+    // "legend"
     std::string role;
     std::vector<Point> points;
     Color color;
@@ -93,6 +95,7 @@ struct Panel {
 struct Style {
     Color background{255, 255, 255};
     Color frame{160, 160, 160};  // the panels' edges
+    Color legendEdge{200, 200, 200};
     double frameWidth = 1.0;
     double markerEdgeWidth = 0.6;
     double dashOn = 5.0;  // units of a dashed line drawn, then left out
@@ -102,21 +105,40 @@ struct Style {
     std::vector<std::string> fonts = {"DejaVu Sans", "Verdana"};
 };
 
+// What the marker and the line stand for, on a background of its own: in a
+// corner of the upper panel where it covers no marker and no line, or else
+// above the panel, outside the plotting area. Its texts are among the
+// scene's texts.
+struct Legend {
+    Box box;
+    MarkerSet marker;  // one marker, standing for no observation
+    Polyline line;
+};
+
 struct Scene {
     Style style;
     double width = 0.0;
     double height = 0.0;
     std::vector<Panel> panels;
-    std::vector<Polyline> lines;  // painted first, in this order
-    // Then these: the observations, the residuals, the legend's one marker.
+    std::vector<Polyline> lines;  // painted first, in this order: grid, stems, bars
+    // Then these: the observations, the residuals.
     std::vector<MarkerSet> markers;
-    std::vector<Polyline> overlays;  // then these: the curve over the markers
-    std::vector<Text> texts;         // last
+    // Then these, over the markers so that dense data cannot hide them: the
+    // zero line, ±σ0, and the curve or the line of equality.
+    std::vector<Polyline> overlays;
+    Legend legend;           // then this
+    std::vector<Text> texts;  // last
 };
 
+// The size of a saved or copied picture, and of the batch command's, in
+// units: a picture has its own size, not the window's.
+inline constexpr double kPictureWidth = 1000;
+inline constexpr double kPictureHeight = 700;
+
 // The picture of `fit` for a surface of width × height units, at least
-// 320 × 240 (a smaller surface gets a picture of that size). separator: the
-// decimal separator of every label.
+// 320 × 240 (a smaller surface gets a picture of that size; a heading too
+// tall for the surface makes the picture taller). separator: the decimal
+// separator of every label.
 Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator);
 
 // The observation whose marker lies nearest to `p` within `reach` units, or 0.

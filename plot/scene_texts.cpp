@@ -1,5 +1,7 @@
 #include "plot/scene_texts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -54,7 +56,43 @@ std::string CoefficientText(double coefficient, double deviation, char separator
     return WithMinusSign(NumberText(coefficient, separator));
 }
 
+int DecimalExponent(double value) {
+    return static_cast<int>(std::floor(std::log10(std::fabs(value))));
+}
+
+// A value read from the file, in the picture's form with the fewest digits
+// that give it back: what the student typed, "1,5" or "8,3×10⁻⁵".
+std::string GivenText(double value, char separator) {
+    if (!std::isfinite(value)) return NumberText(value, separator);
+    if (value == 0.0) return "0";
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = digits.find('e');
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string_view::npos || point > e
+                             ? 0
+                             : static_cast<int>(e - point - 1);
+    return RoundedText(value, DecimalExponent(value) - decimals, separator);
+}
+
+// A value the fit computed, to the place of the caption's last digit of σ0 when it
+// means something (r > 0), else to six digits; never past the fifteenth.
+std::string ComputedText(const FitSnapshot& fit, double value, char separator) {
+    if (!std::isfinite(value)) return NumberText(value, separator);
+    if (value == 0.0) return "0";
+    const bool sigma = Redundancy(fit) > 0 && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0);
+    const int own = DecimalExponent(value);
+    const int place = sigma ? DecimalExponent(fit.sigma0) - 2 : own - 5;
+    return RoundedText(value, std::max(place, own - 14), separator);
+}
+
 }  // namespace
+
+long Redundancy(const FitSnapshot& fit) {
+    return static_cast<long>(fit.size()) - static_cast<long>(fit.terms.size());
+}
 
 std::string TitleText(const FitSnapshot& fit) {
     std::string title = Printable(fit.title);
@@ -92,6 +130,8 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
         text += (i == 0 ? "A" : ", A") + std::to_string(fit.terms[i]);
     }
     text += " · n = " + std::to_string(fit.size());
+    // The redundancy says what σ0 is worth: with r = 0 it is rounding noise.
+    text += " · r = " + std::to_string(Redundancy(fit));
     // Three digits say how well the model fits; the labels hold them all.
     const std::string sigma0 =
         fit.sigma0 > 0.0 && std::isfinite(fit.sigma0)
@@ -108,14 +148,17 @@ std::string ObservationText(const FitSnapshot& fit, int observation, char separa
     const std::size_t i = static_cast<std::size_t>(observation - 1);
     std::string text(kObservationCaption);
     text += std::to_string(observation);
-    text += "\nX = " + NumberText(fit.x[i], separator);
-    if (fit.twoVariable) text += "\nY = " + NumberText(fit.y[i], separator);
+    // The observation as the file gave it; what the fit made of it to the
+    // digits the caption gives σ0.
+    const auto computed = [&](double value) { return ComputedText(fit, value, separator); };
+    text += "\nX = " + GivenText(fit.x[i], separator);
+    if (fit.twoVariable) text += "\nY = " + GivenText(fit.y[i], separator);
     text += "\n" + std::string(kObservedCaption) + (fit.twoVariable ? "dxy" : "dx") + " = " +
-            NumberText(fit.observed[i], separator);
-    if (i < fit.sigma.size()) text += "\nσ = " + NumberText(fit.sigma[i], separator);
+            GivenText(fit.observed[i], separator);
+    if (i < fit.sigma.size()) text += "\nσ = " + GivenText(fit.sigma[i], separator);
     text += "\n" + std::string(kFittedCaption) + (fit.twoVariable ? "f(X, Y)" : "f(X)") + " = " +
-            NumberText(fit.fitted[i], separator);
-    text += "\n" + std::string(kResidualCaption) + " = " + NumberText(fit.residual[i], separator);
+            computed(fit.fitted[i]);
+    text += "\n" + std::string(kResidualCaption) + " = " + computed(fit.residual[i]);
     return text;
 }
 

@@ -15,11 +15,14 @@ namespace polyfit::plot {
 // standard deviation supports: "dx = 1.02 + 2.61·X − 0.870·X²".
 std::string ModelText(const FitSnapshot& fit, char separator);
 
-// Which fit the picture shows: file, terms, n and σ0.
+// Which fit the picture shows: file, terms, n, r = n − u and σ0.
 std::string FitSummaryText(const FitSnapshot& fit, char separator);
 
 // What hovering over observation `observation` (1 … n) shows, one item a line.
 std::string ObservationText(const FitSnapshot& fit, int observation, char separator);
+
+// r = n − u: how many observations the fit has beyond its terms.
+long Redundancy(const FitSnapshot& fit);
 
 // The heading of the picture: the file's title, or a word that says it has none.
 std::string TitleText(const FitSnapshot& fit);

@@ -2,26 +2,53 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "engine/text_encoding.h"
-
 #include "engine/number_conversion.h"
+#include "engine/text_encoding.h"
 
 namespace polyfit::plot {
 
-namespace {
-
-// Coordinates to a hundredth of a unit, with '.' whatever the locale.
-void AppendNumber(std::string& out, double value) {
+void AppendCoordinate(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0.0;
-    const double rounded = std::round(value * 100.0) / 100.0;
+    const double hundredths = std::round(value * 100.0);
+    // Below 10⁵ units the shortest form of hundredths / 100 is its fixed
+    // form without trailing zeros: a double there is far finer than a
+    // hundredth, and no exponent form is shorter. Written from the integer,
+    // that costs a quarter of the general conversion, which a picture of a
+    // large file pays for every point of its curve and every marker.
+    if (std::fabs(hundredths) < 1e7) {
+        const auto units = static_cast<std::int32_t>(hundredths);
+        auto magnitude = static_cast<std::uint32_t>(units < 0 ? -units : units);
+        char buffer[16];
+        char* const end = buffer + sizeof buffer;
+        char* p = end;
+        const std::uint32_t fraction = magnitude % 100;
+        magnitude /= 100;
+        if (fraction != 0) {
+            if (fraction % 10 != 0) *--p = static_cast<char>('0' + fraction % 10);
+            *--p = static_cast<char>('0' + fraction / 10);
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (units < 0) *--p = '-';
+        out.append(p, end);
+        return;
+    }
+    const double rounded = hundredths / 100.0;
     char buffer[64];
-    const auto result =
-        WriteDouble(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded);
+    const auto result = WriteDouble(buffer, buffer + sizeof buffer, rounded);
     out.append(buffer, result.ptr);
 }
+
+namespace {
+
+void AppendNumber(std::string& out, double value) { AppendCoordinate(out, value); }
 
 std::string ColorText(Color c) {
     char buffer[8];
@@ -115,6 +142,29 @@ void AppendPolyline(std::string& out, const Polyline& line, const Style& style) 
     out += "\"/>\n";
 }
 
+void AppendBox(std::string& out, const Box& box) {
+    AppendAttribute(out, "x", box.left);
+    AppendAttribute(out, "y", box.top);
+    AppendAttribute(out, "width", box.width);
+    AppendAttribute(out, "height", box.height);
+}
+
+void AppendMarkers(std::string& out, const MarkerSet& set, const Style& style) {
+    out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
+    AppendAttribute(out, "fill-opacity", set.opacity);
+    out += " stroke=\"" + ColorText(set.edge) + "\"";
+    AppendAttribute(out, "stroke-width", style.markerEdgeWidth);
+    out += ">\n";
+    for (const Marker& m : set.markers) {
+        out += "<circle";
+        AppendAttribute(out, "cx", m.at.x);
+        AppendAttribute(out, "cy", m.at.y);
+        AppendAttribute(out, "r", set.radius);
+        out += "/>\n";
+    }
+    out += "</g>\n";
+}
+
 }  // namespace
 
 std::string RenderSvg(const Scene& scene) {
@@ -138,36 +188,26 @@ std::string RenderSvg(const Scene& scene) {
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + background + "\"/>\n";
     for (const Panel& panel : scene.panels) {
         out += "<rect class=\"panel " + panel.role + "\" fill=\"" + background + "\"";
-        AppendAttribute(out, "x", panel.frame.left);
-        AppendAttribute(out, "y", panel.frame.top);
-        AppendAttribute(out, "width", panel.frame.width);
-        AppendAttribute(out, "height", panel.frame.height);
+        AppendBox(out, panel.frame);
         out += "/>\n";
     }
     for (const Polyline& line : scene.lines) AppendPolyline(out, line, scene.style);
-    for (const MarkerSet& set : scene.markers) {
-        out += "<g class=\"" + set.role + "\" fill=\"" + ColorText(set.fill) + "\"";
-        AppendAttribute(out, "fill-opacity", set.opacity);
-        out += " stroke=\"" + ColorText(set.edge) + "\"";
-        AppendAttribute(out, "stroke-width", scene.style.markerEdgeWidth);
-        out += ">\n";
-        for (const Marker& m : set.markers) {
-            out += "<circle";
-            AppendAttribute(out, "cx", m.at.x);
-            AppendAttribute(out, "cy", m.at.y);
-            AppendAttribute(out, "r", set.radius);
-            out += "/>\n";
-        }
+    for (const MarkerSet& set : scene.markers) AppendMarkers(out, set, scene.style);
+    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
+    if (!scene.legend.marker.markers.empty()) {
+        const Legend& legend = scene.legend;
+        out += "<g class=\"legend\">\n<rect fill=\"" + background + "\" stroke=\"" +
+               ColorText(scene.style.legendEdge) + "\"";
+        AppendBox(out, legend.box);
+        out += "/>\n";
+        AppendMarkers(out, legend.marker, scene.style);
+        AppendPolyline(out, legend.line, scene.style);
         out += "</g>\n";
     }
-    for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
     for (const Panel& panel : scene.panels) {
         out += "<rect fill=\"none\" stroke=\"" + ColorText(scene.style.frame) + "\"";
         AppendAttribute(out, "stroke-width", scene.style.frameWidth);
-        AppendAttribute(out, "x", panel.frame.left);
-        AppendAttribute(out, "y", panel.frame.top);
-        AppendAttribute(out, "width", panel.frame.width);
-        AppendAttribute(out, "height", panel.frame.height);
+        AppendBox(out, panel.frame);
         out += "/>\n";
     }
     for (const Text& text : scene.texts) {

@@ -13,4 +13,9 @@ namespace polyfit::plot {
 
 std::string RenderSvg(const Scene& scene);
 
+// A coordinate as the SVG writes it: rounded to a hundredth of a unit, in
+// the shortest form that reads back as that hundredth, with '.' whatever
+// the locale ("12.5", "-3", "0.07").
+void AppendCoordinate(std::string& out, double value);
+
 }  // namespace polyfit::plot

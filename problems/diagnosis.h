@@ -95,9 +95,15 @@ enum class Problem {
     NoFitToPlot,
     PictureTypeUnknown,
     // What a hostile data file, another user or a careless command can cause.
-    ReportLinkOfAnother,  // a link another user planted in a folder open to all
+    ReportLinkOfAnother,        // a link another user planted in a folder open to all
     ObservedValuesTooSmall,     // the squares of the residuals underflow
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+    InputLinkLoop,
+    InputFolderRefused,    // `field` is the folder that may not be searched
+    NotATextFile,          // NUL bytes where the title should be
+    TrailingComma,         // a record ended by a comma
+    TerminatorFieldCount,  // "999, 0, 0" in a file of two numbers a record
+    ReportReadOnlyDisk,
 };
 
 // The file a write problem (Report…) concerns: the report, or a picture of

@@ -27,8 +27,9 @@ Problem ProblemOfErrno(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-        case EROFS:
             return Problem::ReportNoPermission;
+        case EROFS:
+            return Problem::ReportReadOnlyDisk;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:

@@ -215,7 +215,7 @@ void CommonDialog::Take(const QString& fileName, FileRole role) {
     RememberFolderOf(KeyFor(role), fileName_);
 }
 
-bool CommonDialog::ShowOpen(QWidget* parent, FileRole role) {
+bool CommonDialog::Show(QWidget* parent, FileRole role) {
     // The dialog opens where this kind of file was last chosen; the first
     // time, where the last file of any kind lies, or in the current folder.
     const QString key = KeyFor(role);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one file dialog object of the main window, used by both file buttons
-// in three steps: set Filter, ShowOpen, read FileName. Showing the dialog goes
+// in three steps: set Filter, Show, read FileName; the plot window has one of
+// its own for its pictures. Showing the dialog goes
 // through a replaceable chooser, so tests never meet a modal dialog.
 
 #include <functional>
@@ -58,12 +59,13 @@ class CommonDialog {
     // Filled in as the file's name when the dialog opens; empty: none.
     QString SuggestedName;
 
-    // Shows the dialog; true when a file was chosen. A cancelled dialog
-    // leaves FileName as it was.
-    bool ShowOpen(QWidget* parent, FileRole role);
+    // Shows the dialog of the role: an open dialog for Input, a save dialog
+    // for Output; true when a file was chosen. A cancelled dialog leaves
+    // FileName as it was.
+    bool Show(QWidget* parent, FileRole role);
     const QString& FileName() const { return fileName_; }
     // A file chosen without the dialog (the command line, a drop): the next
-    // dialog of that role opens beside it, as after ShowOpen, in this run and
+    // dialog of that role opens beside it, as after Show, in this run and
     // the next.
     void Take(const QString& fileName, FileRole role);
 

@@ -22,6 +22,7 @@
 #include "report/report_writer.h"
 #include "ui/keyboard.h"
 #include "ui/texts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {
@@ -156,7 +157,7 @@ void Form1::SetFinish(std::function<void()> finish) { finish_ = std::move(finish
 
 void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag) {
     CommonDialog1.Filter = ToQString(kFileFilter);
-    if (!CommonDialog1.ShowOpen(this, role)) {
+    if (!CommonDialog1.Show(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);

@@ -5,6 +5,8 @@
 #include "report/print_line.h"
 #include "ui/keyboard.h"
 #include "ui/texts.h"
+#include "ui/fonts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {

@@ -3,6 +3,7 @@
 #include "report/residual_listing.h"
 #include "ui/keyboard.h"
 #include "ui/texts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "plot/table_text.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 

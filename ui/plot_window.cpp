@@ -27,7 +27,7 @@
 #include "ui/keyboard.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
@@ -226,9 +226,10 @@ void PlotWindow::NoteRefusedRun() {
 }
 
 plot::Scene PlotWindow::PictureScene() const {
-    // The picture as the window shows it, whichever tab is in front.
-    const QSize size = View->size().expandedTo(QSize(320, 240));
-    return fit_ ? plot::BuildScene(*fit_, size.width(), size.height(), separator_) : plot::Scene{};
+    // The picture at its own size, whatever the window's: a small window
+    // must not give a cramped file.
+    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
+                : plot::Scene{};
 }
 
 QImage PlotWindow::PictureImage(double scale) const {
@@ -254,7 +255,7 @@ void PlotWindow::SavePicture() {
     const bool firstTime =
         RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
     CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
-    if (!CommonDialog1.ShowOpen(this, FileRole::Output)) return;
+    if (!CommonDialog1.Show(this, FileRole::Output)) return;
     SavePictureAs(CommonDialog1.FileName());
 }
 

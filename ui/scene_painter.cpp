@@ -11,7 +11,7 @@
 #include <QPolygonF>
 #include <QStringList>
 
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
@@ -147,6 +147,17 @@ void PaintScene(QPainter& painter, const plot::Scene& scene) {
     }
 
     for (const plot::Polyline& line : scene.overlays) PaintLine(painter, line, style);
+    if (!scene.legend.marker.markers.empty()) {
+        const plot::Legend& legend = scene.legend;
+        painter.setBrush(ToQColor(style.background));
+        painter.setPen(QPen(ToQColor(style.legendEdge), 1.0));
+        painter.drawRect(
+            QRectF(legend.box.left, legend.box.top, legend.box.width, legend.box.height));
+        for (const plot::Marker& m : legend.marker.markers) {
+            DrawMarker(painter, legend.marker, style, QPointF(m.at.x, m.at.y), 1.0);
+        }
+        PaintLine(painter, legend.line, style);
+    }
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ToQColor(style.frame), style.frameWidth));

@@ -9,14 +9,15 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
 namespace {
-// The cursor keeps moving down with every line, visible or not; this bound
-// only keeps a window that is printed to for days from overflowing.
-constexpr int kFarBelow = 1 << 24;
+// The cursor keeps moving right with every text and down with every line,
+// visible or not; this bound on both only keeps a window that is printed to
+// for days, or along one endless line, from overflowing.
+constexpr int kFarAway = 1 << 24;
 
 // The text on show, to a screen reader: a static text that spans the surface.
 class ShownTextInterface : public QAccessibleInterface {
@@ -112,7 +113,7 @@ void TextSurface::Write(const std::string& text) {
         drawing_.push_back({cursor_, shown});
         update(QRect(cursor_, QSize(advance, lineHeight())));
     }
-    cursor_.setX(std::min(cursor_.x() + advance, kFarBelow));
+    cursor_.setX(std::min(cursor_.x() + advance, kFarAway));
     lineText_ += shown;
     if (shown.isEmpty() || cursor_.y() >= height()) return;
     if (shownLines_.empty() || shownLines_.back().top != cursor_.y()) {
@@ -134,7 +135,7 @@ void TextSurface::TabTo(int column) {
 }
 
 void TextSurface::EndLine() {
-    cursor_ = QPoint(0, std::min(cursor_.y() + lineHeight(), kFarBelow));
+    cursor_ = QPoint(0, std::min(cursor_.y() + lineHeight(), kFarAway));
     lineText_.clear();
 }
 

@@ -1,7 +1,8 @@
 #include "ui/twips.h"
 
-#include <QFont>
 #include <QWidget>
+
+#include "ui/fonts.h"
 
 namespace polyfit::ui {
 
@@ -17,22 +18,6 @@ QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height)
     const int dpiY = widget.logicalDpiY();
     return QRect(TwipsToPixels(left, dpiX), TwipsToPixels(top, dpiY), TwipsToPixels(width, dpiX),
                  TwipsToPixels(height, dpiY));
-}
-
-QFont ControlFont() {
-    // The controls are sized for a narrow 8-point dialog font: at the
-    // toolkit's usual 9 or 10 points of a wide face the longer captions would
-    // be cut off. Where the condensed face is missing, the nearest sans-serif
-    // face stands in.
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPointSizeF(8);
-    return font;
-}
-
-QFont HelpTextFont() {
-    QFont font = ControlFont();
-    font.setPointSizeF(7.5);
-    return font;
 }
 
 void SetUpFixedWindow(QWidget& window, int width, int height) {

@@ -47,6 +47,19 @@ std::string FifthDegree(double offset, double unit) {
     return text + "999, 0\n";
 }
 
+// The fifth-degree data again, over X and Y, with one term in Y only: XY.
+std::string FifthDegreeAndXY() {
+    std::string text = "Πέμπτου βαθμού και XY\n2\n";
+    for (int x = 0; x <= 20; ++x) {
+        const int y = 1 + x % 3;
+        double d = 0.0;
+        for (int p = 5; p >= 0; --p) d = d * x + 1.0;
+        text += std::to_string(x) + ", " + std::to_string(y) + ", " +
+                std::to_string(d + 0.5 * x * y) + "\n";
+    }
+    return text + "999, 0, 0\n";
+}
+
 // An exact straight line over 1,000 points.
 // X = 1 … 998: an X of 999 would end the data.
 std::string LineUpTo998() {
@@ -63,6 +76,7 @@ struct Conditioning {
     std::vector<int> terms;
     double lowest, highest;  // where κ must lie
     const char* digits;      // what the warning says, nullptr for none
+    bool centreY = false;    // the advice is to centre Y as well as X
 };
 
 void PrintTo(const Conditioning& c, std::ostream* os) { *os << c.name; }
@@ -94,6 +108,9 @@ const Conditioning kCases[] = {
     {"fifth_degree_in_another_unit", "", FifthDegree(0, 20), kToFifth, 6e6, 7e6,
      "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"},
     {"fifth_degree_centred", "", FifthDegree(10, 10), kToFifth, 1e2, 1e4, nullptr},
+    // XY is the only term in Y, and Y must be centred too.
+    {"fifth_degree_and_xy", "", FifthDegreeAndXY(), {1, 2, 4, 5, 7, 9, 11}, 7e6, 8.5e6,
+     "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα", true},
 };
 
 class ConditionOfARun : public ::testing::TestWithParam<Conditioning> {};
@@ -123,7 +140,9 @@ TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
     ASSERT_EQ(messages.texts().size(), 1u);
     const std::string& text = messages.texts()[0];
     EXPECT_NE(text.find(c.digits), std::string::npos) << text;
-    EXPECT_NE(text.find("κεντραριστεί"), std::string::npos) << text;
+    const char* advice = c.centreY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν"
+                                   : "Μετατόπισε το X ώστε να κεντραριστεί";
+    EXPECT_NE(text.find(advice), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one line on standard error";
 }
 

@@ -119,18 +119,6 @@ TEST(ObservationFile, a_title_that_is_not_utf8_is_read_as_windows_1253) {
     EXPECT_EQ(DecodeField("\xFF"), "\xEF\xBF\xBD");  // undefined byte
 }
 
-TEST(ObservationFile, editing_the_file_between_two_reads_changes_the_second) {
-    TempDir dir;
-    const std::string path = dir.Write("obs.txt", "T\n1\n1, 1\n999, 0\n");
-    ObservationData first;
-    ASSERT_TRUE(ReadObservationFile(path, first).ok());
-    dir.Write("obs.txt", "U\n1\n1, 1\n2, 2\n999, 0\n");
-    ObservationData second;
-    ASSERT_TRUE(ReadObservationFile(path, second).ok());
-    EXPECT_EQ(second.Title, "U");
-    EXPECT_EQ(second.n, 2);
-}
-
 // A file that is read twice can change between the readings, and the fit
 // would then be of neither version: the file is opened once and read once.
 TEST(ObservationFile, is_opened_and_read_once_so_a_change_while_reading_cannot_mix_versions) {

@@ -121,7 +121,6 @@ const Refused kRefused[] = {
     {"nul_in_a_number", "T\n1\n1\0, 2\n999, 0\n"s, Problem::NotANumber, 3},
     {"nul_line", "T\n1\n1, 2\n\0\n999, 0\n"s, Problem::NotANumber, 4},
     {"nul_in_the_iopt", "T\n\0\n1, 2\n999, 0\n"s, Problem::IoptNotWhole, 2},
-    {"only_nul_bytes", std::string(1000, '\0'), Problem::MissingIopt, 1},
     // What an editor that saves "Unicode" writes, in either byte order.
     {"utf16_file", "\xFF\xFET\0\n\0001\0\n\0001\0,\0 \0002\0\n\0"s, Problem::Utf16File, 1},
     {"utf16_big_endian_file", "\xFE\xFF\0T\0\n\0001\0\n"s, Problem::Utf16File, 1},

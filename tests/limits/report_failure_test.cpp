@@ -138,7 +138,7 @@ const WriteFailure kFailures[] = {
      "γέμισε"},
     {"read_only_disk",
      [](const fs::path& folder) { return MountSmallFileSystem(folder, kOldReport, true); }, 3,
-     "Δεν επιτρέπεται"},
+     "μόνο για ανάγνωση"},
 };
 
 constexpr const char* kCannotSetUp = "cannot set up";

@@ -24,8 +24,10 @@ constexpr const char* kPlain = "Μήκος\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n9
 
 std::vector<const Polyline*> Lines(const Scene& scene, const std::string& role) {
     std::vector<const Polyline*> found;
-    for (const Polyline& line : scene.lines) {
-        if (line.role == role) found.push_back(&line);
+    for (const auto* layer : {&scene.lines, &scene.overlays}) {
+        for (const Polyline& line : *layer) {
+            if (line.role == role) found.push_back(&line);
+        }
     }
     return found;
 }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
+#include "plot/text_width.h"
 #include "plot/table_text.h"
 #include "report/number_text.h"
 #include "tests/plot/plot_fixture.h"
@@ -40,17 +43,8 @@ void ExpectSound(const Scene& scene, std::size_t observations) {
         EXPECT_LE(panel.frame.right(), scene.width);
         EXPECT_LE(panel.frame.bottom(), scene.height);
     }
-    ASSERT_GE(scene.markers.size(), 2u);
+    ASSERT_EQ(scene.markers.size(), 2u);
     for (std::size_t s = 0; s < scene.markers.size(); ++s) {
-        if (s == 2) {
-            // The legend's one marker, which stands for no observation.
-            const MarkerSet& legend = scene.markers[2];
-            EXPECT_EQ(legend.role, "legend");
-            ASSERT_EQ(legend.markers.size(), 1u);
-            EXPECT_EQ(legend.markers[0].observation, 0);
-            EXPECT_TRUE(upper.Contains(legend.markers[0].at));
-            continue;
-        }
         const MarkerSet& set = scene.markers[s];
         EXPECT_EQ(set.markers.size(), observations) << set.role;
         for (const Marker& m : set.markers) {
@@ -58,6 +52,10 @@ void ExpectSound(const Scene& scene, std::size_t observations) {
             ASSERT_TRUE(scene.panels[s].frame.Contains(m.at)) << set.role << " " << m.observation;
         }
     }
+    // The legend's one marker stands for no observation.
+    ASSERT_EQ(scene.legend.marker.markers.size(), 1u);
+    EXPECT_EQ(scene.legend.marker.markers[0].observation, 0);
+    EXPECT_TRUE(scene.legend.box.Contains(scene.legend.marker.markers[0].at));
     for (const auto* layer : {&scene.lines, &scene.overlays}) {
         for (const Polyline& line : *layer) {
             for (const Point& p : line.points) {
@@ -72,6 +70,76 @@ void ExpectSound(const Scene& scene, std::size_t observations) {
         EXPECT_EQ(t.text.find("nan"), std::string::npos);
         EXPECT_EQ(t.text.find("inf"), std::string::npos);
     }
+}
+
+// Where a text's ink lies, as wide as the font's advances make it.
+Box InkOf(const Text& t) {
+    const double width = TextWidth(t.text, t.size, t.bold);
+    const double shift = t.anchor == Anchor::Middle ? -width / 2
+                         : t.anchor == Anchor::End  ? -width
+                                                    : 0.0;
+    const double ascent = 0.93 * t.size;
+    const double descent = 0.24 * t.size;
+    if (t.vertical) {
+        return {t.at.x - ascent, t.at.y - shift - width, ascent + descent, width};
+    }
+    return {t.at.x + shift, t.at.y - ascent, width, ascent + descent};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+    constexpr double kTouch = 0.5;
+    return a.left < b.right() - kTouch && b.left < a.right() - kTouch &&
+           a.top < b.bottom() - kTouch && b.top < a.bottom() - kTouch;
+}
+
+std::string Describe(const Box& b) {
+    return "[" + std::to_string(b.left) + ", " + std::to_string(b.top) + " … " +
+           std::to_string(b.right()) + ", " + std::to_string(b.bottom()) + "]";
+}
+
+// What a reader must be able to see: every text whole on the surface, no
+// text on another or on a marker, the legend on nothing but its own, and
+// the scale labels outside the plotting area.
+void ExpectClear(const Scene& scene) {
+    std::vector<Box> discs;
+    for (const MarkerSet& set : scene.markers) {
+        for (const Marker& m : set.markers) {
+            discs.push_back({m.at.x - set.radius, m.at.y - set.radius, 2 * set.radius,
+                             2 * set.radius});
+        }
+    }
+    const Box& legend = scene.legend.box;
+    for (std::size_t i = 0; i < scene.texts.size(); ++i) {
+        const Text& t = scene.texts[i];
+        const Box ink = InkOf(t);
+        EXPECT_GE(ink.left, 0) << t.text;
+        EXPECT_LE(ink.right(), scene.width) << t.text;
+        EXPECT_GE(ink.top, 0) << t.text;
+        EXPECT_LE(ink.bottom(), scene.height) << t.text;
+        for (std::size_t j = i + 1; j < scene.texts.size(); ++j) {
+            EXPECT_FALSE(Overlap(ink, InkOf(scene.texts[j])))
+                << t.text << " " << Describe(ink) << " and " << scene.texts[j].text << " "
+                << Describe(InkOf(scene.texts[j]));
+        }
+        const bool inLegend = legend.Contains({ink.left, ink.top}) &&
+                              legend.Contains({ink.right(), ink.bottom()});
+        if (!inLegend) {
+            EXPECT_FALSE(Overlap(ink, legend)) << t.text << " under the legend";
+        }
+        const bool scaleLabel = t.text.starts_with("×10") ||
+                                (t.text.starts_with("+") && !t.text.starts_with("+ "));
+        if (scaleLabel) {
+            for (const Panel& p : scene.panels) {
+                EXPECT_FALSE(Overlap(ink, p.frame)) << t.text << " inside a panel";
+            }
+        }
+        const std::size_t hidden = static_cast<std::size_t>(std::count_if(
+            discs.begin(), discs.end(), [&](const Box& d) { return Overlap(ink, d); }));
+        EXPECT_EQ(hidden, 0u) << t.text << " " << Describe(ink) << " on markers";
+    }
+    const std::size_t covered = static_cast<std::size_t>(std::count_if(
+        discs.begin(), discs.end(), [&](const Box& d) { return Overlap(legend, d); }));
+    EXPECT_EQ(covered, 0u) << "markers under the legend";
 }
 
 const Polyline* LineOf(const Scene& scene, const std::string& role) {
@@ -121,12 +189,16 @@ TEST(Scene, one_variable_curve_passes_through_every_fitted_value) {
         EXPECT_NEAR(m.at.x, MapX(upper, fit->x[i]), 1e-9);
         EXPECT_NEAR(m.at.y, MapY(lower, fit->residual[i]), 1e-9);
     }
-    // Zero and ±σ0 across the lower panel, the σ0 lines dashed.
+    // Zero and ±σ0 across the lower panel, the σ0 lines dashed, and like
+    // the curve painted over the markers, where dense data cannot hide them.
+    for (const Polyline& line : scene.lines) {
+        EXPECT_TRUE(line.role == "grid" || line.role == "stem") << line.role;
+    }
     const Polyline* zero = LineOf(scene, "zero");
     ASSERT_NE(zero, nullptr);
     EXPECT_NEAR(zero->points[0].y, MapY(lower, 0.0), 1e-9);
     int sigmaLines = 0;
-    for (const Polyline& line : scene.lines) {
+    for (const Polyline& line : scene.overlays) {
         if (line.role != "sigma") continue;
         ++sigmaLines;
         EXPECT_EQ(line.stroke, Stroke::Dashed);
@@ -137,24 +209,33 @@ TEST(Scene, one_variable_curve_passes_through_every_fitted_value) {
     EXPECT_EQ(sigmaLines, 2);
 }
 
-TEST(Scene, legend_takes_the_corner_free_of_markers) {
+TEST(Scene, legend_takes_a_free_corner_or_else_goes_above_the_panel) {
     const auto fit = FitOf(kParabola, {1, 2, 5});
     ASSERT_TRUE(fit);
     const Scene scene = BuildScene(*fit, 1000, 700, ',');
-    ASSERT_EQ(scene.markers.size(), 3u);
-    const Point key = scene.markers[2].markers[0].at;
-    const Polyline* sample = LineOf(scene, "legend");
-    ASSERT_NE(sample, nullptr);
+    const Box& upper = scene.panels[0].frame;
+    const Box& legend = scene.legend.box;
+    EXPECT_TRUE(upper.Contains({legend.left, legend.top}));
+    EXPECT_TRUE(upper.Contains({legend.right(), legend.bottom()}));
     std::vector<std::string> texts;
     for (const Text& t : scene.texts) texts.push_back(t.text);
     for (const char* label : {"παρατηρήσεις", "προσαρμογή f(X)"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
     }
-    // No observation within the legend's reach, and the hover ignores it.
-    for (const Marker& m : scene.markers[0].markers) {
-        EXPECT_GT(std::hypot(m.at.x - key.x, m.at.y - key.y), 40.0) << m.observation;
-    }
-    EXPECT_EQ(ObservationAt(scene, key, 6), 0);
+    // The hover ignores the legend's marker.
+    EXPECT_EQ(ObservationAt(scene, scene.legend.marker.markers[0].at, 6), 0);
+
+    // Highs and lows across the whole width: every corner holds a marker,
+    // so the legend leaves the plotting area.
+    std::string alternating = "\"Ζυγά και μονά\"\n1\n";
+    for (int x = 0; x <= 10; ++x) alternating += std::to_string(x) + (x % 2 == 0 ? ", 8\n" : ", 2\n");
+    const auto highsAndLows = FitOf(alternating + "999, 0\n", {1});
+    ASSERT_TRUE(highsAndLows);
+    const Scene outside = BuildScene(*highsAndLows, 1000, 700, ',');
+    const Box& frame = outside.panels[0].frame;
+    EXPECT_LE(outside.legend.box.bottom(), frame.top);
+    EXPECT_GE(outside.legend.box.top, 0);
+    EXPECT_LE(outside.legend.box.right(), frame.right());
 }
 
 TEST(Scene, largest_file_gives_a_sound_picture_at_every_size) {
@@ -166,7 +247,13 @@ TEST(Scene, largest_file_gives_a_sound_picture_at_every_size) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         const Scene scene = BuildScene(*fit, w, h, '.');
         EXPECT_EQ(scene.width, std::max(w, 320.0));
-        EXPECT_EQ(scene.height, std::max(h, 240.0));
+        // Taller only when the surface is too short for the panels.
+        if (h >= 420) {
+            EXPECT_EQ(scene.height, h);
+        } else {
+            EXPECT_GE(scene.height, std::max(h, 240.0));
+            EXPECT_LE(scene.height, 300);
+        }
         ExpectSound(scene, 32766);
     }
 }
@@ -212,6 +299,19 @@ TEST(Scene, exact_fit_draws_residuals_on_the_zero_line_without_sigma_lines) {
     }
 }
 
+TEST(Scene, no_redundancy_says_r_is_0_and_draws_no_sigma_lines) {
+    // Three observations, three terms: σ0 is rounding noise, not a spread.
+    const auto fit = FitOf("\"Χωρίς περίσσεια\"\n1\n1, 2\n2, 3.5\n3, 7\n999, 0\n", {1, 2, 5});
+    ASSERT_TRUE(fit);
+    EXPECT_NE(FitSummaryText(*fit, '.').find(" · n = 3 · r = 0 · σ0 = "), std::string::npos);
+    const Scene scene = BuildScene(*fit, 1000, 700, '.');
+    ExpectSound(scene, 3);
+    EXPECT_EQ(LineOf(scene, "sigma"), nullptr);
+    for (const Text& t : scene.texts) {
+        EXPECT_TRUE(t.text != "+σ0" && t.text != "−σ0" && t.text != "±σ0") << t.text;
+    }
+}
+
 TEST(Scene, values_at_the_ends_of_the_doubles_stay_finite_and_inside) {
     // A fit may hold such values: 1E308 and −1E308 sum to 0 for A1.
     FitSnapshot fit;
@@ -249,7 +349,7 @@ TEST(Scene, texts_say_which_fit_is_shown) {
     // Each coefficient to the second digit of its standard deviation.
     EXPECT_EQ(ModelText(*fit, ','), "dx = 1,025 + 3,059·X − 1,0024·X²");
     EXPECT_EQ(FitSummaryText(*fit, ','),
-              "Αρχείο: parabola.txt · όροι A1, A2, A5 · n = 7 · σ0 = 0,0151");
+              "Αρχείο: parabola.txt · όροι A1, A2, A5 · n = 7 · r = 4 · σ0 = 0,0151");
     const Scene scene = BuildScene(*fit, 1000, 700, ',');
     std::vector<std::string> texts;
     for (const Text& t : scene.texts) texts.push_back(t.text);
@@ -265,40 +365,82 @@ TEST(Scene, a_file_name_that_is_not_utf8_is_shown_with_replacement_characters) {
     // may reach the SVG, which must stay well-formed XML.
     fit->inputPath = "/tmp/a\xff\x01" "b\xe2\x82.txt";
     EXPECT_EQ(FitSummaryText(*fit, '.'),
-              "Αρχείο: a\uFFFD b\uFFFD\uFFFD.txt · όροι A1, A2, A5 · n = 7 · σ0 = 0.0151");
+              "Αρχείο: a\uFFFD b\uFFFD\uFFFD.txt · όροι A1, A2, A5 · n = 7 · r = 4 · σ0 = 0.0151");
 }
 
-TEST(Scene, a_long_model_goes_on_two_lines_rather_than_cut) {
-    // All fifteen terms, each coefficient known to eight digits.
-    auto fit = std::make_optional<FitSnapshot>();
-    fit->title = "Όλοι οι όροι";
-    fit->twoVariable = true;
+// All fifteen terms, each coefficient known to eight digits, and a title
+// longer than any window is wide.
+FitSnapshot AllTerms(std::string title) {
+    FitSnapshot fit;
+    fit.title = std::move(title);
+    fit.twoVariable = true;
     for (int k = 1; k <= kTermCount; ++k) {
-        fit->terms.push_back(k);
-        fit->coefficients(k) = (k % 2 ? 1 : -1) * 1.2345678 * k;
-        fit->deviations(k) = 1.5e-7;
+        fit.terms.push_back(k);
+        fit.coefficients(k) = (k % 2 ? 1 : -1) * 1.2345678 * k;
+        fit.deviations(k) = 1.5e-7;
     }
     for (int i = 0; i < 64; ++i) {
-        fit->x.push_back(i % 8 * 0.1);
-        fit->y.push_back(i / 8 * 0.1);
-        fit->fitted.push_back(ModelValue(*fit, fit->x.back(), fit->y.back()));
-        fit->residual.push_back(0.001 * (i % 5 - 2));
-        fit->observed.push_back(fit->fitted.back() + fit->residual.back());
-        fit->byX.push_back(i);
+        fit.x.push_back(i % 8 * 0.1);
+        fit.y.push_back(i / 8 * 0.1);
+        fit.fitted.push_back(ModelValue(fit, fit.x.back(), fit.y.back()));
+        fit.residual.push_back(0.001 * (i % 5 - 2));
+        fit.observed.push_back(fit.fitted.back() + fit.residual.back());
+        fit.byX.push_back(i);
     }
-    fit->sigma0 = 0.001;
-    const std::string model = ModelText(*fit, '.');
-    const Scene scene = BuildScene(*fit, 1000, 700, '.');
-    ASSERT_GE(scene.texts.size(), 4u);
-    // Heading, the file's line, then the model's two lines.
-    EXPECT_EQ(scene.texts[2].text + " " + scene.texts[3].text, model);
-    EXPECT_LT(scene.texts[2].at.y, scene.texts[3].at.y);
-    EXPECT_LT(scene.texts[3].at.y, scene.texts[1].at.y);
-    EXPECT_GT(scene.panels[0].frame.top, scene.texts[1].at.y);
-    ExpectSound(scene, 64);
-    // Wide enough, it is one line.
-    const Scene wide = BuildScene(*fit, 3000, 900, '.');
-    EXPECT_EQ(wide.texts[2].text, model);
+    fit.sigma0 = 0.001;
+    return fit;
+}
+
+// The heading's lines: the texts above the upper panel, in order.
+std::vector<Text> HeadingOf(const Scene& scene) {
+    std::vector<Text> lines;
+    for (const Text& t : scene.texts) {
+        if (t.anchor == Anchor::Middle && t.at.x == scene.width / 2 &&
+            t.at.y < scene.panels[0].frame.top) {
+            lines.push_back(t);
+        }
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<Text>& lines, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) text += (i == from ? "" : " ") + lines[i].text;
+    return text;
+}
+
+TEST(Scene, heading_lines_are_wrapped_to_the_width_never_cut) {
+    const std::string title =
+        "Μετρήσεις της επιτάχυνσης της βαρύτητας με απλό εκκρεμές στο εργαστήριο φυσικής";
+    const FitSnapshot fit = AllTerms(title);
+    const std::string model = ModelText(fit, '.');
+    const std::string summary = FitSummaryText(fit, '.');
+    // The window's smallest picture, the saved one, and a wide screen's.
+    for (auto [w, h, lines] : {std::tuple{540.0, 380.0, 0}, std::tuple{1000.0, 700.0, 4},
+                               std::tuple{3000.0, 900.0, 3}}) {
+        SCOPED_TRACE(w);
+        const Scene scene = BuildScene(fit, w, h, '.');
+        ExpectSound(scene, 64);
+        const std::vector<Text> heading = HeadingOf(scene);
+        if (lines != 0) {
+            EXPECT_EQ(heading.size(), static_cast<std::size_t>(lines));
+        }
+        // Title, model and caption follow each other, each whole.
+        std::size_t titleEnd = 0;
+        while (titleEnd < heading.size() && heading[titleEnd].bold) ++titleEnd;
+        std::size_t modelEnd = titleEnd;
+        while (modelEnd < heading.size() && Joined(heading, titleEnd, modelEnd + 1).size() <= model.size() &&
+               model.starts_with(Joined(heading, titleEnd, modelEnd + 1))) {
+            ++modelEnd;
+        }
+        EXPECT_EQ(Joined(heading, 0, titleEnd), title);
+        EXPECT_EQ(Joined(heading, titleEnd, modelEnd), model);
+        EXPECT_EQ(Joined(heading, modelEnd, heading.size()), summary);
+        for (std::size_t i = 1; i < heading.size(); ++i) {
+            EXPECT_GT(heading[i].at.y, heading[i - 1].at.y) << heading[i].text;
+        }
+        ExpectClear(scene);
+    }
 }
 
 TEST(Scene, model_with_rounding_noise_for_deviations_keeps_fifteen_digits) {
@@ -306,6 +448,67 @@ TEST(Scene, model_with_rounding_noise_for_deviations_keeps_fifteen_digits) {
     const auto fit = FitOf("\"Ευθεία\"\n1\n1, -1\n2, -3\n3, -5\n999, 0\n", {1, 2});
     ASSERT_TRUE(fit);
     EXPECT_EQ(ModelText(*fit, '.'), "dx = 1 − 2·X");
+}
+
+// The fits whose pictures once hid a label, the legend or the heading.
+struct Layout {
+    const char* name;
+    std::string file;
+    std::initializer_list<int> terms;
+};
+
+std::string Rows(const char* title, int iopt, int count, std::string (*row)(int)) {
+    std::string text = std::string("\"") + title + "\"\n" + std::to_string(iopt) + "\n";
+    for (int i = 0; i < count; ++i) text += row(i);
+    return text + (iopt == 2 ? "999, 0, 0\n" : "999, 0\n");
+}
+
+// The fifth-degree polynomial over 0 … 20, exactly.
+std::string Wampler1() {
+    return Rows("Wampler1", 1, 21, [](int x) {
+        const long v = 1 + x + x * x + x * x * x + x * x * x * x + x * x * x * x * x;
+        return std::to_string(x) + ", " + std::to_string(v) + "\n";
+    });
+}
+constexpr std::initializer_list<int> kFifthDegree = {1, 2, 5, 7, 9, 11};
+
+TEST(Scene, labels_legend_and_heading_cover_no_marker_and_no_other_text) {
+    const Layout layouts[] = {
+        {"parabola", kParabola, {1, 2, 5}},
+        {"plane", kPlane, {1, 2, 3}},
+        // The fifth-degree polynomial of 0 … 20: residuals of 10⁻⁸ beside
+        // values of 10⁶, scale labels on both panels.
+        {"Wampler1", Wampler1(), kFifthDegree},
+        // Highs and lows in every corner.
+        {"alternating",
+         Rows("Ζυγά και μονά", 1, 11,
+              [](int x) { return std::to_string(x) + (x % 2 == 0 ? ", 8\n" : ", 2\n"); }),
+         {1}},
+        // Values of 10⁷ and ±σ0 near the top of the residual strip.
+        {"huge",
+         Rows("Μεγάλες τιμές", 1, 21,
+              [](int x) {
+                  return std::to_string(x) + ", " +
+                         std::to_string(x * x * 1000000L + (x % 3) * 3000000L) + "\n";
+              }),
+         {1, 2}},
+        {"largest", CubicFile(32766), {1, 2, 5, 7}},
+        // The file's σ: bars through the markers, χ² in the caption.
+        {"weighted",
+         "Μήκος\n1, σ\n1, 3.1, 0.1\n2, 4.9, 0.2\n3, 7.2, 0.1\n4, 8.8, 0.4\n5, 11.1, 0.3\n999, 0, 0\n",
+         {1, 2}},
+    };
+    for (const Layout& layout : layouts) {
+        const auto fit = FitOf(layout.file, layout.terms);
+        ASSERT_TRUE(fit) << layout.name;
+        for (auto [w, h] : {std::pair{1000.0, 700.0}, std::pair{540.0, 380.0},
+                            std::pair{320.0, 240.0}}) {
+            SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(w));
+            const Scene scene = BuildScene(*fit, w, h, ',');
+            ExpectSound(scene, fit->size());
+            ExpectClear(scene);
+        }
+    }
 }
 
 TEST(Scene, hover_finds_the_nearest_marker_and_describes_it) {
@@ -316,10 +519,15 @@ TEST(Scene, hover_finds_the_nearest_marker_and_describes_it) {
     EXPECT_EQ(ObservationAt(scene, {fourth.at.x + 2, fourth.at.y - 1}, 6), 4);
     EXPECT_EQ(ObservationAt(scene, scene.markers[1].markers[6].at, 6), 7);
     EXPECT_EQ(ObservationAt(scene, {1, 1}, 6), 0);
+    // Residuals of 10⁻⁸ in the picture's own form, not in E notation.
+    const auto small = FitOf(Wampler1(), kFifthDegree);
+    ASSERT_TRUE(small);
+    const std::string first = ObservationText(*small, 1, ',');
+    EXPECT_EQ(first.find('E'), std::string::npos) << first;
+    EXPECT_NE(first.find("×10⁻"), std::string::npos) << first;
     EXPECT_EQ(ObservationText(*fit, 4, ','),
-              "Παρατήρηση 4\nX = 1,5\nπαρατηρημένο dx = 3,37\nπροσαρμοσμένο f(X) = " +
-                  NumberText(fit->fitted[3], ',') +
-                  "\nυπόλοιπο = " + NumberText(fit->residual[3], ','));
+              "Παρατήρηση 4\nX = 1,5\nπαρατηρημένο dx = 3,37\nπροσαρμοσμένο f(X) = 3,3581\n"
+              "υπόλοιπο = 0,0119");
 }
 
 TEST(Snapshot, keeps_the_completed_fit_and_is_never_taken_after_a_y_term_refusal) {

@@ -41,6 +41,12 @@ const TickCase kTickCases[] = {
     {"tenths_to_thirds", 0.1, 0.3, 4, '.', "0.10 0.15 0.20 0.25 0.30", ""},
     {"far_from_zero", 1e6, 1e6 + 1, 5, ',', "0,0 0,2 0,4 0,6 0,8 1,0", "+1000000"},
     {"far_below_zero", -1e6 - 1, -1e6, 5, '.', "−1.0 −0.8 −0.6 −0.4 −0.2 0.0", "−1000000"},
+    // Ends on either side of a round value: the offset is taken from the end
+    // nearer zero.
+    {"far_below_zero_between_round_values", -1e6 - 1.5, -1e6 - 0.8, 5, '.',
+     "−1.6 −1.4 −1.2 −1.0 −0.8", "−1000000"},
+    {"far_from_zero_between_round_values", 1e6 + 0.8, 1e6 + 1.5, 5, '.',
+     "0.8 1.0 1.2 1.4 1.6", "+1000000"},
     {"nano_scale", 1e-9, 3e-9, 5, ',', "1,0 1,5 2,0 2,5 3,0", "×10⁻⁹"},
     {"nano_from_zero", 0, 2.5e-9, 5, '.', "0.0 0.5 1.0 1.5 2.0 2.5", "×10⁻⁹"},
     {"tens_of_millions", 0, 3e7, 6, ',', "0,0 0,5 1,0 1,5 2,0 2,5 3,0", "×10⁷"},

@@ -149,6 +149,20 @@ TEST_F(BatchTest, a_deleted_working_folder_is_named_as_missing) {
     }
 }
 
+// The Greek capital alpha looks like the Latin A, and a Greek keyboard types it.
+TEST_F(BatchTest, terms_typed_with_a_greek_alpha_are_the_same_terms) {
+    const Outcome latin = Run({"--terms", "A1,a2", Input()});
+    const Outcome greek = Run({"--terms", "\u03911,\u03B12", Input()});
+    EXPECT_EQ(greek.status, 0) << greek.err;
+    EXPECT_EQ(greek.out, latin.out);
+}
+
+TEST_F(BatchTest, a_folder_behind_standard_input_is_called_standard_input) {
+    const Outcome o = Run({"--terms", "A1", "-"}, "C", "", folder().string());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Το αρχείο εισόδου είναι φάκελος και όχι αρχείο:\nτυπική είσοδος (-)\n");
+}
+
 TEST_F(BatchTest, report_goes_to_the_output_file_and_nothing_to_standard_output) {
     const Outcome o = Run({"--terms=A1", Input(), "--output", "report.txt"});
     EXPECT_EQ(o.status, 0) << o.err;

@@ -95,6 +95,10 @@ TEST_P(FileReplacementTest, a_new_file_takes_the_mode_the_umask_leaves_and_nothi
 struct Unwritable {
     const char* name;
     bool otherOwner;  // the file belongs to root, the folder is open to all
+    // The file is open to all too, in a sticky folder (as /tmp): its content
+    // may be written, but only its owner may rename over it.
+    bool sticky = false;
+    Problem refusal = Problem::ReportNotWritable;
 };
 
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
@@ -109,7 +113,10 @@ TEST_P(UnwritableTargetTest, is_refused_and_kept) {
     fs::create_directory(folder);
     const fs::path target = scratch.Write("shared/report.txt", kOld);
     fs::permissions(scratch.path(), fs::perms::all);
-    if (c.otherOwner) {
+    if (c.sticky) {
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    } else if (c.otherOwner) {
         fs::permissions(folder, fs::perms::all);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
                                     fs::perms::group_read | fs::perms::others_read);
@@ -128,7 +135,7 @@ TEST_P(UnwritableTargetTest, is_refused_and_kept) {
         return std::to_string(static_cast<int>(ReplaceFile(target.string(), kNew, "", way)));
     });
     ASSERT_EQ(child.exitCode, 0);
-    EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::ReportNotWritable)));
+    EXPECT_EQ(child.sent, std::to_string(static_cast<int>(c.refusal)));
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(Listing(folder), "report.txt/") << "left behind";
 }
@@ -136,6 +143,9 @@ TEST_P(UnwritableTargetTest, is_refused_and_kept) {
 const Unwritable kUnwritable[] = {
     {"read_only_file_of_ones_own", false},
     {"file_of_another_in_a_folder_open_to_all", true},
+    // The rename is refused after the new file got its hidden name, which
+    // must go again.
+    {"file_of_another_open_to_all_in_a_sticky_folder", true, true, Problem::ReportCannotReplace},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableTargetTest,
@@ -147,17 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritableTargetTest,
                                     std::get<1>(info.param).name;
                          });
 
+// A change of owner clears the set-id bits, so the mode must follow it.
 TEST_P(FileReplacementTest, root_replacing_a_file_of_another_keeps_its_owner_group_and_mode) {
     if (geteuid() != 0) GTEST_SKIP() << "only root replaces a file of another";
-    const fs::path target = Write("report.txt", kOld);
-    ASSERT_EQ(chown(target.c_str(), testing::kNobody, testing::kNobody + 1), 0);
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    ASSERT_EQ(Replace(target), Problem::None);
-    EXPECT_EQ(ReadBytes(target), kNew);
-    const Stat after = StatOf(target);
-    EXPECT_EQ(after.uid, testing::kNobody);
-    EXPECT_EQ(after.gid, testing::kNobody + 1);
-    EXPECT_EQ(after.mode, 0640u);
+    for (const mode_t mode : {mode_t{0640}, mode_t{04755}, mode_t{02750}, mode_t{01604}}) {
+        const fs::path target = Write("report.txt", kOld);
+        ASSERT_EQ(chown(target.c_str(), testing::kNobody, testing::kNobody + 1), 0);
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        ASSERT_EQ(Replace(target), Problem::None);
+        EXPECT_EQ(ReadBytes(target), kNew);
+        const Stat after = StatOf(target);
+        EXPECT_EQ(after.uid, testing::kNobody);
+        EXPECT_EQ(after.gid, testing::kNobody + 1);
+        EXPECT_EQ(after.mode, mode) << std::oct << mode;
+    }
 }
 
 // What `command` prints, run by the shell.

@@ -77,10 +77,10 @@ TEST(FileDialog, cancelled_gives_nothing_and_leaves_the_file_name) {
     dialog.SetChooser([](QWidget*, const QStringList&, const QString&, FileRole) {
         return std::optional<QString>(QStringLiteral("/tmp/first.obs"));
     });
-    ASSERT_TRUE(dialog.ShowOpen(nullptr, FileRole::Input));
+    ASSERT_TRUE(dialog.Show(nullptr, FileRole::Input));
     WhenShown<QFileDialog>([](QFileDialog& shown) { shown.reject(); });
     dialog.SetChooser(ChooseWithDialog);
-    EXPECT_FALSE(dialog.ShowOpen(nullptr, FileRole::Input));
+    EXPECT_FALSE(dialog.Show(nullptr, FileRole::Input));
     EXPECT_EQ(dialog.FileName(), QStringLiteral("/tmp/first.obs"));
 }
 
@@ -115,7 +115,7 @@ class RememberedFolders : public ::testing::Test {
         ScriptedChooser script;
         for (const auto& choice : choices) script.answers.push_back(choice.second);
         dialog.SetChooser(script.chooser());
-        for (const auto& choice : choices) dialog.ShowOpen(nullptr, choice.first);
+        for (const auto& choice : choices) dialog.Show(nullptr, choice.first);
         return script.starts;
     }
 
@@ -168,8 +168,8 @@ TEST_F(RememberedFolders, another_dialog_keeps_its_folder_and_suggests_a_name) {
     pictures.SuggestedName = QStringLiteral("fit.svg");
     ScriptedChooser script{{In("other/fit.svg"), QString()}, {}};
     pictures.SetChooser(script.chooser());
-    pictures.ShowOpen(nullptr, FileRole::Output);
-    pictures.ShowOpen(nullptr, FileRole::Output);
+    pictures.Show(nullptr, FileRole::Output);
+    pictures.Show(nullptr, FileRole::Output);
     EXPECT_EQ(script.starts,
               (std::vector<QString>{QDir::current().filePath("fit.svg"), In("other/fit.svg")}));
     EXPECT_EQ(RememberedFolder(DefaultFolderKey(FileRole::Output)), In("reports"));

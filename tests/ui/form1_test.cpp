@@ -11,7 +11,6 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
 
 namespace polyfit::ui::testing {
 namespace {
@@ -74,20 +73,19 @@ TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
     }
 }
 
-TEST_F(MainWindowAtStart, places_controls_in_twips_at_the_windows_dpi) {
+// At 96 DPI a twip is a 15th of a pixel: the window and its controls have
+// the sizes they were drawn with.
+TEST_F(MainWindowAtStart, has_the_window_and_control_sizes_it_was_drawn_with_at_96_dpi) {
     Form1& f = Open();
-    const int dpiX = f.logicalDpiX();
-    const int dpiY = f.logicalDpiY();
-    auto px = [](int twips, int dpi) { return (twips * dpi + 720) / 1440; };
-    EXPECT_EQ(f.size(), QSize(px(11040, dpiX), px(6420, dpiY)));
+    ASSERT_EQ(f.logicalDpiX(), 96);
+    ASSERT_EQ(f.logicalDpiY(), 96);
+    EXPECT_EQ(f.size(), QSize(736, 428));
     EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "the window must not resize";
-    // Row 15 of the term table, and the narrow standard deviation of row 5.
-    EXPECT_EQ(f.Check(15)->geometry(),
-              QRect(px(240, dpiX), px(5160, dpiY), px(972, dpiX), px(252, dpiY)));
-    EXPECT_EQ(f.Label(23)->geometry(),
-              QRect(px(3720, dpiX), px(1560, dpiY), px(2415, dpiX), px(255, dpiY)));
-    EXPECT_EQ(f.Command7->geometry(),
-              QRect(px(7080, dpiX), px(4680, dpiY), px(2775, dpiX), px(375, dpiY)));
+    // Row 15 of the term table, the narrow standard deviation of row 5, and
+    // a button: 16.8 pixels round to 17, 64.8 to 65.
+    EXPECT_EQ(f.Check(15)->geometry(), QRect(16, 344, 65, 17));
+    EXPECT_EQ(f.Label(23)->geometry(), QRect(248, 104, 161, 17));
+    EXPECT_EQ(f.Command7->geometry(), QRect(472, 312, 185, 25));
 }
 
 TEST_F(MainWindowAtStart, gives_no_button_the_enter_or_escape_role) {

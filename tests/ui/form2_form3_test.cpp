@@ -11,6 +11,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/texts.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui::testing {

@@ -29,7 +29,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
+#include "ui/qt_text.h"
 
 namespace polyfit::ui::testing {
 namespace {
@@ -256,9 +256,12 @@ TEST_P(PictureExport, writes_the_chosen_type_through_the_save_dialog) {
     const QByteArray bytes = file.readAll();
     if (suffix == QLatin1String("png")) {
         const QImage image = QImage::fromData(bytes, "PNG");
-        EXPECT_EQ(image.size(), w->View->size() * 2);
+        // At the picture's own size, twice its pixels, whatever the window's.
+        EXPECT_EQ(image.size(), QSize(2 * plot::kPictureWidth, 2 * plot::kPictureHeight));
     } else if (suffix == QLatin1String("svg")) {
-        EXPECT_EQ(bytes.toStdString(), plot::RenderSvg(w->View->CurrentScene()));
+        EXPECT_EQ(bytes.toStdString(),
+                  plot::RenderSvg(plot::BuildScene(*w->fit(), plot::kPictureWidth,
+                                                   plot::kPictureHeight, '.')));
     } else {
         EXPECT_TRUE(bytes.startsWith("%PDF-"));
         EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
@@ -297,7 +300,7 @@ TEST_F(PlotWindowTest, copies_the_picture_at_twice_its_pixels) {
     QApplication::clipboard()->clear();
     QTest::mouseClick(w->Command2, Qt::LeftButton);
     const QImage copied = QApplication::clipboard()->image();
-    EXPECT_EQ(copied.size(), w->View->size() * 2);
+    EXPECT_EQ(copied.size(), QSize(2 * plot::kPictureWidth, 2 * plot::kPictureHeight));
     EXPECT_EQ(copied, w->PictureImage(2.0).convertToFormat(copied.format()));
 }
 
@@ -373,7 +376,7 @@ TEST_F(PlotWindowTest, hovering_over_a_marker_describes_its_observation) {
     const plot::Marker& second = w->View->CurrentScene().markers[0].markers[1];
     EXPECT_EQ(w->View->ToolTipAt(QPointF(second.at.x + 1, second.at.y + 1)),
               QStringLiteral("Παρατήρηση 2\nX = 2\nπαρατηρημένο dx = 3\n"
-                             "προσαρμοσμένο f(X) = 2,1\nυπόλοιπο = 0,9"));
+                             "προσαρμοσμένο f(X) = 2,100\nυπόλοιπο = 0,900"));
     EXPECT_EQ(w->View->ToolTipAt(QPointF(2, 2)), QString());
 
     // Resting the pointer there shows the same text.
