@@ -212,13 +212,22 @@ std::to_chars_result WriteDouble(char* first, char* last, double value, std::cha
                    value);
 }
 
-std::to_chars_result WriteDouble(char* first, char* last, double value) {
+namespace {
+
+// The shortest text in printf's %e or %f form, or in whichever of the two is
+// shorter (a tie going to %f), as the plain to_chars writes it.
+enum class Form { Scientific, Fixed, Shorter };
+
+std::to_chars_result WriteShortest(char* first, char* last, double value, Form form) {
     if (std::isnan(value)) return Copied(first, last, std::signbit(value) ? "-nan" : "nan");
     if (std::isinf(value)) return Copied(first, last, value < 0 ? "-inf" : "inf");
     const std::string sign = std::signbit(value) ? "-" : "";
-    if (value == 0.0) return Copied(first, last, sign + "0");
+    if (value == 0.0) {
+        return Copied(first, last, sign + (form == Form::Scientific ? "0e+00" : "0"));
+    }
     Shortest s = ShortestDigits(std::fabs(value));
     while (s.digits.size() > 1 && s.digits.back() == '0') s.digits.pop_back();
+    if (form == Form::Scientific) return Copied(first, last, sign + Scientific(s));
 
     const int n = static_cast<int>(s.digits.size());
     const int e = s.exponent;
@@ -233,11 +242,28 @@ std::to_chars_result WriteDouble(char* first, char* last, double value) {
     } else {
         fixed = s.digits + std::string(static_cast<std::size_t>(e + 1 - n), '0');
     }
-    if (fixed.size() > scientific.size()) return Copied(first, last, sign + scientific);
+    if (form == Form::Shorter && fixed.size() > scientific.size()) {
+        return Copied(first, last, sign + scientific);
+    }
     // A whole number is written with its exact digits, which lie nearer
     // than the zeros after the shortest ones and are as many.
     if (n <= e + 1) return Printed(first, last, "%.*f", 0, value);
     return Copied(first, last, sign + fixed);
+}
+
+}  // namespace
+
+std::to_chars_result WriteDouble(char* first, char* last, double value) {
+    return WriteShortest(first, last, value, Form::Shorter);
+}
+
+std::to_chars_result WriteDouble(char* first, char* last, double value, std::chars_format format) {
+    if (format == std::chars_format::scientific) {
+        return WriteShortest(first, last, value, Form::Scientific);
+    }
+    if (format == std::chars_format::fixed) return WriteShortest(first, last, value, Form::Fixed);
+    // The general form's own rules are not needed anywhere.
+    return {first, std::errc::invalid_argument};
 }
 
 }  // namespace polyfit::fallback

@@ -25,6 +25,9 @@ std::to_chars_result WriteDouble(char* first, char* last, double value, std::cha
                                  int precision);
 // to_chars(first, last, value): the shortest text that reads back as value.
 std::to_chars_result WriteDouble(char* first, char* last, double value);
+// to_chars(first, last, value, format): the same in the scientific or the
+// fixed form; the general form is not offered (invalid_argument).
+std::to_chars_result WriteDouble(char* first, char* last, double value, std::chars_format format);
 
 }  // namespace fallback
 
@@ -38,6 +41,10 @@ inline std::to_chars_result WriteDouble(char* first, char* last, double value,
 }
 inline std::to_chars_result WriteDouble(char* first, char* last, double value) {
     return std::to_chars(first, last, value);
+}
+inline std::to_chars_result WriteDouble(char* first, char* last, double value,
+                                        std::chars_format format) {
+    return std::to_chars(first, last, value, format);
 }
 #else
 using fallback::ReadDouble;

@@ -35,10 +35,8 @@ constexpr double kTickSize = 11.0;
 constexpr double kNameSize = 12.0;
 constexpr double kAnnotationSize = 10.0;
 constexpr double kLegendSize = 11.0;
-// The font's ascent and descent, in ems: where a line's ink begins and ends
-// around its baseline.
+// The font's ascent, in ems: where a line's ink begins above its baseline.
 constexpr double kAscent = 0.93;
-constexpr double kDescent = 0.24;
 // Room beside the heading's lines.
 constexpr double kSide = 12;
 // The title on at most this many lines; what does not fit is cut.

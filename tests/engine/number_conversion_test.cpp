@@ -85,11 +85,17 @@ void ExpectSameText(double v, std::chars_format format, int precision) {
 }
 
 void ExpectSameShortest(double v) {
-    char expected[64], got[64];
+    char expected[400], got[400];
     const auto e = std::to_chars(expected, expected + sizeof expected, v);
     const auto g = fallback::WriteDouble(got, got + sizeof got, v);
     ASSERT_EQ(g.ec, e.ec) << Bits(v);
     EXPECT_EQ(std::string(got, g.ptr), std::string(expected, e.ptr)) << Bits(v);
+    for (std::chars_format format : {std::chars_format::scientific, std::chars_format::fixed}) {
+        const auto ef = std::to_chars(expected, expected + sizeof expected, v, format);
+        const auto gf = fallback::WriteDouble(got, got + sizeof got, v, format);
+        ASSERT_EQ(gf.ec, ef.ec) << Bits(v);
+        EXPECT_EQ(std::string(got, gf.ptr), std::string(expected, ef.ptr)) << Bits(v);
+    }
 }
 
 TEST(NumberConversionTest, writes_the_exact_expansions_the_report_asks_for) {
