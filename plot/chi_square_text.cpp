@@ -6,24 +6,19 @@
 
 namespace polyfit::plot {
 
-namespace {
-
-// `digits` significant digits: enough to compare with 1 and with a table.
-std::string Significant(double value, int digits, char separator) {
+std::string SignificantText(double value, int digits, char separator) {
     if (!std::isfinite(value)) return "—";
     if (value == 0.0) return "0";
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     return RoundedText(value, exponent - (digits - 1), separator);
 }
 
-}  // namespace
-
 std::string ChiSquareText(const stats::ChiSquare& chi, char separator, const std::string& joint) {
-    std::string text = "χ² = " + Significant(chi.chiSquare, 3, separator);
+    std::string text = "χ² = " + SignificantText(chi.chiSquare, 3, separator);
     text += joint + "ν = " + std::to_string(chi.degrees);
     if (chi.degrees > 0) {
-        text += joint + "χ²/ν = " + Significant(chi.reduced, 3, separator);
-        text += joint + "P = " + Significant(chi.probability, 2, separator);
+        text += joint + "χ²/ν = " + SignificantText(chi.reduced, 3, separator);
+        text += joint + "P = " + SignificantText(chi.probability, 2, separator);
     }
     return text;
 }

@@ -9,6 +9,9 @@
 
 namespace polyfit::plot {
 
+// `value` to `digits` significant digits, "—" when it is not finite.
+std::string SignificantText(double value, int digits, char separator);
+
 // The four numbers, three significant digits each (two for P), joined by
 // `joint`; χ²/ν and P are left out when ν = 0.
 std::string ChiSquareText(const stats::ChiSquare& chi, char separator,

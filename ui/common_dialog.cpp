@@ -7,19 +7,51 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
+#include <QXmlStreamReader>
 
 namespace polyfit::ui {
 
 namespace {
+
+// The Greek description in the type's own file of the MIME database, or
+// nothing when the file or its Greek is missing.
+QString GreekCommentInDatabase(const QString& typeName) {
+    QFile file(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                      QStringLiteral("mime/") + typeName + QStringLiteral(".xml")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("comment") &&
+            xml.attributes().value(QLatin1String("xml:lang")) == QLatin1String("el")) {
+            return xml.readElementText();
+        }
+    }
+    return {};
+}
+
+// The type names of the file dialog's "Τύπος" column in Greek.
+class GreekTypeNames : public QFileIconProvider {
+  public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir() || info.isRoot()) return QFileIconProvider::type(info);
+        return GreekTypeName(QMimeDatabase().mimeTypeForFile(info));
+    }
+};
 
 // The widest texts a column shows: a date of each month at a late hour and
 // at an early one, sizes just below each unit's next, the type of a text
@@ -35,7 +67,7 @@ QStringList WidestTexts(int column) {
             }
             break;
         case 2:
-            texts << QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()
+            texts << GreekTypeName(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")))
                   << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
                                                  "All other platforms");
             break;
@@ -120,6 +152,19 @@ class WidenForColumns : public QObject {
 
 }  // namespace
 
+QString GreekTypeName(const QMimeType& type) {
+    // The dialog asks from the thread that reads the folder as well.
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QMutexLocker lock(&mutex);
+    auto found = known.constFind(type.name());
+    if (found == known.constEnd()) {
+        QString greek = GreekCommentInDatabase(type.name());
+        found = known.insert(type.name(), greek.isEmpty() ? type.comment() : greek);
+    }
+    return *found;
+}
+
 QSettings UserSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("polyfit"),
                      QStringLiteral("polyfit"));
@@ -136,7 +181,9 @@ QStringList FilterEntries(const QString& filter) {
 
 std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filters,
                                         const QString& start, FileRole role) {
+    GreekTypeNames typeNames;  // outlives the dialog that uses it
     QFileDialog dialog(parent);
+    dialog.setIconProvider(&typeNames);
     // A desktop that offers its own dialog gets it; elsewhere the toolkit's
     // own dialog opens, in Greek like the rest of the program.
     // The entries read "All Files" and "Text Files", without their patterns.
@@ -224,10 +271,14 @@ bool CommonDialog::Show(QWidget* parent, FileRole role) {
         folder = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
     }
     const QString start = SuggestedName.isEmpty() ? folder : QDir(folder).filePath(SuggestedName);
-    const std::optional<QString> chosen =
+    std::optional<QString> chosen =
         chooser_ ? chooser_(parent, FilterEntries(Filter), start, role) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         return false;
+    }
+    if (!DefaultSuffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty()) {
+        if (!chosen->endsWith(QLatin1Char('.'))) *chosen += QLatin1Char('.');
+        *chosen += DefaultSuffix;
     }
     Take(*chosen, role);
     return true;

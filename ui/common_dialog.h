@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMimeType>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ enum class FileRole {
 // folder the dialog opens in, or a file in it whose name is filled in.
 using FileChooser = std::function<std::optional<QString>(
     QWidget* parent, const QStringList& filters, const QString& start, FileRole role)>;
+
+// The description of a file type in Greek, as the file dialog shows it
+// whatever the locale: the MIME database's own description follows the
+// locale, so a student under C.UTF-8 would meet «plain text document» among
+// Greek columns. Where the database has no Greek, its own description.
+QString GreekTypeName(const QMimeType& type);
 
 // "All Files|*|Text Files|*.txt" → {"All Files (*)", "Text Files (*.txt)"}.
 QStringList FilterEntries(const QString& filter);
@@ -58,6 +65,8 @@ class CommonDialog {
     QString FolderKey;
     // Filled in as the file's name when the dialog opens; empty: none.
     QString SuggestedName;
+    // Added, after a dot, to a chosen name that has no ending; empty: none.
+    QString DefaultSuffix;
 
     // Shows the dialog of the role: an open dialog for Input, a save dialog
     // for Output; true when a file was chosen. A cancelled dialog leaves

@@ -157,6 +157,16 @@ void Form1::SetFinish(std::function<void()> finish) { finish_ = std::move(finish
 
 void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag) {
     CommonDialog1.Filter = ToQString(kFileFilter);
+    // The report is named after the observations, "lab3.obs" suggesting
+    // "lab3-report.txt", and a name typed without an ending gets ".txt";
+    // the input dialog suggests nothing and takes names as they are.
+    const bool report = role == FileRole::Output;
+    const QString input = state_.InputChosen()
+                              ? QFileInfo(ToQString(state_.InputPath)).completeBaseName()
+                              : QString();
+    CommonDialog1.SuggestedName =
+        report && !input.isEmpty() ? input + ToQString(kReportNameEnding) : QString();
+    CommonDialog1.DefaultSuffix = report ? QStringLiteral("txt") : QString();
     if (!CommonDialog1.Show(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
@@ -253,7 +263,7 @@ void Form1::WriteReportFile() {
     }
 }
 
-void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice)); }
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_HOMEPAGE); }
 
 void Form1::ShowHelp() {
     if (!form2_) {

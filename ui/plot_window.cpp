@@ -24,7 +24,9 @@
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
+#include "report/file_replacement.h"
 #include "ui/keyboard.h"
+#include "ui/lab_report.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
 #include "ui/qt_text.h"
@@ -171,6 +173,8 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Command2 = button("Command2", kCopyPictureButton);
     Command3 = button("Command3", kCopyTableButton);
     Command4 = button("Command4", kCloseButton);
+    Command5 = button("Command5", kLabReportButton);
+    connect(Command5, &QPushButton::clicked, this, &PlotWindow::SaveLabReport);
     connect(Command1, &QPushButton::clicked, this, &PlotWindow::SavePicture);
     connect(Command2, &QPushButton::clicked, this, &PlotWindow::CopyPicture);
     connect(Command3, &QPushButton::clicked, this, &PlotWindow::CopyTable);
@@ -180,6 +184,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);
+    buttons->addWidget(Command5);
     buttons->addStretch(1);
     buttons->addWidget(Command4);
     auto* layout = new QVBoxLayout(this);
@@ -243,19 +248,22 @@ QImage PlotWindow::PictureImage(double scale) const {
     return image;
 }
 
-void PlotWindow::SavePicture() {
-    if (!fit_) return;
-    CommonDialog1.Filter = ToQString(kPictureFilter);
-    // The picture is named after the observations: "parabola.txt" suggests
+bool PlotWindow::AskForName(std::string_view filter, const QString& suffix) {
+    CommonDialog1.Filter = ToQString(filter);
+    // The file is named after the observations: "parabola.txt" suggests
     // "parabola.png", beside the observations the first time, later in the
     // folder a picture was last saved to.
     const QFileInfo input(ToQString(fit_->inputPath));
-    const QString name = input.completeBaseName() + QStringLiteral(".png");
+    const QString name = input.completeBaseName() + suffix;
     CommonDialog1.FolderKey = kFolderKey;
     const bool firstTime =
         RememberedFolder(kFolderKey).isEmpty() && CommonDialog1.FileName().isEmpty();
     CommonDialog1.SuggestedName = firstTime ? input.absoluteDir().filePath(name) : name;
-    if (!CommonDialog1.Show(this, FileRole::Output)) return;
+    return CommonDialog1.Show(this, FileRole::Output);
+}
+
+void PlotWindow::SavePicture() {
+    if (!fit_ || !AskForName(kPictureFilter, QStringLiteral(".png"))) return;
     SavePictureAs(CommonDialog1.FileName());
 }
 
@@ -284,6 +292,20 @@ bool PlotWindow::SavePictureAs(const QString& path) {
         }
     }
     return plot::WritePicture(path.toStdString(), bytes, fit_->inputPath);
+}
+
+void PlotWindow::SaveLabReport() {
+    if (!fit_ || !AskForName(kLabReportFilter, QStringLiteral(".pdf"))) return;
+    SaveLabReportAs(CommonDialog1.FileName());
+}
+
+bool PlotWindow::SaveLabReportAs(const QString& path) {
+    if (!fit_) return false;
+    const std::string bytes = LabReportPdf(*fit_, CurrentLabReportFacts(), separator_);
+    const Problem problem = ReplaceFile(path.toStdString(), bytes, fit_->inputPath);
+    if (problem == Problem::None) return true;
+    ShowMessage(Diagnosis::Of(problem, path.toStdString(), WrittenFile::Report));
+    return false;
 }
 
 void PlotWindow::CopyPicture() {

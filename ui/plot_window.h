@@ -2,12 +2,13 @@
 
 // The plot window «Γράφημα»: the picture of the last completed fit and the
 // table of its observations, in two tabs, with buttons to save the picture
-// (PNG, SVG or PDF), copy it, copy the table and close. Modeless and
+// (PNG, SVG or PDF), copy it, copy the table, save the lab report and close. Modeless and
 // resizable; it remembers its size and place across runs, and Escape closes
 // it. It keeps its own copy of the fit it shows, so a refused run can never
 // change what it draws.
 
 #include <memory>
+#include <string_view>
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +63,10 @@ class PlotWindow : public QWidget {
     // Writes the picture as the name's extension says; false, after a
     // message, when it was not written.
     bool SavePictureAs(const QString& path);
+    // The lab report of the fit, as a PDF: asks for its name, then writes it.
+    void SaveLabReport();
+    // False, after a message, when it was not written.
+    bool SaveLabReportAs(const QString& path);
     void CopyPicture();
     // The selected rows, or all of them when none is selected.
     void CopyTable();
@@ -77,12 +82,15 @@ class PlotWindow : public QWidget {
     QPushButton* Command2;  // copy the picture
     QPushButton* Command3;  // copy the table
     QPushButton* Command4;  // close
+    QPushButton* Command5;  // the lab report
     CommonDialog CommonDialog1;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Asks for the name of a file made from the fit; false when cancelled.
+    bool AskForName(std::string_view filter, const QString& suffix);
     plot::Scene PictureScene() const;
     void SaveGeometry() const;
 

@@ -60,23 +60,24 @@ inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
     " ==========================================",
 };
 
-// The notice behind the information button: authors, year, terms of use,
-// liability and where to reach the project.
+// The notice behind the information button: authors and years, terms of
+// use, liability, and before the end the project's address, which the build
+// sets once for the notice and the package metadata alike: the notice ends
+// with it.
 inline constexpr std::string_view kInfoNotice =
-    "Το polyfit είναι έργο των δημιουργών του polyfit (2026). Διατίθεται "
-    "ελεύθερα με την άδεια MIT: κάθε πρόσωπο μπορεί να το χρησιμοποιεί, να "
-    "το αντιγράφει, να το τροποποιεί, να το δημοσιεύει και να το διανέμει, "
-    "χωρίς χρέωση, εφόσον κάθε αντίγραφο συνοδεύεται από τη σημείωση "
-    "πνευματικών δικαιωμάτων και το κείμενο της άδειας. Το πρόγραμμα "
-    "παρέχεται «ως έχει», χωρίς καμία εγγύηση, ρητή ή σιωπηρή. Οι "
-    "δημιουργοί δεν ευθύνονται για σφάλματα του προγράμματος ούτε για "
-    "οποιαδήποτε ζημία προκύψει από τη χρήση του ή από αποτελέσματα που δεν "
-    "ελέγχθηκαν. Για παρατηρήσεις, ερωτήσεις και αναφορές σφαλμάτων γράψτε "
-    "στον χώρο αναφορών (issue tracker) του έργου.";
+    "Δημιουργοί του polyfit: The polyfit authors, 2026. Το πρόγραμμα διατίθεται ελεύθερα με την "
+    "άδεια MIT: κάθε πρόσωπο μπορεί να το χρησιμοποιεί, να το αντιγράφει, να το τροποποιεί, "
+    "να το δημοσιεύει και να το διανέμει, χωρίς χρέωση, εφόσον κάθε αντίγραφο συνοδεύεται "
+    "από τη σημείωση πνευματικών δικαιωμάτων και το κείμενο της άδειας. Το πρόγραμμα "
+    "παρέχεται «ως έχει», χωρίς καμία εγγύηση, ρητή ή σιωπηρή. Οι δημιουργοί δεν ευθύνονται "
+    "για σφάλματα του προγράμματος ούτε για οποιαδήποτε ζημία προκύψει από τη χρήση του ή "
+    "από αποτελέσματα που δεν ελέγχθηκαν. Για παρατηρήσεις, ερωτήσεις και αναφορές σφαλμάτων: ";
 
 // Description and pattern pairs. On Linux "All Files" must match names
 // without a dot as well, so its pattern is "*", not "*.*".
 inline constexpr std::string_view kFileFilter = "All Files|*|Text Files|*.txt";
+// What the report's suggested name adds to the input's: "lab3" → "lab3-report.txt".
+inline constexpr std::string_view kReportNameEnding = "-report.txt";
 
 // The plot window and its button.
 inline constexpr std::string_view kPlotButton = "Γράφημα";
@@ -92,6 +93,9 @@ inline constexpr std::string_view kRefusedRunNote =
     "ολοκληρώθηκε.";
 inline constexpr std::string_view kPictureFilter =
     "Εικόνα PNG|*.png|Εικόνα SVG|*.svg|Έγγραφο PDF|*.pdf";
+// The lab report: the plot window's button and its dialog's filter.
+inline constexpr std::string_view kLabReportButton = "Αναφορά εργαστηρίου (PDF)…";
+inline constexpr std::string_view kLabReportFilter = "Έγγραφο PDF|*.pdf";
 
 // What a screen reader says of the controls whose own text does not say it:
 // a result label is named after its term and its quantity («A2 X,

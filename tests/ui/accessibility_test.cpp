@@ -13,8 +13,8 @@
 #include "engine/terms.h"
 #include "report/number_text.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/qt_text.h"
 #include "ui/texts.h"
-#include "ui/twips.h"
 
 namespace polyfit::ui::testing {
 namespace {

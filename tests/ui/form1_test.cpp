@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
@@ -187,6 +188,31 @@ TEST_F(FileChoice, cancelled_keeps_path_label_and_flag) {
     EXPECT_TRUE(state.InputChosen());
 }
 
+TEST_F(FileChoice, suggests_the_report_after_the_input_and_gives_a_bare_name_txt) {
+    Form1& f = Open();
+    ChooseOutput(PathIn("before-any-input"));
+    EXPECT_TRUE(QFileInfo(dialogCalls.back().startFolder).isDir()) << "no name to suggest yet";
+    EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn("before-any-input.txt"));
+
+    ChooseInput(PathIn("lab3.obs"));
+    ChooseInput(PathIn("data"));
+    EXPECT_EQ(QString::fromStdString(state.InputPath), PathIn("data")) << "input names stay";
+    ChooseInput(PathIn("lab3.obs"));
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"myreport", "myreport.txt"},
+                 {"myreport.", "myreport.txt"},
+                 {"report.dat", "report.dat"},
+                 {"lab3-report.txt", "lab3-report.txt"}};
+    for (const auto& c : cases) {
+        ChooseOutput(PathIn(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(dialogCalls.back().startFolder, PathIn("lab3-report.txt"));
+        EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn(QString::fromUtf8(c.written)));
+        EXPECT_EQ(f.Label(34)->text(), PathIn(QString::fromUtf8(c.written)));
+    }
+}
+
 TEST_F(FileChoice, shows_a_path_with_markup_characters_as_it_is) {
     Form1& f = Open();
     ChooseInput(PathIn("<b>bold</b> & co.obs"));
@@ -339,7 +365,7 @@ TEST_F(WriteButton, before_any_compute_writes_the_initial_values) {
 
 using OtherButtons = WindowTest;
 
-TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
+TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) {
     Form1& f = Open();
     QTest::mouseClick(f.Command7, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
@@ -347,7 +373,8 @@ TEST_F(OtherButtons, information_shows_one_greek_paragraph_on_the_licence) {
     EXPECT_GT(notice.size(), 560);
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
-    EXPECT_TRUE(notice.contains(QStringLiteral("2026")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,8 +83,16 @@ struct ModeCase {
     const char* acceptText;
 };
 
+// The system's file type names follow the locale; the dialog's do not.
+class EnglishLocale {
+  public:
+    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishLocale() { QLocale::setDefault(QLocale::system()); }
+};
+
 TEST(GreekFileDialog, labels_buttons_and_columns_read_greek_in_both_modes) {
     const ScratchFolder folder;
+    const EnglishLocale english;
     const ModeCase cases[] = {
         {FileRole::Input, "Άνοιγμα", QDialogButtonBox::Open, "&Άνοιγμα"},
         {FileRole::Output, "Αποθήκευση ως", QDialogButtonBox::Save, "&Αποθήκευση"},
@@ -110,6 +119,8 @@ TEST(GreekFileDialog, labels_buttons_and_columns_read_greek_in_both_modes) {
             WaitForEntries(dialog);
             const QModelIndex first = tree->model()->index(0, 2, tree->rootIndex());
             EXPECT_EQ(first.data().toString(), QStringLiteral("Φάκελος")) << "folders sort first";
+            const QModelIndex text = tree->model()->index(1, 2, tree->rootIndex());
+            EXPECT_EQ(text.data().toString(), QStringLiteral("Έγγραφο απλού κειμένου"));
             // The context menu of the name field.
             const std::unique_ptr<QMenu> menu(
                 dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))

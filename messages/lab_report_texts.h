@@ -1,0 +1,31 @@
+#pragma once
+
+// The Greek of the lab report, the PDF that a student hands in.
+
+#include <string_view>
+
+namespace polyfit {
+
+inline constexpr std::string_view kLabReportHeading = "Αναφορά εργαστηρίου";
+inline constexpr std::string_view kLabDateCaption = "Ημερομηνία: ";
+inline constexpr std::string_view kLabFileCaption = "Αρχείο δεδομένων: ";
+inline constexpr std::string_view kLabProgramCaption = "Πρόγραμμα: ";
+inline constexpr std::string_view kLabModelHeading = "Μοντέλο";
+inline constexpr std::string_view kLabCoefficientsNote =
+    "Κάθε συντελεστής με την τυπική του απόκλιση: η αβεβαιότητα με δύο σημαντικά ψηφία, η "
+    "τιμή στο ίδιο δεκαδικό ψηφίο.";
+inline constexpr std::string_view kLabFitHeading = "Ποιότητα της προσαρμογής";
+inline constexpr std::string_view kLabSigma0Caption = "Variance Factor σ0 = ";
+inline constexpr std::string_view kLabCountsCaption = "παρατηρήσεις n = ";
+inline constexpr std::string_view kLabTermsCaption = "όροι u = ";
+inline constexpr std::string_view kLabRedundancyCaption = "βαθμοί ελευθερίας r = n − u = ";
+inline constexpr std::string_view kLabNoSigmaNote =
+    "Το αρχείο δεν δίνει τυπικές αποκλίσεις σ: κάθε μέτρηση μετρά με σ = 1 και το σ0 είναι "
+    "η τυπική απόκλιση μιας μέτρησης.";
+inline constexpr std::string_view kLabPictureHeading = "Γράφημα";
+inline constexpr std::string_view kLabTableHeading = "Πίνακας παρατηρήσεων";
+inline constexpr std::string_view kLabTableContinued = " (συνέχεια)";
+inline constexpr std::string_view kLabPageCaption = "Σελίδα ";
+inline constexpr std::string_view kLabPageOf = " από ";
+
+}  // namespace polyfit

@@ -1,0 +1,65 @@
+#include "plot/lab_rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "plot/number_labels.h"
+#include "report/number_text.h"
+
+namespace polyfit::plot {
+
+namespace {
+
+// `value` in units of 10^place, rounded half away from zero. Multiplying by
+// an exact power of ten where it is one keeps 0.5 units a true half.
+double InUnits(double value, int place) {
+    return place <= 0 ? std::round(value * std::pow(10.0, -place))
+                      : std::round(value / std::pow(10.0, place));
+}
+
+// Beyond these the positions need more zeros than digits.
+constexpr int kFinestPlace = -6;
+constexpr double kLargestPositional = 1e6;
+// Units that an int64 holds and a double counts exactly.
+constexpr double kMostUnits = 1e15;
+
+}  // namespace
+
+std::string LabRoundedText(double value, double deviation, char separator) {
+    if (!std::isfinite(value)) return "";
+    if (!(deviation > 0.0) || !std::isfinite(deviation)) {
+        return WithMinusSign(NumberText(value, separator)) + " ± 0";
+    }
+    int place = PlaceOfDeviation(deviation);
+    double deviationUnits = InUnits(deviation, place);
+    if (deviationUnits >= 100) {  // 0.0996 is 0.10, not 0.100
+        ++place;
+        deviationUnits = InUnits(deviation, place);
+    }
+    const double valueUnits = InUnits(value, place);
+    if (std::fabs(valueUnits) > kMostUnits) {
+        // A value far beyond its uncertainty: all its digits, and the
+        // uncertainty on its own terms.
+        return WithMinusSign(NumberText(value, separator)) + " ± " +
+               ScaledIntegerText(static_cast<std::int64_t>(deviationUnits), place, separator);
+    }
+    const auto units = static_cast<std::int64_t>(valueUnits);
+    const auto deviationWhole = static_cast<std::int64_t>(deviationUnits);
+    const double largest = std::max(std::fabs(value), deviation);
+    if (place >= kFinestPlace && largest < kLargestPositional) {
+        return ScaledIntegerText(units, place, separator) + " ± " +
+               ScaledIntegerText(deviationWhole, place, separator);
+    }
+    // One power of ten for both, that of the larger.
+    const int exponent = static_cast<int>(std::floor(std::log10(largest)));
+    std::string text(1, '(');
+    text += ScaledIntegerText(units, place - exponent, separator);
+    text += " ± ";
+    text += ScaledIntegerText(deviationWhole, place - exponent, separator);
+    text += ")×";
+    text += PowerOfTenText(exponent);
+    return text;
+}
+
+}  // namespace polyfit::plot

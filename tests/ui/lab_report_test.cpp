@@ -1,0 +1,191 @@
+// The lab report PDF, read back the way a teacher's tools read it: its text
+// through pdftotext, its fonts through pdffonts, its pages drawn by pdftoppm.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include "plot/lab_rounding.h"
+#include "report/number_text.h"
+#include "tests/plot/plot_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/lab_report.h"
+#include "ui/texts.h"
+
+namespace polyfit::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the command printed on its standard output.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+        ++count;
+    }
+    return count;
+}
+
+class LabReport : public ::testing::Test {
+  protected:
+    // The report of `file` fitted with `terms`, written into the test's folder.
+    fs::path Write(const std::string& file, std::initializer_list<int> terms) {
+        const auto fit = polyfit::testing::FitOf(file, terms, "pendulum.txt");
+        EXPECT_TRUE(fit);
+        if (!fit) return {};
+        fit_ = *fit;
+        const std::string bytes = LabReportPdf(*fit, {"24/12/2026", "9.9"}, ',');
+        const fs::path pdf = dir.path() / "report.pdf";
+        std::ofstream(pdf, std::ios::binary) << bytes;
+        return pdf;
+    }
+    std::string Text(const fs::path& pdf) {
+        return Output("pdftotext -layout '" + pdf.string() + "' -");
+    }
+    int Pages(const fs::path& pdf) {
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+    }
+
+    polyfit::testing::TempDir dir;
+    plot::FitSnapshot fit_;
+};
+
+// The worked one-variable example: A1 ≈ 1.15 ± 0.248, A2 ≈ 1.94 ± 0.0906,
+// σ0 ≈ 0.202485.
+TEST_F(LabReport, gives_the_facts_the_model_rounded_and_the_fit_without_sigma) {
+    const fs::path pdf = Write("Ευθεία\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n999, 0\n", {1, 2});
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(Pages(pdf), 2) << "the picture fills the first page, the table starts the next";
+    const std::string text = Text(pdf);
+    for (const char* piece :
+         {"Αναφορά εργαστηρίου", "Ευθεία", "Ημερομηνία: 24/12/2026",
+          "Αρχείο δεδομένων: pendulum.txt", "Πρόγραμμα: polyfit 9.9", "A1 = 1,15 ± 0,25",
+          "A2 = 1,940 ± 0,091", "Variance Factor σ0 = 0,202", "n = 4 · όροι u = 2",
+          "r = n − u = 2", "Σελίδα 2 από 2", "υπόλοιπο"}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    }
+    EXPECT_EQ(text.find("χ²/ν"), std::string::npos) << "no σ, no χ²";
+}
+
+// 150 observations with σ: the table runs over pages under its header, and
+// χ² stands with what it says.
+TEST_F(LabReport, continues_the_table_under_its_header_and_gives_chi_square_with_sigma) {
+    std::string file = "Εκκρεμές\n1, σ\n";
+    for (int i = 0; i < 150; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d, %.3f, 0.1\n", i, 0.5 * i + 1 + 0.1 * ((i * 7) % 5 - 2));
+        file += line;
+    }
+    const fs::path pdf = Write(file + "999, 0, 0\n", {1, 2});
+    ASSERT_FALSE(pdf.empty());
+    const int pages = Pages(pdf);
+    ASSERT_GE(pages, 3);
+    const std::string text = Text(pdf);
+    // pdftotext ends every page with a form feed.
+    EXPECT_EQ(Count(text, "\f"), static_cast<std::size_t>(pages));
+    EXPECT_EQ(Count(text, "υπόλοιπο/σ"), static_cast<std::size_t>(pages - 1))
+        << "the header on every page of the table";
+    EXPECT_NE(text.find("Σελίδα " + std::to_string(pages) + " από " + std::to_string(pages)),
+              std::string::npos);
+    ASSERT_TRUE(fit_.chiSquare);
+    EXPECT_NE(text.find("ν = 148"), std::string::npos) << text.substr(0, 3000);
+    EXPECT_NE(text.find("χ²/ν = "), std::string::npos);
+    EXPECT_NE(text.find(plot::LabRoundedText(fit_.coefficients(2), fit_.deviations(2), ',')),
+              std::string::npos);
+    // The last observation's row, to the last digit of its residual.
+    EXPECT_NE(text.find(NumberText(fit_.residual[149], ',')), std::string::npos);
+    EXPECT_NE(text.find("Πίνακας παρατηρήσεων (συνέχεια)"), std::string::npos);
+
+    // Every font inside the file: pdffonts's "emb" column says yes for each.
+    const std::string fonts = Output("pdffonts '" + pdf.string() + "'");
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+    std::size_t listed = 0;
+    for (std::size_t at = fonts.find("Identity-H"); at != std::string::npos;
+         at = fonts.find("Identity-H", at + 1)) {
+        ++listed;
+        EXPECT_EQ(fonts.compare(fonts.find_first_not_of(' ', at + 10), 3, "yes"), 0) << fonts;
+    }
+    EXPECT_GE(listed, 1u) << fonts;
+    // The picture is drawn, not pasted: no image in the whole file.
+    const std::string images = Output("pdfimages -list '" + pdf.string() + "'");
+    EXPECT_EQ(Count(images, "\n"), 2u) << images;
+
+    // The first page drawn: ink in the picture's red curve and blue markers.
+    const fs::path png = dir.path() / "page";
+    Output("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf.string() + "' '" + png.string() + "'");
+    QImage page(QString::fromStdString(png.string() + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width() / static_cast<double>(page.height()), 210.0 / 297.0, 0.01) << "A4";
+    int red = 0, blue = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+            blue += c.blue() > 120 && c.red() < 90;
+        }
+    }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(blue, 50);
+}
+
+using LabReportButton = WindowTest;
+
+// The plot window's button asks for a PDF name and writes the report there;
+// the observations themselves are never overwritten.
+TEST_F(LabReportButton, writes_the_report_where_the_dialog_says_and_never_over_the_input) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    PlotWindow* plot = f.plotWindow();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->Command5->text(), QStringLiteral("Αναφορά εργαστηρίου (PDF)…"));
+    const QString path = PathIn(QStringLiteral("αναφορά.pdf"));
+    QStringList filters;
+    plot->CommonDialog1.SetChooser([&](QWidget*, const QStringList& f, const QString&,
+                                       FileRole role) -> std::optional<QString> {
+        EXPECT_EQ(role, FileRole::Output);
+        filters = f;
+        return path;
+    });
+    QTest::mouseClick(plot->Command5, Qt::LeftButton);
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Έγγραφο PDF (*.pdf)")});
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+    EXPECT_TRUE(messages.empty());
+
+    const QString input = QString::fromStdString(state.InputPath);
+    QFile before(input);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray observations = before.readAll();
+    EXPECT_FALSE(plot->SaveLabReportAs(input));
+    ASSERT_EQ(messages.size(), 1u);
+    QFile after(input);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), observations);
+}
+
+}  // namespace
+}  // namespace polyfit::ui::testing

@@ -1,0 +1,292 @@
+#include "ui/lab_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <vector>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "messages/chi_square_meaning.h"
+#include "messages/lab_report_texts.h"
+#include "plot/chi_square_text.h"
+#include "plot/lab_rounding.h"
+#include "plot/scene.h"
+#include "plot/scene_texts.h"
+#include "plot/table_text.h"
+#include "ui/scene_painter.h"
+#include "ui/qt_text.h"
+
+namespace polyfit::ui {
+
+namespace {
+
+// The page in points: A4, with margins a teacher can write in.
+constexpr double kPageWidth = 595.276;
+constexpr double kPageHeight = 841.89;
+constexpr double kMargin = 56.0;
+constexpr double kTextWidth = kPageWidth - 2 * kMargin;
+constexpr double kFooterSpace = 28.0;
+constexpr double kBottom = kPageHeight - kMargin - kFooterSpace;
+// The picture is laid out for a surface of this many units and drawn at the
+// width of the text.
+constexpr double kSceneWidth = 760.0;
+constexpr double kSceneHeight = 540.0;
+// The table: its font at most this size, smaller when its columns need it.
+constexpr double kTableFontSize = 8.0;
+constexpr double kSmallestTableFont = 5.0;
+constexpr double kCellPadding = 6.0;
+
+const QColor kInk(30, 30, 30);
+const QColor kQuietInk(90, 90, 90);
+const QColor kRule(170, 170, 170);
+
+QFont Face(double size, bool bold = false) {
+    // A face with Greek in every installation this program supports; the
+    // PDF writer embeds the part of it the report uses.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    // No ligatures: "fi" stays two letters for whoever copies or searches
+    // the text, and Greek needs no shaping.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    return font;
+}
+
+// Lays the report out once to count its pages, then again to paint them:
+// every step measures the same way in both passes.
+class Layout {
+  public:
+    Layout(QPdfWriter& pdf, QPainter* painter, int pages)
+        : pdf_(pdf), painter_(painter), pages_(pages) {}
+
+    int page() const { return page_; }
+
+    void Text(const std::string& text, double size, bool bold = false,
+              const QColor& color = kInk, double after = 4.0) {
+        const QFont font = Face(size, bold);
+        const QString s = ToQString(text);
+        const QRectF bounds = QFontMetricsF(font, &pdf_).boundingRect(
+            QRectF(0, 0, kTextWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, s);
+        Room(bounds.height());
+        if (painter_) {
+            painter_->setFont(font);
+            painter_->setPen(color);
+            painter_->drawText(QRectF(kMargin, y_, kTextWidth, bounds.height() + 1),
+                               Qt::TextWordWrap | Qt::AlignLeft, s);
+        }
+        y_ += bounds.height() + after;
+    }
+
+    void Gap(double points) { y_ += points; }
+
+    void Picture(const plot::Scene& scene) {
+        const double scale = kTextWidth / scene.width;
+        const double height = scene.height * scale;
+        Room(height);
+        if (painter_) {
+            painter_->save();
+            painter_->translate(kMargin, y_);
+            painter_->scale(scale, scale);
+            PaintScene(*painter_, scene);
+            painter_->restore();
+        }
+        y_ += height;
+    }
+
+    void Table(const plot::FitSnapshot& fit, char separator, const std::string& heading) {
+        const std::vector<std::string> heads = plot::TableHeads(fit);
+        const std::size_t columns = heads.size();
+        // Each column as wide as its widest cell; all of them shrink together
+        // when they would not fit the page.
+        std::vector<double> widths(columns, 0.0);
+        const QFontMetricsF measure(Face(kTableFontSize), &pdf_);
+        const QFontMetricsF measureHead(Face(kTableFontSize, true), &pdf_);
+        for (std::size_t c = 0; c < columns; ++c) {
+            widths[c] = measureHead.horizontalAdvance(ToQString(heads[c]));
+            for (std::size_t r = 0; r < fit.size(); ++r) {
+                widths[c] = std::max(
+                    widths[c],
+                    measure.horizontalAdvance(ToQString(plot::TableCell(fit, r, c, separator))));
+            }
+        }
+        double total = 0.0;
+        for (double w : widths) total += w + kCellPadding;
+        const double size =
+            std::max(kSmallestTableFont, kTableFontSize * std::min(1.0, kTextWidth / total));
+        const double shrink = size / kTableFontSize;
+        for (double& w : widths) w = w * shrink + kCellPadding;
+        const double rowHeight = QFontMetricsF(Face(size), &pdf_).height() + 2.0;
+        const double used = std::accumulate(widths.begin(), widths.end(), 0.0);
+        const double left = kMargin + std::max(0.0, (kTextWidth - used) / 2);
+
+        auto row = [&](const std::vector<std::string>& cells, bool head) {
+            if (painter_) {
+                painter_->setFont(Face(size, head));
+                painter_->setPen(kInk);
+                double x = left;
+                for (std::size_t c = 0; c < columns; ++c) {
+                    painter_->drawText(QRectF(x, y_, widths[c] - kCellPadding / 2, rowHeight),
+                                       Qt::AlignRight | Qt::AlignVCenter, ToQString(cells[c]));
+                    x += widths[c];
+                }
+                if (head) {
+                    painter_->setPen(QPen(kRule, 0.6));
+                    painter_->drawLine(QPointF(left, y_ + rowHeight),
+                                       QPointF(left + used, y_ + rowHeight));
+                }
+            }
+            y_ += rowHeight;
+        };
+        auto header = [&](bool continued) {
+            Text(heading + (continued ? std::string(kLabTableContinued) : std::string()), 12,
+                 true, kInk, 6);
+            row(heads, true);
+        };
+        // The heading never stands alone at a page's foot.
+        Room(3 * rowHeight + 24);
+        header(false);
+        std::vector<std::string> cells(columns);
+        for (std::size_t r = 0; r < fit.size(); ++r) {
+            if (y_ + rowHeight > kBottom) {
+                NewPage();
+                header(true);
+            }
+            for (std::size_t c = 0; c < columns; ++c)
+                cells[c] = plot::TableCell(fit, r, c, separator);
+            row(cells, false);
+        }
+    }
+
+    // The last page's footer.
+    void Finish() { Footer(); }
+
+    void SetFooterTitle(const std::string& title) { title_ = title; }
+
+  private:
+    void Room(double height) {
+        if (y_ + height > kBottom && y_ > kMargin) NewPage();
+    }
+
+    void NewPage() {
+        Footer();
+        if (painter_) pdf_.newPage();
+        ++page_;
+        y_ = kMargin;
+    }
+
+    void Footer() {
+        if (!painter_) return;
+        const std::string text = std::string(kLabPageCaption) + std::to_string(page_) +
+                                 std::string(kLabPageOf) + std::to_string(pages_);
+        painter_->setFont(Face(8));
+        painter_->setPen(kQuietInk);
+        const QRectF line(kMargin, kPageHeight - kMargin - 10, kTextWidth, 12);
+        painter_->drawText(line, Qt::AlignRight | Qt::AlignVCenter, ToQString(text));
+        painter_->drawText(QRectF(kMargin, line.top(), kTextWidth * 0.7, 12),
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           QFontMetricsF(Face(8), &pdf_)
+                               .elidedText(ToQString(title_), Qt::ElideRight, kTextWidth * 0.7));
+    }
+
+    QPdfWriter& pdf_;
+    QPainter* painter_;
+    int pages_;
+    int page_ = 1;
+    double y_ = kMargin;
+    std::string title_;
+};
+
+std::string FileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportFacts& facts,
+             char separator) {
+    const std::string title = plot::TitleText(fit);
+    out.SetFooterTitle(title);
+    out.Text(std::string(kLabReportHeading), 18, true, kInk, 6);
+    out.Text(title, 14, true, kInk, 10);
+    out.Text(std::string(kLabDateCaption) + facts.date, 10);
+    out.Text(std::string(kLabFileCaption) + FileName(fit.inputPath), 10);
+    out.Text(std::string(kLabProgramCaption) + "polyfit " + facts.version, 10, false, kInk, 14);
+
+    out.Text(std::string(kLabModelHeading), 12, true, kInk, 6);
+    out.Text(plot::ModelText(fit, separator), 11, false, kInk, 8);
+    for (int k : fit.terms) {
+        std::string line(1, 'A');
+        line += std::to_string(k);
+        line += " = ";
+        line += plot::LabRoundedText(fit.coefficients(k), fit.deviations(k), separator);
+        out.Text(line, 10.5, false, kInk, 2);
+    }
+    out.Gap(4);
+    out.Text(std::string(kLabCoefficientsNote), 8.5, false, kQuietInk, 14);
+
+    out.Text(std::string(kLabFitHeading), 12, true, kInk, 6);
+    const int n = static_cast<int>(fit.size());
+    const int u = static_cast<int>(fit.terms.size());
+    out.Text(std::string(kLabSigma0Caption) + plot::SignificantText(fit.sigma0, 3, separator),
+             10.5, false, kInk, 2);
+    out.Text(std::string(kLabCountsCaption) + std::to_string(n) + " · " +
+                 std::string(kLabTermsCaption) + std::to_string(u) + " · " +
+                 std::string(kLabRedundancyCaption) + std::to_string(n - u),
+             10.5, false, kInk, 4);
+    if (fit.chiSquare) {
+        out.Text(plot::ChiSquareText(*fit.chiSquare, separator), 10.5, false, kInk, 2);
+        out.Text(std::string(ChiSquareMeaning(stats::AgreementOf(*fit.chiSquare))), 10, false,
+                 kInk, 14);
+    } else {
+        out.Text(std::string(kLabNoSigmaNote), 9, false, kQuietInk, 14);
+    }
+
+    const plot::Scene scene = plot::BuildScene(fit, kSceneWidth, kSceneHeight, separator);
+    out.Text(std::string(kLabPictureHeading), 12, true, kInk, 6);
+    out.Picture(scene);
+    out.Gap(16);
+    out.Table(fit, separator, std::string(kLabTableHeading));
+}
+
+}  // namespace
+
+std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
+                         char separator) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        // One unit is a point.
+        pdf.setResolution(72);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        pdf.setTitle(ToQString(std::string(kLabReportHeading) + ": " + plot::TitleText(fit)));
+        pdf.setCreator(QStringLiteral("polyfit ") + ToQString(facts.version));
+        Layout count(pdf, nullptr, 0);
+        Compose(count, fit, facts, separator);
+        QPainter painter(&pdf);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Layout paint(pdf, &painter, count.page());
+        Compose(paint, fit, facts, separator);
+        paint.Finish();
+    }
+    return bytes.toStdString();
+}
+
+LabReportFacts CurrentLabReportFacts() {
+    LabReportFacts facts;
+    facts.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    facts.version = QCoreApplication::applicationVersion().toStdString();
+    return facts;
+}
+
+}  // namespace polyfit::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+// The lab report of a fit, the PDF a student hands in: A4 pages with the
+// title, the date, the data file and the program's version; the model with
+// every coefficient ± its standard deviation as lab courses round them; σ0
+// with n, u and r, and χ² with what it says when the file gave σ; the
+// picture as vectors; and the table of the observations, continued over as
+// many pages as it takes under its header. Greek throughout, in a font the
+// PDF carries inside it.
+
+#include <string>
+
+#include "plot/snapshot.h"
+
+namespace polyfit::ui {
+
+struct LabReportFacts {
+    std::string date;     // as the reader's calendar writes it, "24/12/2026"
+    std::string version;  // the program's, "1.0"
+};
+
+// The PDF's bytes.
+std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
+                         char separator);
+
+// Today's date and this program's version.
+LabReportFacts CurrentLabReportFacts();
+
+}  // namespace polyfit::ui
