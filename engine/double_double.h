@@ -14,10 +14,10 @@
 namespace polyfit {
 
 struct DoubleDouble {
-    // Written out: clang before 16 does not take DoubleDouble(x) for an
-    // aggregate, and the WebAssembly build compiles with clang 14.
+    // Spelled out so that Dd(x) also compiles where parenthesised aggregate
+    // initialisation is missing (clang before 16, which builds the fuzzer).
     constexpr DoubleDouble() = default;
-    constexpr DoubleDouble(double high, double low = 0.0) : hi(high), lo(low) {}
+    constexpr DoubleDouble(double h, double l = 0.0) : hi(h), lo(l) {}
     double hi = 0.0;
     double lo = 0.0;
 };
