@@ -17,6 +17,7 @@
 #include "messages/message_text.h"
 #include "report/file_replacement.h"
 #include "report/number_text.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
 #include "ui/qt_translation.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     polyfit::LetWritesPastTheSizeLimitFail();
 
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("polyfit"));
+    polyfit::ui::IdentifyApplication();
     polyfit::ui::InstallQtTranslation();
     QCoreApplication::setApplicationVersion(QStringLiteral(POLYFIT_VERSION));
     // Finish ends the program, not the last window closed: the help or

@@ -1,23 +1,14 @@
 #include "engine/observation_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "engine/field_scanner.h"
 #include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 
@@ -25,298 +16,12 @@ namespace polyfit {
 
 namespace {
 
-constexpr int kEof = -1;
-
-std::atomic<bool> inPlaceRecords{true};
-
-// Plain decimal numbers with an optional sign and E exponent, read the same
-// under every locale: the longest such number at the start of [first, last).
-// Returns where it ends, or nullptr when none starts there; outOfRange when
-// it is one but no double holds it.
-const char* ParseRealPrefix(const char* first, const char* last, double& value, bool& outOfRange) {
-    outOfRange = false;
-    bool negative = false;
-    if (first != last && (*first == '+' || *first == '-')) {
-        negative = *first == '-';
-        ++first;
-    }
-    // from_chars also knows "inf" and "nan"; observations are finite numbers.
-    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
-        return nullptr;
-    double magnitude = 0.0;
-    const auto [end, ec] = ReadDouble(first, last, magnitude);
-    if (ec == std::errc::result_out_of_range) {
-        outOfRange = true;
-        return end;
-    }
-    if (ec != std::errc()) return nullptr;
-    value = negative ? -magnitude : magnitude;
-    return end;
-}
-
-// A whole token as such a number.
-bool ParseReal(std::string_view token, double& value, bool& outOfRange) {
-    const char* const last = token.data() + token.size();
-    return ParseRealPrefix(token.data(), last, value, outOfRange) == last;
-}
-
-// The bytes that end a number field, by kind, for the in-place reading.
-enum : unsigned char { kOther = 0, kBlank = 1, kLineEnd = 2, kComma = 4 };
-constexpr std::array<unsigned char, 256> kByteKinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    kinds[' '] = kinds['\t'] = kBlank;
-    kinds['\n'] = kinds['\r'] = kLineEnd;
-    kinds[','] = kComma;
-    return kinds;
-}();
-unsigned char KindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
-
-// Sequential reading of comma- and line-separated fields with line numbers,
-// through a buffer of its own: a stream's per-character peek and get cost more
-// than the whole fit of a full-size file.
-class FieldScanner {
-  public:
-    FieldScanner(int descriptor, bool pipe) : descriptor_(descriptor), pipe_(pipe) {}
-
-    std::int64_t line() const { return line_; }
-
-    // Only at the start of the file, where the buffer's first fill holds at
-    // least the three bytes of a mark if the file has them.
-    void SkipByteOrderMark() {
-        Peek();
-        if (end_ - next_ >= 3 && static_cast<unsigned char>(buffer_[next_]) == 0xEF &&
-            static_cast<unsigned char>(buffer_[next_ + 1]) == 0xBB &&
-            static_cast<unsigned char>(buffer_[next_ + 2]) == 0xBF) {
-            next_ += 3;
-        }
-    }
-
-    // What the first bytes say of the file. Editors that save "Unicode" text
-    // write UTF-16 or UTF-32, with a mark (FF FE, FE FF, FF FE 00 00,
-    // 00 00 FE FF) or without one; either way the ASCII letters of the first
-    // line come with NUL bytes between them. Looked at before the title is
-    // read.
-    enum class Start { Empty, Text, Utf16, Utf32 };
-    Start LookAtStart() {
-        if (Peek() == kEof) return Start::Empty;
-        // A pipe may hand the start over in pieces, a byte at a time even:
-        // the judgement waits for four bytes and the first line feed, or a
-        // full buffer, or the end.
-        while ((end_ - next_ < 4 || std::memchr(buffer_ + next_, '\n', end_ - next_) == nullptr) &&
-               Append()) {
-        }
-        const std::size_t have = end_ - next_;
-        const auto at = [&](std::size_t k) {
-            return k < have ? static_cast<int>(static_cast<unsigned char>(buffer_[next_ + k])) : -1;
-        };
-        const int b0 = at(0), b1 = at(1), b2 = at(2), b3 = at(3);
-        if ((b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) ||
-            (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF))
-            return Start::Utf32;
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return Start::Utf16;
-        if (have < 4) return Start::Text;
-        const bool z0 = b0 == 0, z1 = b1 == 0, z2 = b2 == 0, z3 = b3 == 0;
-        if ((!z0 && z1 && z2 && z3) || (z0 && z1 && z2 && !z3)) return Start::Utf32;
-        if ((!z0 && z1 && !z2 && z3) || (z0 && !z1 && z2 && !z3)) return Start::Utf16;
-        // A title of Greek letters has no NUL byte to show, but its line feed
-        // does. In UTF-16 the feed's unit is 0A 00 at an even offset, or
-        // 00 0A at an odd one, and a NUL starts the next unit; in UTF-32
-        // three NULs stand beside it. In a text file that NUL would begin
-        // the Iopt line, which is refused whatever the encoding.
-        const auto* const feed = static_cast<const char*>(std::memchr(buffer_ + next_, '\n', have));
-        if (feed == nullptr) return Start::Text;
-        const std::size_t f = static_cast<std::size_t>(feed - (buffer_ + next_));
-        const auto zeros = [&](std::size_t from, std::size_t count) {
-            for (std::size_t k = from; k < from + count; ++k) {
-                if (at(k) != 0) return false;
-            }
-            return true;
-        };
-        if ((f % 4 == 0 && zeros(f + 1, 3)) || (f % 4 == 3 && zeros(f - 3, 3) && zeros(f + 1, 3)))
-            return Start::Utf32;
-        if ((f % 2 == 0 && zeros(f + 1, 1)) || (f % 2 == 1 && zeros(f - 1, 1) && zeros(f + 1, 1)))
-            return Start::Utf16;
-        return Start::Text;
-    }
-
-    int Peek() {
-        if (next_ == end_ && !Fill()) return kEof;
-        return static_cast<unsigned char>(buffer_[next_]);
-    }
-    int Get() {
-        const int c = Peek();
-        if (c != kEof) ++next_;
-        return c;
-    }
-
-    static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-    static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-
-    bool AtLineEndOrEof() {
-        int c = Peek();
-        return c == kEof || IsLineEnd(c);
-    }
-
-    // True when the blanks skipped held a tab.
-    bool SkipBlanks() {
-        bool tab = false;
-        while (IsBlank(Peek())) tab |= Get() == '\t';
-        return tab;
-    }
-
-    // Consumes one line end (LF, CR LF or CR) if one is next.
-    bool ConsumeLineEnd() {
-        int c = Peek();
-        if (c == '\n') {
-            Get();
-            ++line_;
-            return true;
-        }
-        if (c == '\r') {
-            Get();
-            if (Peek() == '\n') Get();
-            ++line_;
-            return true;
-        }
-        return false;
-    }
-
-    // Skips blanks and whole blank lines; stops at the first other character.
-    // A buffer's stretch at a time: a file may hold any number of them.
-    void SkipBlankLines() {
-        for (;;) {
-            while (next_ < end_) {
-                const char c = buffer_[next_];
-                if (c == '\n')
-                    ++line_;
-                else if (!IsBlank(c))
-                    break;
-                ++next_;
-            }
-            if (next_ == end_) {
-                if (!Fill()) return;
-            } else if (!ConsumeLineEnd()) {  // a CR, or CR LF across the buffer's end
-                return;
-            }
-        }
-    }
-
-    // Appends the characters up to a comma, a blank, a line end or the end
-    // of the file, a buffer's stretch at a time. False when there are more
-    // than `limit` of them.
-    bool TakeNumberField(std::string& out, std::size_t limit) {
-        for (;;) {
-            if (next_ == end_ && !Fill()) return true;
-            std::size_t stop = next_;
-            while (stop < end_) {
-                const char c = buffer_[stop];
-                if (c == ',' || IsBlank(c) || IsLineEnd(c)) break;
-                ++stop;
-            }
-            if (out.size() + (stop - next_) > limit) return false;
-            out.append(buffer_ + next_, stop - next_);
-            const bool ended = stop < end_;
-            next_ = stop;
-            if (ended) return true;
-        }
-    }
-
-    // A well-formed record of `count` numbers read in place, straight from
-    // the buffer: the fields, their blanks and commas and the line end, all
-    // within what the buffer holds. Takes exactly what the field-by-field
-    // reading would take and gives the same values, since both parse the
-    // same characters with ParseReal. Anything else, a line across the
-    // buffer's end included, is left untouched for that reading, which also
-    // finds the words for what is wrong: then false.
-    bool TakeWellFormedRecord(int count, double* values, std::size_t limit) {
-        const char* p = buffer_ + next_;
-        const char* const end = buffer_ + end_;
-        for (int f = 0; f < count; ++f) {
-            while (p < end && KindOf(*p) == kBlank) ++p;
-            // The number must fill its whole field: where it stops, the field
-            // must end, as the field-by-field reading would find it.
-            const char* const start = p;
-            bool outOfRange = false;
-            p = ParseRealPrefix(start, end, values[f], outOfRange);
-            if (p == nullptr || outOfRange || p == end || KindOf(*p) == kOther ||
-                static_cast<std::size_t>(p - start) > limit) {
-                return false;
-            }
-            while (p < end && KindOf(*p) == kBlank) ++p;
-            if (p == end) return false;
-            if (f + 1 < count) {
-                if (*p != ',') return false;
-                ++p;
-            } else if (KindOf(*p) != kLineEnd) {
-                return false;
-            }
-        }
-        // p is at the line end: LF, CR LF, or a CR whose next byte is here to
-        // show that it is no CR LF.
-        if (*p == '\r') {
-            if (p + 1 == end) return false;
-            if (p[1] == '\n') ++p;
-        }
-        next_ = static_cast<std::size_t>(p + 1 - buffer_);
-        ++line_;
-        return true;
-    }
-
-    // Why reading stopped before the end, if it did.
-    enum class Failure { None, WouldWait, Error };
-    Failure failure() const { return failure_; }
-
-  private:
-    // The descriptor is non-blocking: a file that has nothing to give now
-    // (some files under /proc never do) is refused instead of waited on. A
-    // pipe is waited on, for its writer to come and then for each piece: that
-    // is what a pipe is for.
-    bool Fill() {
-        next_ = 0;
-        end_ = 0;
-        return Append();
-    }
-
-    // Reads more after what the buffer holds; false at the end or on failure.
-    bool Append() {
-        if (ended_ || failure_ != Failure::None || end_ == sizeof buffer_) return false;
-        for (;;) {
-            if (pipe_) {
-                pollfd ready{descriptor_, POLLIN, 0};
-                if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
-                    failure_ = Failure::Error;
-                    return false;
-                }
-            }
-            const ssize_t got = ::read(descriptor_, buffer_ + end_, sizeof buffer_ - end_);
-            if (got > 0) {
-                end_ += static_cast<std::size_t>(got);
-                return true;
-            }
-            if (got == 0) {
-                ended_ = true;
-                return false;
-            }
-            if (errno == EINTR || (pipe_ && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-            failure_ =
-                errno == EAGAIN || errno == EWOULDBLOCK ? Failure::WouldWait : Failure::Error;
-            return false;
-        }
-    }
-
-    int descriptor_;
-    bool pipe_;
-    char buffer_[1 << 16];
-    std::size_t next_ = 0;
-    std::size_t end_ = 0;
-    bool ended_ = false;
-    Failure failure_ = Failure::None;
-    std::int64_t line_ = 1;  // blank lines come without limit
-};
-
 class Reader {
   public:
-    Reader(int descriptor, bool pipe, Diagnosis& d) : scanner_(descriptor, pipe), diagnosis_(d) {}
+    Reader(int descriptor, bool pipe, const ReadingSettings& settings, Diagnosis& d)
+        : scanner_(descriptor, pipe, settings.firstLine),
+          inPlace_(settings.records == RecordReading::InPlace),
+          diagnosis_(d) {}
 
     bool Fail(Problem problem, std::int64_t line, std::string field = {}) {
         if (diagnosis_.ok()) {
@@ -329,13 +34,13 @@ class Reader {
 
     bool ReadTitle(std::string& title) {
         switch (scanner_.LookAtStart()) {
-            case FieldScanner::Start::Empty:
+            case TextStart::Empty:
                 return Fail(Problem::EmptyFile, 0);
-            case FieldScanner::Start::Utf16:
+            case TextStart::Utf16:
                 return Fail(Problem::Utf16File, 1);
-            case FieldScanner::Start::Utf32:
+            case TextStart::Utf32:
                 return Fail(Problem::Utf32File, 1);
-            case FieldScanner::Start::Text:
+            case TextStart::Text:
                 break;
         }
         scanner_.SkipByteOrderMark();
@@ -411,8 +116,7 @@ class Reader {
         scanner_.SkipBlankLines();
         line = scanner_.line();
         if (scanner_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
-        if (inPlaceRecords.load(std::memory_order_relaxed) &&
-            scanner_.TakeWellFormedRecord(count, values, kMaxNumberChars)) {
+        if (inPlace_ && scanner_.TakeWellFormedRecord(count, values, kMaxNumberChars)) {
             return true;
         }
         std::string& token = token_;
@@ -520,100 +224,9 @@ class Reader {
     }
 
     FieldScanner scanner_;
+    bool inPlace_;
     Diagnosis& diagnosis_;
     std::string token_;  // reused: a record's fields cost no allocation
-};
-
-// What a file of this type is to the reader: None when it can be read.
-// Opening a pipe or a socket would wait for a writer that never comes, and
-// reading a terminal for a typist; a device is no text file either. Only a
-// command line, whose user is there to start the writer, reads pipes.
-Problem TypeRefusal(mode_t mode, InputSource source) {
-    if (S_ISREG(mode)) return Problem::None;
-    if (S_ISFIFO(mode) && source == InputSource::FilesAndPipes) return Problem::None;
-    if (S_ISDIR(mode)) return Problem::NotAFile;
-    return Problem::SpecialFile;
-}
-
-// The open descriptor of the input, closed when the read ends (standard
-// input excepted: it belongs to the process). With standard input closed, a
-// file opened here gets descriptor 0 all the same, and is closed like any
-// other: left open, it would keep a USB stick from being ejected.
-class InputFile {
-  public:
-    InputFile() = default;
-    ~InputFile() {
-        if (opened_) ::close(descriptor_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    bool pipe() const { return pipe_; }
-    // The size when it was opened, 0 for what is not a regular file.
-    std::uint64_t size() const { return size_; }
-    // The folder an EACCES came from, when it came from one.
-    const std::string& refusingFolder() const { return refusingFolder_; }
-
-    // The type is looked at twice: on the path, so that a device is never
-    // even opened, and on the descriptor that was opened, since the path may
-    // name another file by then. The open itself cannot block: a pipe put in
-    // the file's place opens at once, and is then refused by its type.
-    Problem Open(const std::string& path, InputSource source) {
-        if (path.empty()) return Problem::NoInputPath;
-        struct stat status {};
-        if (path == kStandardInput && source == InputSource::FilesAndPipes) {
-            if (::fstat(STDIN_FILENO, &status) != 0) return Problem::CannotRead;
-            descriptor_ = STDIN_FILENO;
-            if (S_ISCHR(status.st_mode) && ::isatty(STDIN_FILENO)) return Problem::InputIsTerminal;
-            return Accept(status, source);
-        }
-        if (::stat(path.c_str(), &status) != 0) return OpenFailure(errno, path);
-        if (const Problem refusal = TypeRefusal(status.st_mode, source); refusal != Problem::None)
-            return refusal;
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor_ < 0) return OpenFailure(errno, path);
-        opened_ = true;
-        if (::fstat(descriptor_, &status) != 0) return Problem::CannotRead;
-        return Accept(status, source);
-    }
-
-  private:
-    Problem Accept(const struct stat& status, InputSource source) {
-        pipe_ = S_ISFIFO(status.st_mode);
-        if (S_ISREG(status.st_mode)) size_ = static_cast<std::uint64_t>(status.st_size);
-        return TypeRefusal(status.st_mode, source);
-    }
-
-    Problem OpenFailure(int error, const std::string& path) {
-        if (error == ENOENT || error == ENOTDIR) return Problem::FileMissing;
-        if (error == ENXIO) return Problem::SpecialFile;  // a socket
-        if (error == ELOOP) return Problem::InputLinkLoop;
-        if (error == EACCES) {
-            refusingFolder_ = FolderThatRefusesSearch(path);
-            if (!refusingFolder_.empty()) return Problem::InputFolderRefused;
-        }
-        return Problem::CannotRead;
-    }
-
-    // The first folder on the way to `path` that may not be searched, as
-    // the path names it; empty when every one may.
-    static std::string FolderThatRefusesSearch(const std::string& path) {
-        std::size_t slash = path.find('/', path.front() == '/' ? 1 : 0);
-        while (slash != std::string::npos) {
-            const std::string folder = path.substr(0, slash);
-            if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
-                return folder;
-            slash = path.find('/', slash + 1);
-        }
-        return {};
-    }
-
-    int descriptor_ = -1;
-    bool opened_ = false;  // by this reader, not inherited
-    std::string refusingFolder_;
-    bool pipe_ = false;
-    std::uint64_t size_ = 0;
 };
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
@@ -639,16 +252,8 @@ std::string ShortestText(double value) {
 
 }  // namespace
 
-void SetInPlaceRecords(bool inPlace) { inPlaceRecords.store(inPlace, std::memory_order_relaxed); }
-
-Diagnosis CheckInputFile(const std::string& path, InputSource source) {
-    InputFile file;
-    Diagnosis d = Diagnosis::Of(file.Open(path, source), path);
-    d.field = file.refusingFolder();
-    return d;
-}
-
-Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source) {
+Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source,
+                              const ReadingSettings& settings) {
     Diagnosis d;
     d.path = path;
     InputFile file;
@@ -657,7 +262,7 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
         d.field = file.refusingFolder();
         return d;
     }
-    Reader reader(file.descriptor(), file.pipe(), d);
+    Reader reader(file.descriptor(), file.pipe(), settings, d);
     // A file that could not be read to its end is refused for that, whatever
     // its bytes so far looked like.
     const auto refused = [&]() -> Diagnosis {

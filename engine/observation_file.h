@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/fit_state.h"
+#include "engine/input_file.h"
 #include "engine/problems.h"
 
 namespace polyfit {
@@ -36,28 +37,28 @@ struct ObservationData {
     OneBasedVector<double> Sigmas;
 };
 
-// Where the input may come from. The window's dialog picks files only: a
-// pipe or a device would keep the window waiting for a writer. The batch
-// command also reads pipes, and standard input when the path is
-// kStandardInput.
-enum class InputSource { FilesOnly, FilesAndPipes };
+// How a file is read where a test asks for more than the program's way.
+enum class RecordReading {
+    // A well-formed record straight from the read buffer; anything else, and
+    // every record the other way, field by field. Both give the same values
+    // and the same diagnosis, which the tests and the fuzz target check by
+    // reading each input both ways.
+    InPlace,
+    FieldByField,
+};
+struct ReadingSettings {
+    RecordReading records = RecordReading::InPlace;
+    // The number of the file's first line: 1, or near 2^31 for a test of
+    // line numbers past what 32 bits count, without 2 GiB of input.
+    std::int64_t firstLine = 1;
+};
 
 // Reads the file in one pass, keeping the values as they are read, so that a
 // file changed while it is read can never give a mixture of two versions,
 // and a pipe can be read at all. The result goes to `data` only; the fit
 // state is not touched, so a file that fails to read costs the user nothing.
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data,
-                              InputSource source = InputSource::FilesOnly);
-
-// What ReadObservationFile would make of `path` on opening it, without
-// reading a byte: no problem, or the refusal a run would give (missing, a
-// folder, a pipe or a device, unreadable). The open cannot block either.
-Diagnosis CheckInputFile(const std::string& path, InputSource source = InputSource::FilesOnly);
-
-// Whether a well-formed record is read in place, straight from the read
-// buffer (the default), or like every other record field by field. Both ways
-// give the same values and the same diagnosis, which the fuzz target checks
-// by reading each input both ways.
-void SetInPlaceRecords(bool inPlace);
+                              InputSource source = InputSource::FilesOnly,
+                              const ReadingSettings& settings = {});
 
 }  // namespace polyfit

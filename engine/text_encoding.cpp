@@ -1,6 +1,7 @@
 #include "engine/text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace polyfit {
 
@@ -101,6 +102,42 @@ std::string DecodeField(std::string_view bytes) {
         }
     }
     return out;
+}
+
+TextStart SniffTextStart(std::string_view start) {
+    if (start.empty()) return TextStart::Empty;
+    const std::size_t have = start.size();
+    const auto at = [&](std::size_t k) {
+        return k < have ? static_cast<int>(static_cast<unsigned char>(start[k])) : -1;
+    };
+    const int b0 = at(0), b1 = at(1), b2 = at(2), b3 = at(3);
+    if ((b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) ||
+        (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF))
+        return TextStart::Utf32;
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return TextStart::Utf16;
+    if (have < 4) return TextStart::Text;
+    const bool z0 = b0 == 0, z1 = b1 == 0, z2 = b2 == 0, z3 = b3 == 0;
+    if ((!z0 && z1 && z2 && z3) || (z0 && z1 && z2 && !z3)) return TextStart::Utf32;
+    if ((!z0 && z1 && !z2 && z3) || (z0 && !z1 && z2 && !z3)) return TextStart::Utf16;
+    // A title of Greek letters has no NUL byte to show, but its line feed
+    // does. In UTF-16 the feed's unit is 0A 00 at an even offset, or
+    // 00 0A at an odd one, and a NUL starts the next unit; in UTF-32
+    // three NULs stand beside it. In a text file that NUL would begin
+    // the Iopt line, which is refused whatever the encoding.
+    const auto* const feed = static_cast<const char*>(std::memchr(start.data(), '\n', have));
+    if (feed == nullptr) return TextStart::Text;
+    const std::size_t f = static_cast<std::size_t>(feed - start.data());
+    const auto zeros = [&](std::size_t from, std::size_t count) {
+        for (std::size_t k = from; k < from + count; ++k) {
+            if (at(k) != 0) return false;
+        }
+        return true;
+    };
+    if ((f % 4 == 0 && zeros(f + 1, 3)) || (f % 4 == 3 && zeros(f - 3, 3) && zeros(f + 1, 3)))
+        return TextStart::Utf32;
+    if ((f % 2 == 0 && zeros(f + 1, 1)) || (f % 2 == 1 && zeros(f - 1, 1) && zeros(f + 1, 1)))
+        return TextStart::Utf16;
+    return TextStart::Text;
 }
 
 }  // namespace polyfit

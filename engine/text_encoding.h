@@ -30,4 +30,13 @@ char32_t CodePointAt(std::string_view utf8, std::size_t at);
 // undefined becoming U+FFFD.
 std::string DecodeField(std::string_view bytes);
 
+// What the first bytes of a file say of its encoding. Editors that save
+// "Unicode" text write UTF-16 or UTF-32, with a mark (FF FE, FE FF,
+// FF FE 00 00, 00 00 FE FF) or without one; either way the ASCII letters of
+// the first line come with NUL bytes between them. `start` holds the file's
+// first bytes: at least four and the first line feed, when the file has them.
+// Empty is a file without a byte; Text is anything to be read as text.
+enum class TextStart { Empty, Text, Utf16, Utf32 };
+TextStart SniffTextStart(std::string_view start);
+
 }  // namespace polyfit

@@ -28,11 +28,11 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
-#include "messages/message.h"
-#include "messages/message_text.h"
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "fuzz/checks.h"
+#include "messages/message.h"
+#include "messages/message_text.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
 #include "plot/snapshot.h"
@@ -54,9 +54,9 @@ namespace {
 
 // One in-memory file for the whole process, rewritten for every input. The
 // engine opens it by name, through /proc, as it would open a file on disk.
-class InputFile {
+class MemoryFile {
   public:
-    InputFile() {
+    MemoryFile() {
         fd_ = memfd_create("observations", 0);
         if (fd_ >= 0) {
             path_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -96,7 +96,7 @@ class InputFile {
 // with every term of degree one, read once per process.
 const FitState& PreviousFit() {
     static const FitState fit = [] {
-        InputFile file;
+        MemoryFile file;
         const std::string text =
             "Προηγούμενη\n2\n0, 0, 1\n1, 0, 3\n0, 1, 4\n1, 1, 6.5\n999, 0, 0\n";
         file.Store(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -282,7 +282,7 @@ void CheckPicture(const FitState& s, char separator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace polyfit;
     using namespace polyfit::fuzz;
-    static InputFile file;
+    static MemoryFile file;
 
     std::uint16_t settings = 0;
     if (size >= 2) {
@@ -300,9 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // and the same diagnosis.
     {
         ObservationData slow;
-        SetInPlaceRecords(false);
-        const Diagnosis again = ReadObservationFile(file.path(), slow);
-        SetInPlaceRecords(true);
+        const Diagnosis again = ReadObservationFile(file.path(), slow, InputSource::FilesOnly,
+                                                    {.records = RecordReading::FieldByField});
         CheckSameRead(read, data, again, slow);
     }
 

@@ -149,10 +149,8 @@ TEST(ObservationFile, is_opened_and_read_once_so_a_change_while_reading_cannot_m
 // Reads the bytes once with well-formed records taken in place and once field
 // by field; the two must agree to the bit and to the word of the message.
 void ExpectSameBothWays(const std::string& bytes, const std::string& label) {
-    const Read fast = ReadText(bytes);
-    SetInPlaceRecords(false);
-    const Read general = ReadText(bytes);
-    SetInPlaceRecords(true);
+    const Read fast = ReadText(bytes, {.records = RecordReading::InPlace});
+    const Read general = ReadText(bytes, {.records = RecordReading::FieldByField});
     EXPECT_EQ(fast.diagnosis.problem, general.diagnosis.problem) << label;
     EXPECT_EQ(fast.diagnosis.line, general.diagnosis.line) << label;
     EXPECT_EQ(MessageText(fast.diagnosis), MessageText(general.diagnosis)) << label;

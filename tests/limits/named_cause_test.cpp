@@ -73,12 +73,13 @@ TEST_P(NamedCauseTest, is_said_in_the_message) {
     std::string expected = c.text;
     if (const auto at = expected.find("PATH"); at != std::string::npos)
         expected.replace(at, 4, path);
-    for (const bool inPlace : {true, false}) {
-        SetInPlaceRecords(inPlace);
+    for (const RecordReading records : {RecordReading::InPlace, RecordReading::FieldByField}) {
         ObservationData data;
-        EXPECT_EQ(MessageText(ReadObservationFile(path, data)), expected) << inPlace;
+        EXPECT_EQ(MessageText(ReadObservationFile(path, data, InputSource::FilesOnly,
+                                                  {.records = records})),
+                  expected)
+            << (records == RecordReading::InPlace ? "in place" : "field by field");
     }
-    SetInPlaceRecords(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NamedCauseTest, ::testing::ValuesIn(kCauses),

@@ -73,7 +73,7 @@ struct Read {
     ObservationData data;
 };
 
-Read ThroughPipe(Through through, const Feed& feed) {
+Read ThroughPipe(Through through, const Feed& feed, const ReadingSettings& settings = {}) {
     signal(SIGPIPE, SIG_IGN);  // the writer learns of a reader that stopped from EPIPE
     Read r;
     ScratchFolder folder;
@@ -85,7 +85,7 @@ Read ThroughPipe(Through through, const Feed& feed) {
             Write(out, feed);
             close(out);
         });
-        r.diagnosis = ReadObservationFile(path, r.data, InputSource::FilesAndPipes);
+        r.diagnosis = ReadObservationFile(path, r.data, InputSource::FilesAndPipes, settings);
         writer.join();
         return r;
     }
@@ -98,7 +98,7 @@ Read ThroughPipe(Through through, const Feed& feed) {
         Write(ends[1], feed);
         close(ends[1]);
     });
-    r.diagnosis = ReadObservationFile(kStandardInput, r.data, InputSource::FilesAndPipes);
+    r.diagnosis = ReadObservationFile(kStandardInput, r.data, InputSource::FilesAndPipes, settings);
     dup2(savedInput, STDIN_FILENO);  // the reader's end closes here: a writer still going stops
     close(savedInput);
     writer.join();
@@ -148,8 +148,39 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == Through::NamedPipe ? "_named" : "_standard_input");
     });
 
-// More blank lines than a 32-bit counter holds: the line is still named right.
+// Line numbers past what a 32-bit counter holds are named right. The count
+// starts a few lines short of 2^31, so that the lines before the refusal,
+// blank and not, cross it without 2 GiB of input.
 TEST(PipeInput, lines_beyond_two_to_the_31_are_counted_right) {
+    constexpr std::int64_t kFirstLine = (std::int64_t{1} << 31) - 3;
+    for (const Through through : {Through::NamedPipe, Through::StandardInput}) {
+        const Read r =
+            ThroughPipe(through, {"T\n", "\n", 2, "1\n1, 1\n\n2, x\n"}, {.firstLine = kFirstLine});
+        EXPECT_EQ(r.diagnosis.problem, Problem::NotANumber);
+        EXPECT_EQ(r.diagnosis.line, kFirstLine + 6);
+        EXPECT_EQ(MessageText(r.diagnosis).rfind("Γραμμή 2147483651: ", 0), 0u)
+            << MessageText(r.diagnosis);
+    }
+}
+
+// The same through 2 GiB of real blank lines, once: seconds in a release
+// build, a minute under the sanitizers, which the seam above stands in for.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POLYFIT_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define POLYFIT_TEST_SANITIZED 1
+#endif
+#if defined(NDEBUG) && !defined(POLYFIT_TEST_SANITIZED)
+constexpr bool kReleaseBuild = true;
+#else
+constexpr bool kReleaseBuild = false;
+#endif
+
+TEST(PipeInput, two_gigabytes_of_blank_lines_are_counted_right) {
+    if (!kReleaseBuild) GTEST_SKIP() << "the release build runs this";
     constexpr std::int64_t kBlankLines = (std::int64_t{1} << 31) + 5;
     const Read r =
         ThroughPipe(Through::StandardInput, {"T\n", "\n", kBlankLines, "1\n1, 1\n2, x\n"});

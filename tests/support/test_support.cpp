@@ -46,10 +46,11 @@ std::string ReadBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Read ReadText(const std::string& bytes) {
+Read ReadText(const std::string& bytes, const ReadingSettings& settings) {
     TempDir dir;
     Read r;
-    r.diagnosis = ReadObservationFile(dir.Write("obs.txt", bytes), r.data);
+    r.diagnosis =
+        ReadObservationFile(dir.Write("obs.txt", bytes), r.data, InputSource::FilesOnly, settings);
     return r;
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/fit_state.h"
+#include "engine/observation_file.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
-#include "engine/observation_file.h"
 
 namespace polyfit::testing {
 
@@ -51,7 +51,7 @@ struct Read {
     Diagnosis diagnosis;
     ObservationData data;
 };
-Read ReadText(const std::string& bytes);
+Read ReadText(const std::string& bytes, const ReadingSettings& settings = {});
 
 // One press of the compute button on the file at `path`, with exactly
 // `terms` ticked, starting from `state`: what stopped it, the messages it
