@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "engine/problems.h"
+#include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "plot/picture_file.h"
 #include "plot/scene_texts.h"
@@ -151,6 +152,10 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Note->setWordWrap(true);
     Note->setStyleSheet(QStringLiteral("QLabel { color: #9a3b00; }"));
     Note->hide();
+    Meaning = new QLabel(this);
+    Meaning->setObjectName(QStringLiteral("Meaning"));
+    Meaning->setWordWrap(true);
+    Meaning->hide();
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
@@ -190,6 +195,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Note);
     layout->addWidget(Tabs, 1);
+    layout->addWidget(Meaning);
     layout->addLayout(buttons);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -223,6 +229,14 @@ void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     model_->SetFit(fit_);
     Note->hide();
     Note->clear();
+    // What χ² says of the file's σ, under the picture whose caption gives it.
+    if (fit_ && fit_->chiSquare) {
+        Meaning->setText(ToQString(ChiSquareMeaning(stats::AgreementOf(*fit_->chiSquare))));
+        Meaning->show();
+    } else {
+        Meaning->hide();
+        Meaning->clear();
+    }
 }
 
 void PlotWindow::NoteRefusedRun() {

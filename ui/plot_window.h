@@ -78,6 +78,7 @@ class PlotWindow : public QWidget {
     PlotView* View;
     ObservationTableView* Table;
     QLabel* Note;
+    QLabel* Meaning;  // what χ² says, when the file gave σ
     QPushButton* Command1;  // save the picture
     QPushButton* Command2;  // copy the picture
     QPushButton* Command3;  // copy the table

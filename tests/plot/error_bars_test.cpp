@@ -79,7 +79,8 @@ TEST(ErrorBars, are_not_drawn_without_sigma_and_lose_caps_then_vanish_as_points_
 
     const auto many = FitOf(LineFile(static_cast<int>(kMostCappedBars) + 1), {1, 2});
     ASSERT_TRUE(many);
-    const auto bars = Lines(BuildScene(*many, 900, 600, '.'), "errorbar");
+    const Scene manyScene = BuildScene(*many, 900, 600, '.');
+    const auto bars = Lines(manyScene, "errorbar");
     ASSERT_EQ(bars.size(), 2 * many->size());
     EXPECT_EQ(bars.front()->points.size(), 2u);
 

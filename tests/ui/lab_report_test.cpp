@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "messages/chi_square_meaning.h"
 #include "plot/lab_rounding.h"
 #include "report/number_text.h"
 #include "tests/plot/plot_fixture.h"
@@ -161,6 +162,7 @@ TEST_F(LabReportButton, writes_the_report_where_the_dialog_says_and_never_over_t
     PlotWindow* plot = f.plotWindow();
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->Command5->text(), QStringLiteral("Αναφορά εργαστηρίου (PDF)…"));
+    EXPECT_FALSE(plot->Meaning->isVisible()) << "no σ, nothing to say of them";
     const QString path = PathIn(QStringLiteral("αναφορά.pdf"));
     QStringList filters;
     plot->CommonDialog1.SetChooser([&](QWidget*, const QStringList& f, const QString&,
@@ -185,6 +187,23 @@ TEST_F(LabReportButton, writes_the_report_where_the_dialog_says_and_never_over_t
     QFile after(input);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), observations);
+}
+
+// With σ the window says under the picture what χ² says of them.
+TEST_F(LabReportButton, the_plot_window_says_what_chi_square_means) {
+    Form1& f = Open();
+    ChooseInput(WriteFile(QStringLiteral("sigmas.txt"),
+                          "M\n1, σ\n0, 1, 1\n1, 2, 1\n2, 4, 2\n3, 4.5, 1\n999, 0, 0\n"));
+    Tick({1, 2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    PlotWindow* plot = f.plotWindow();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(plot->fit(), nullptr);
+    ASSERT_TRUE(plot->fit()->chiSquare);
+    EXPECT_TRUE(plot->Meaning->isVisible());
+    EXPECT_EQ(plot->Meaning->text().toStdString(),
+              ChiSquareMeaning(stats::AgreementOf(*plot->fit()->chiSquare)));
 }
 
 }  // namespace
