@@ -18,7 +18,10 @@ std::string ChiSquareText(const stats::ChiSquare& chi, char separator, const std
     text += joint + "ν = " + std::to_string(chi.degrees);
     if (chi.degrees > 0) {
         text += joint + "χ²/ν = " + SignificantText(chi.reduced, 3, separator);
-        text += joint + "P = " + SignificantText(chi.probability, 2, separator);
+        // Two digits of a P just below 1 would read 1.00, a certainty.
+        text += joint + (chi.probability > 0.995 ? "P > 0" + std::string(1, separator) + "99"
+                                                 : "P = " + SignificantText(chi.probability, 2,
+                                                                            separator));
     }
     return text;
 }

@@ -31,6 +31,12 @@ std::string LabRoundedText(double value, double deviation, char separator) {
     if (!(deviation > 0.0) || !std::isfinite(deviation)) {
         return WithMinusSign(NumberText(value, separator)) + " ± 0";
     }
+    // A deviation below the value's fifteenth digit is the rounding noise
+    // of an exact fit: the value keeps its digits, the deviation its own.
+    if (deviation <= std::fabs(value) * 1e-13) {
+        return WithMinusSign(NumberText(value, separator)) + " ± " +
+               RoundedText(deviation, PlaceOfDeviation(deviation), separator);
+    }
     int place = PlaceOfDeviation(deviation);
     double deviationUnits = InUnits(deviation, place);
     if (deviationUnits >= 100) {  // 0.0996 is 0.10, not 0.100
@@ -39,10 +45,9 @@ std::string LabRoundedText(double value, double deviation, char separator) {
     }
     const double valueUnits = InUnits(value, place);
     if (std::fabs(valueUnits) > kMostUnits) {
-        // A value far beyond its uncertainty: all its digits, and the
-        // uncertainty on its own terms.
+        // Beyond what the units hold: all the value's digits.
         return WithMinusSign(NumberText(value, separator)) + " ± " +
-               ScaledIntegerText(static_cast<std::int64_t>(deviationUnits), place, separator);
+               RoundedText(deviation, place, separator);
     }
     const auto units = static_cast<std::int64_t>(valueUnits);
     const auto deviationWhole = static_cast<std::int64_t>(deviationUnits);

@@ -89,6 +89,9 @@ class Layout {
 
     void Gap(double points) { y_ += points; }
 
+    // A page break now unless `height` more points fit on this page.
+    void KeepTogether(double height) { Room(height); }
+
     void Picture(const plot::Scene& scene) {
         const double scale = kTextWidth / scene.width;
         const double height = scene.height * scale;
@@ -250,6 +253,8 @@ void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportFacts& fa
     }
 
     const plot::Scene scene = plot::BuildScene(fit, kSceneWidth, kSceneHeight, separator);
+    // The heading goes with its picture.
+    out.KeepTogether(30 + scene.height * kTextWidth / scene.width);
     out.Text(std::string(kLabPictureHeading), 12, true, kInk, 6);
     out.Picture(scene);
     out.Gap(16);

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{3e8, 2e6, '.', "(3.000 ± 0.020)×10⁸"},
                       Case{-4.5e9, 1.26e10, '.', "(−0.5 ± 1.3)×10¹⁰"},
                       Case{3.0, 0.0, '.', "3 ± 0"},
-                      Case{1e20, 1e-5, '.', "1E+20 ± 0.000010"}));
+                      // An exact fit's noise: the value keeps its digits.
+                      Case{1.0, 7.0e-16, '.', "1 ± 7.0×10⁻¹⁶"},
+                      Case{1e20, 1e-5, '.', "1E+20 ± 1.0×10⁻⁵"},
+                      Case{2.5e7, 1e-6, '.', "25000000 ± 1.0×10⁻⁶"}));
 
 }  // namespace
 }  // namespace polyfit::plot

@@ -130,7 +130,10 @@ TEST_F(FitChiSquare, tells_a_scatter_too_large_or_too_small_for_the_sigmas) {
     std::snprintf(file, sizeof file, scatter, "0.1", "0.1", "0.1", "0.1");
     EXPECT_EQ(AgreementOf(*ChiSquareOf(Fit(file, {1, 2}))), Agreement::TooLarge);
     std::snprintf(file, sizeof file, scatter, "30", "30", "30", "30");
-    EXPECT_EQ(AgreementOf(*ChiSquareOf(Fit(file, {1, 2}))), Agreement::TooSmall);
+    const auto small = ChiSquareOf(Fit(file, {1, 2}));
+    EXPECT_EQ(AgreementOf(*small), Agreement::TooSmall);
+    EXPECT_NE(plot::ChiSquareText(*small, ',').find(" · P > 0,99"), std::string::npos)
+        << "not 1,00, a certainty";
     for (Agreement a : {Agreement::Agrees, Agreement::TooLarge, Agreement::TooSmall,
                         Agreement::Unknown}) {
         EXPECT_FALSE(ChiSquareMeaning(a).empty());
