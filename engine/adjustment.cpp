@@ -1,23 +1,19 @@
 #include "engine/adjustment.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "engine/condition.h"
 #include "engine/observation_file.h"
-#include "engine/ordered_blocks.h"
 #include "engine/packed_solver.h"
+#include "engine/parallel_blocks.h"
 #include "engine/precise_fit.h"
+#include "engine/processors.h"
 #include "problems/problem_hook.h"
 
 namespace polyfit {
@@ -97,25 +93,13 @@ Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem oth
     return otherwise;
 }
 
-// The observations go through the run in blocks of this many: small enough
-// that a block's design rows stay in the cache and the run's storage stays
-// fixed, large enough that handing a block to a thread costs next to nothing.
+// The observations' design rows and residuals are worked out in blocks of
+// this many, each block on whichever thread takes it: large enough that
+// handing a block to a thread costs next to nothing.
 constexpr int kBlockObservations = 512;
 constexpr int kMaxThreads = 8;
 
 std::atomic<int> threadLimit{0};
-
-// The processors this process may run on: fewer than the machine has when it
-// was started on some of them only (taskset, a container's share). More
-// threads than that would take turns and wait for each other.
-int UsableProcessors() {
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-#endif
-    return static_cast<int>(std::thread::hardware_concurrency());
-}
 
 // The calling thread and its helpers. A small file is done before a thread
 // would have started.
@@ -135,22 +119,28 @@ int SelectedTerms(const FitState& s, int (&selected)[kTermCount]) {
     return u;
 }
 
-// One block's share of the accumulation: its design rows, observed values and
-// weights, worked out ahead on any thread.
-struct DesignBlock {
-    double rows[kBlockObservations][kTermCount];
-    double observed[kBlockObservations];
-    double weight[kBlockObservations];
-    // The residual pass: each observation's squared weighted residual.
-    double squares[kBlockObservations];
+// What every observation contributes to the sums, worked out ahead on any
+// thread, each observation in places of its own: its design row (`terms`
+// values from rows[(o − 1) · terms]), observed value and weight, and after the
+// solve its squared weighted residual. A few MB for the largest file.
+struct Contributions {
+    Contributions(int n, int terms)
+        : rows(new double[static_cast<std::size_t>(n) * static_cast<std::size_t>(terms)]),
+          observed(new double[static_cast<std::size_t>(n)]),
+          weight(new double[static_cast<std::size_t>(n)]),
+          squares(new double[static_cast<std::size_t>(n)]) {}
+    std::unique_ptr<double[]> rows;
+    std::unique_ptr<double[]> observed;
+    std::unique_ptr<double[]> weight;
+    std::unique_ptr<double[]> squares;
 };
 
 // The accumulation, the solve and the spreading of the results, in place in
 // `s`, whose observations are already the new file's. Every sum is formed one
 // term at a time in the order written, one observation after another in file
-// order, since the last bits of the results depend on it: the design rows of
-// a block may be worked out on several threads, but a block is summed only
-// after every block before it, on this thread.
+// order, since the last bits of the results depend on it: the design rows
+// and the residuals are worked out on several threads, each observation's
+// into places of its own, and summed afterwards on this thread alone.
 Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
     // The file's own σ stand where the reader put them.
@@ -168,57 +158,50 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     double normalMatrix[kPackedCapacity] = {};
 
     const int blocks = (n + kBlockObservations - 1) / kBlockObservations;
-    const int threads = ThreadsFor(blocks);
-    // Two blocks a thread keep every thread busy while the sums catch up.
-    const int slots = std::min(blocks, 2 * threads);
-    const std::unique_ptr<DesignBlock[]> work(new DesignBlock[static_cast<std::size_t>(slots)]);
-    auto range = [n](int block, int& first, int& count) {
-        first = block * kBlockObservations + 1;
-        count = std::min(kBlockObservations, n - first + 1);
+    const int helpers = ThreadsFor(blocks) - 1;
+    // Observations first … last of a block, 0-based.
+    auto range = [n](int block, int& first, int& last) {
+        first = block * kBlockObservations;
+        last = std::min(first + kBlockObservations, static_cast<int>(n));
     };
     const bool twoVariables = s.Iopt == 2;
+    const Contributions c(n, terms);
 
-    auto designRows = [&](int block, int slot) {
-        int first = 0, count = 0;
-        range(block, first, count);
-        DesignBlock& b = work[slot];
-        for (int i = 0; i < count; ++i) {
-            const int o = first + i;
+    ForEachBlock(blocks, helpers, [&](int block) {
+        int first = 0, last = 0;
+        range(block, first, last);
+        for (int i = first; i < last; ++i) {
+            const int o = i + 1;
             const double x = s.ObservationTable(o, 1);
             const double y = s.ObservationTable(o, 2);
-            for (int f = 0; f < terms; ++f) b.rows[i][f] = DesignValue(selected[f], x, y);
-            b.observed[i] = twoVariables ? s.ObservationTable(o, 3) : y;
-            b.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
+            double* a = &c.rows[static_cast<std::size_t>(i) * terms];
+            for (int f = 0; f < terms; ++f) a[f] = DesignValue(selected[f], x, y);
+            c.observed[i] = twoVariables ? s.ObservationTable(o, 3) : y;
+            c.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
         }
-    };
-    auto accumulate = [&](int block, int slot) {
-        int first = 0, count = 0;
-        range(block, first, count);
-        const DesignBlock& b = work[slot];
-        for (int i = 0; i < count; ++i) {
-            const double* a = b.rows[i];
-            const double value = b.observed[i];
-            const double w = b.weight[i];
-            double* row = normalMatrix;
-            if (w == 1.0) {
-                // x / 1.0 is x exactly, so the division is left out.
-                for (int k = 0; k < u; ++k) {
-                    normalVector[k] = value * a[k] + normalVector[k];
-                    const double ak = a[k];
-                    for (int l = 0; l <= k; ++l) row[l] = a[l] * ak + row[l];
-                    row += k + 1;
-                }
-            } else {
-                for (int k = 0; k < u; ++k) {
-                    normalVector[k] = (value * a[k]) / w + normalVector[k];
-                    const double ak = a[k];
-                    for (int l = 0; l <= k; ++l) row[l] = (a[l] * ak) / w + row[l];
-                    row += k + 1;
-                }
+    });
+    for (int i = 0; i < n; ++i) {
+        const double* a = &c.rows[static_cast<std::size_t>(i) * terms];
+        const double value = c.observed[i];
+        const double w = c.weight[i];
+        double* row = normalMatrix;
+        if (w == 1.0) {
+            // x / 1.0 is x exactly, so the division is left out.
+            for (int k = 0; k < u; ++k) {
+                normalVector[k] = value * a[k] + normalVector[k];
+                const double ak = a[k];
+                for (int l = 0; l <= k; ++l) row[l] = a[l] * ak + row[l];
+                row += k + 1;
+            }
+        } else {
+            for (int k = 0; k < u; ++k) {
+                normalVector[k] = (value * a[k]) / w + normalVector[k];
+                const double ak = a[k];
+                for (int l = 0; l <= k; ++l) row[l] = (a[l] * ak) / w + row[l];
+                row += k + 1;
             }
         }
-    };
-    ProduceInAnyOrderConsumeInOrder(blocks, slots, threads - 1, designRows, accumulate);
+    }
 
     for (int k = 1; k <= u; ++k) s.NormalVector(k) = normalVector[k - 1];
     for (int j = 1; j <= packed; ++j) s.NormalMatrix(j) = normalMatrix[j - 1];
@@ -249,32 +232,22 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
 
     double solution[kTermCount];
     for (int k = 1; k <= u; ++k) solution[k - 1] = s.NormalVector(k);
-    auto residuals = [&](int block, int slot) {
-        int first = 0, count = 0;
-        range(block, first, count);
-        DesignBlock& b = work[slot];
-        double a[kTermCount];
-        for (int i = 0; i < count; ++i) {
-            const int o = first + i;
-            const double x = s.ObservationTable(o, 1);
-            const double y = s.ObservationTable(o, 2);
-            for (int f = 0; f < terms; ++f) a[f] = DesignValue(selected[f], x, y);
-            double v = twoVariables ? s.ObservationTable(o, 3) : y;
+    ForEachBlock(blocks, helpers, [&](int block) {
+        int first = 0, last = 0;
+        range(block, first, last);
+        for (int i = first; i < last; ++i) {
+            const int o = i + 1;
+            const double* a = &c.rows[static_cast<std::size_t>(i) * terms];
+            double v = c.observed[i];
             for (int k = 0; k < u; ++k) v = v - a[k] * solution[k];
             // Each observation's own element: no two threads share one.
             s.Residuals(o) = v;
             const double sigma = s.ObservationSigmas(o);
-            b.squares[i] = std::pow(sigma == 1.0 ? v : v / sigma, 2.0);
+            c.squares[i] = std::pow(sigma == 1.0 ? v : v / sigma, 2.0);
         }
-    };
+    });
     double sum = 0.0;
-    auto addSquares = [&](int block, int slot) {
-        int first = 0, count = 0;
-        range(block, first, count);
-        const DesignBlock& b = work[slot];
-        for (int i = 0; i < count; ++i) sum = sum + b.squares[i];
-    };
-    ProduceInAnyOrderConsumeInOrder(blocks, slots, threads - 1, residuals, addSquares);
+    for (int i = 0; i < n; ++i) sum = sum + c.squares[i];
 
     std::int16_t r = static_cast<std::int16_t>(n - u);
     if (r == 0) r = 1;

@@ -118,12 +118,12 @@ struct Diagnosis {
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
     bool sigmaColumn = false;  // the file declared a σ column ("Iopt, σ")
-    std::string path;         // the file concerned: the input, or the written file for Report…
-    int observations = 0;     // n
-    int terms = 0;            // u
-    int term = 0;             // the term (1 … 15) the message names, 0 if none
-    bool termIsZero = false;  // that term is zero in every observation
-    bool involvesY = false;   // IllConditionedSystem: a selected term involves Y
+    std::string path;          // the file concerned: the input, or the written file for Report…
+    int observations = 0;      // n
+    int terms = 0;             // u
+    int term = 0;              // the term (1 … 15) the message names, 0 if none
+    bool termIsZero = false;   // that term is zero in every observation
+    bool involvesY = false;    // IllConditionedSystem: a selected term involves Y
     // For Report…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 

@@ -21,8 +21,8 @@
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/keyboard.h"
-#include "ui/texts.h"
 #include "ui/qt_text.h"
+#include "ui/texts.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {

@@ -28,9 +28,9 @@
 #include "report/file_replacement.h"
 #include "ui/keyboard.h"
 #include "ui/lab_report.h"
+#include "ui/qt_text.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/qt_text.h"
 
 namespace polyfit::ui {
 
