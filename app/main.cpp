@@ -15,7 +15,7 @@
 #include "engine/problems.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 #include "report/number_text.h"
 #include "ui/application.h"
 #include "ui/form1.h"

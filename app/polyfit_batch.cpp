@@ -25,7 +25,7 @@
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "stats/chi_square.h"
@@ -98,7 +98,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (std::cout.flush()) return true;
-    ShowMessage(Diagnosis::Of(Problem::ReportCutShort, {}, written));
+    ShowMessage(Diagnosis::Of(Problem::WriteCutShort, {}, written));
     return false;
 }
 

@@ -239,6 +239,15 @@ void CheckTexts(const FitState& s, char separator) {
 
 bool Finite(plot::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// Whether a heading line is a piece of the title, as the heading wraps it
+// (its last kept line may end in an ellipsis): only the title may say "inf"
+// or "nan", since the file's name here never does.
+bool PieceOfTitle(const plot::FitSnapshot& fit, std::string_view line) {
+    constexpr std::string_view kEllipsis = "…";
+    if (line.ends_with(kEllipsis)) line.remove_suffix(kEllipsis.size());
+    return plot::TitleText(fit).find(line) != std::string::npos;
+}
+
 // The plot window's picture and table of a completed fit, at its first size
 // and at the smallest: every point finite and inside a panel, every text
 // UTF-8 and free of "inf" and "nan" beyond the title and the file's name.
@@ -261,11 +270,9 @@ void CheckPicture(const FitState& s, char separator) {
                 for (const plot::Point& p : line.points) REQUIRE(inside(p));
             }
         }
-        for (std::size_t i = 0; i < scene.texts.size(); ++i) {
-            const plot::Text& text = scene.texts[i];
+        for (const plot::Text& text : scene.texts) {
             REQUIRE(Finite(text.at) && IsUtf8(text.text));
-            // Texts 0 and 1 are the title and the line naming the file.
-            if (i > 1) REQUIRE(!HasNonFiniteText(text.text));
+            if (HasNonFiniteText(text.text)) REQUIRE(PieceOfTitle(*fit, text.text));
         }
         const std::string svg = plot::RenderSvg(scene);
         REQUIRE(IsUtf8(svg));

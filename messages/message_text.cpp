@@ -48,48 +48,48 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
     const std::string fileOf = n.fileOf;
     const std::string notWritten = "\nΗ " + content + " δεν γράφτηκε.";
     switch (problem) {
-        case Problem::ReportPathEmpty:
+        case Problem::WritePathEmpty:
             return n.noName + notWritten;
-        case Problem::ReportIsInput:
+        case Problem::WriteIsInput:
             return "Το " + file + " είναι το ίδιο το αρχείο εισόδου:\n" + path + "\nΗ " + content +
                    " δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. " + n.another;
-        case Problem::ReportIsFolder:
+        case Problem::WriteIsFolder:
             return "Το " + file + " είναι φάκελος και όχι αρχείο:\n" + path + notWritten;
-        case Problem::ReportNotAFile:
+        case Problem::WriteNotAFile:
             return "Το " + file + " δεν είναι κανονικό αρχείο:\n" + path + notWritten;
-        case Problem::ReportFolderMissing:
+        case Problem::WriteFolderMissing:
             return "Ο φάκελος του " + fileOf + " δεν υπάρχει:\n" + path + notWritten;
-        case Problem::ReportNoPermission:
+        case Problem::WriteNoPermission:
             return "Δεν επιτρέπεται η εγγραφή στον φάκελο του " + fileOf + ":\n" + path +
                    notWritten + kOldFileKept;
-        case Problem::ReportDiskFull:
+        case Problem::WriteDiskFull:
             return "Ο δίσκος γέμισε όσο γραφόταν η " + content + ":\n" + path + notWritten +
                    kOldFileKept;
-        case Problem::ReportTooLarge:
+        case Problem::WriteTooLarge:
             return "Η " + content + " ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + path +
                    notWritten + kOldFileKept;
-        case Problem::ReportCannotWrite:
+        case Problem::WriteFailed:
             return "Το " + file + " δεν μπορεί να γραφτεί:\n" + path + notWritten + kOldFileKept;
-        case Problem::ReportCannotReplace:
+        case Problem::WriteCannotReplace:
             return "Το " + file + " δεν μπορεί να αντικατασταθεί:\n" + path + notWritten +
                    " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
-        case Problem::ReportNotWritable:
+        case Problem::WriteNotWritable:
             return "Δεν επιτρέπεται η εγγραφή στο " + file +
                    " (είναι μόνο για ανάγνωση ή ανήκει σε άλλον χρήστη):\n" + path + notWritten +
                    " Το προηγούμενο αρχείο έμεινε όπως ήταν.";
-        case Problem::ReportLinkLoop:
+        case Problem::WriteLinkLoop:
             return "Το " + file + " είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε " +
                    "αρχείο:\n" + path + notWritten;
-        case Problem::ReportNameEndsInSlash:
+        case Problem::WriteNameEndsInSlash:
             return "Το όνομα του " + fileOf + " τελειώνει σε «/», σαν όνομα φακέλου:\n" + path +
                    notWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος.";
-        case Problem::ReportCutShort:
+        case Problem::WriteCutShort:
             return "Η " + content + " δεν γράφτηκε ολόκληρη στην τυπική έξοδο.";
         // What a hostile data file, another user or a careless command can cause.
-        case Problem::ReportReadOnlyDisk:
+        case Problem::WriteReadOnlyDisk:
             return "Ο δίσκος του " + fileOf + " είναι μόνο για ανάγνωση:\n" + path + notWritten +
                    kOldFileKept;
-        case Problem::ReportLinkOfAnother:
+        case Problem::WriteLinkOfAnother:
             return "Το " + file + " είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε " +
                    "όλους, και δεν ακολουθείται:\n" + path + notWritten + " " + n.another;
         default:
@@ -465,22 +465,22 @@ std::string MessageText(const Diagnosis& raw) {
             return " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου";
         case Problem::NoOutputChosen:
             return "Βάλε πρώτα το αρχείο εξόδου";
-        case Problem::ReportPathEmpty:
-        case Problem::ReportIsInput:
-        case Problem::ReportIsFolder:
-        case Problem::ReportNotAFile:
-        case Problem::ReportFolderMissing:
-        case Problem::ReportNoPermission:
-        case Problem::ReportDiskFull:
-        case Problem::ReportTooLarge:
-        case Problem::ReportCannotWrite:
-        case Problem::ReportCannotReplace:
-        case Problem::ReportNotWritable:
-        case Problem::ReportLinkLoop:
-        case Problem::ReportNameEndsInSlash:
-        case Problem::ReportCutShort:
-        case Problem::ReportLinkOfAnother:
-        case Problem::ReportReadOnlyDisk:
+        case Problem::WritePathEmpty:
+        case Problem::WriteIsInput:
+        case Problem::WriteIsFolder:
+        case Problem::WriteNotAFile:
+        case Problem::WriteFolderMissing:
+        case Problem::WriteNoPermission:
+        case Problem::WriteDiskFull:
+        case Problem::WriteTooLarge:
+        case Problem::WriteFailed:
+        case Problem::WriteCannotReplace:
+        case Problem::WriteNotWritable:
+        case Problem::WriteLinkLoop:
+        case Problem::WriteNameEndsInSlash:
+        case Problem::WriteCutShort:
+        case Problem::WriteLinkOfAnother:
+        case Problem::WriteReadOnlyDisk:
             return WriteProblemText(
                 d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
                 d.path);

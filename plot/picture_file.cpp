@@ -1,7 +1,7 @@
 #include "plot/picture_file.h"
 
 #include "problems/problem_hook.h"
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 
 namespace polyfit::plot {
 

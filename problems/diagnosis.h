@@ -24,6 +24,9 @@ enum class Problem {
     SpecialFile,
     CannotRead,
     InputIsTerminal,  // "-" with no pipe or file behind standard input
+    InputLinkLoop,
+    InputFolderRefused,  // `field` is the folder that may not be searched
+    NotATextFile,        // NUL bytes where the title should be
     // Its content.
     EmptyFile,
     Utf16File,
@@ -43,6 +46,8 @@ enum class Problem {
     EndBeforeTerminator,
     TooManyRecords,
     NoData,
+    TrailingComma,         // a record ended by a comma
+    TerminatorFieldCount,  // "999, 0, 0" in a file of two numbers a record
     // The σ column ("Iopt, σ"): a record's σ that no fit can weigh by.
     SigmaZero,
     SigmaNegative,
@@ -54,6 +59,7 @@ enum class Problem {
     SingularSystem,
     Overflow,
     ValuesTooSmall,
+    ObservedValuesTooSmall,  // the squares of the residuals underflow
     // Data far from zero: a pivot lost in rounding although the centred
     // terms are independent over the data; `term` is the term whose pivot
     // failed, `involvesY` whether a selected term involves Y.
@@ -64,20 +70,22 @@ enum class Problem {
     NoOutputChosen,
     // The write of a file: the report, or a picture of the plot, as
     // `written` tells; `path` is that file.
-    ReportPathEmpty,
-    ReportIsInput,
-    ReportIsFolder,
-    ReportNotAFile,
-    ReportFolderMissing,
-    ReportNoPermission,
-    ReportDiskFull,
-    ReportTooLarge,
-    ReportCannotWrite,
-    ReportCannotReplace,
-    ReportNotWritable,  // the file itself is read-only or another user's
-    ReportLinkLoop,
-    ReportNameEndsInSlash,  // "report.txt/": a folder's name that is no folder
-    ReportCutShort,         // standard output took only part of it
+    WritePathEmpty,
+    WriteIsInput,
+    WriteIsFolder,
+    WriteNotAFile,
+    WriteFolderMissing,
+    WriteNoPermission,
+    WriteDiskFull,
+    WriteTooLarge,
+    WriteFailed,
+    WriteCannotReplace,
+    WriteNotWritable,  // the file itself is read-only or another user's
+    WriteLinkLoop,
+    WriteNameEndsInSlash,  // "report.txt/": a folder's name that is no folder
+    WriteCutShort,         // standard output took only part of it
+    WriteReadOnlyDisk,
+    WriteLinkOfAnother,  // a link another user planted in a folder open to all
     // The batch command's arguments; `field` is the argument concerned, as typed.
     UsageEmptyTermList,
     UsageUnknownTerm,
@@ -90,23 +98,14 @@ enum class Problem {
     UsageSeveralInputs,
     UsageEmptyPlotName,
     UsagePlotNotSvg,
-    UsagePlotIsReport,  // --plot and --output name one file
+    UsagePlotIsReport,          // --plot and --output name one file
+    UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
     // The plot window.
     NoFitToPlot,
     PictureTypeUnknown,
-    // What a hostile data file, another user or a careless command can cause.
-    ReportLinkOfAnother,        // a link another user planted in a folder open to all
-    ObservedValuesTooSmall,     // the squares of the residuals underflow
-    UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
-    InputLinkLoop,
-    InputFolderRefused,    // `field` is the folder that may not be searched
-    NotATextFile,          // NUL bytes where the title should be
-    TrailingComma,         // a record ended by a comma
-    TerminatorFieldCount,  // "999, 0, 0" in a file of two numbers a record
-    ReportReadOnlyDisk,
 };
 
-// The file a write problem (Report…) concerns: the report, or a picture of
+// The file a write problem (Write…) concerns: the report, or a picture of
 // the plot (an SVG, PNG or PDF file), which is written the same way.
 enum class WrittenFile { Report, Picture };
 
@@ -118,13 +117,13 @@ struct Diagnosis {
     int needed = 0;         // numbers a record needs
     std::int32_t iopt = 0;
     bool sigmaColumn = false;  // the file declared a σ column ("Iopt, σ")
-    std::string path;          // the file concerned: the input, or the written file for Report…
+    std::string path;          // the file concerned: the input, or the written file for Write…
     int observations = 0;      // n
     int terms = 0;             // u
     int term = 0;              // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;   // that term is zero in every observation
     bool involvesY = false;    // IllConditionedSystem: a selected term involves Y
-    // For Report…: whether `path` is the report or a picture.
+    // For Write…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 
     static Diagnosis Of(Problem problem) {

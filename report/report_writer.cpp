@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
 #include "problems/problem_hook.h"
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 #include "report/number_text.h"
 #include "report/print_line.h"
 #include "report/residual_listing.h"

@@ -2,8 +2,9 @@
 # Fails when a layer includes a header of a layer above it, or when a layer
 # that must stay on the standard library reaches for Qt. The layers go one
 # way only: app → ui → messages → plot → report and stats → engine →
-# problems; problems/, engine/, stats/, report/, plot/, messages/, the
-# batch command and the browser page (web/) are Qt-free.
+# problems, with files/ (the replacement of a file) between the engine and
+# the report; problems/, engine/, files/, stats/, report/, plot/, messages/,
+# the batch command and the browser page (web/) are Qt-free.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #
@@ -34,11 +35,14 @@ forbid() {
 }
 
 forbid problems "the problems' vocabulary includes a layer above it" \
-  "$(layer_include 'engine|stats|report|plot|messages|ui|app')"
+  "$(layer_include 'engine|files|stats|report|plot|messages|ui|app')"
 forbid problems "the problems' vocabulary includes Qt" "$qt_include"
 forbid engine "the engine includes a layer above it" \
-  "$(layer_include 'stats|report|plot|messages|ui|app')"
+  "$(layer_include 'files|stats|report|plot|messages|ui|app')"
 forbid engine "the engine includes Qt" "$qt_include"
+forbid files "the file replacement includes a layer above it" \
+  "$(layer_include 'stats|report|plot|messages|ui|app')"
+forbid files "the file replacement includes Qt" "$qt_include"
 # stats/ is the one layer below the windows that may use Boost.Math's headers.
 forbid stats "the statistics include a layer above them" "$(layer_include 'report|plot|messages|ui|app')"
 forbid stats "the statistics include Qt" "$qt_include"

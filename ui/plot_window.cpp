@@ -25,7 +25,7 @@
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 #include "ui/keyboard.h"
 #include "ui/lab_report.h"
 #include "ui/qt_text.h"

@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in problems engine stats report plot messages ui app; do
+  for layer in problems engine files stats report plot messages ui app; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in problems engine stats report plot messages ui app; do
+  for layer in problems engine files stats report plot messages ui app; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -39,6 +39,9 @@ allowed=(
   'problems/planted.h|#include <functional>'
   'engine/planted.h|#include "problems/diagnosis.h"'
   'report/planted.h|#include "engine/fit_state.h"'
+  'files/planted.h|#include "engine/problems.h"'
+  'report/planted.h|#include "files/planted.h"'
+  'plot/planted.h|#include "files/planted.h"'
   'plot/planted.h|#include "engine/fit_state.h"'
   'stats/planted.h|#include "engine/fit_state.h"'
   'plot/planted.h|#include "stats/planted.h"'
@@ -75,6 +78,10 @@ forbidden=(
   'messages/planted.h|#include <QString>'
   'ui/planted.h|#include "app/planted.h"'
   'engine/planted.h|#include "stats/planted.h"'
+  'engine/planted.h|#include "files/planted.h"'
+  'files/planted.h|#include "report/report_writer.h"'
+  'files/planted.h|#include "plot/planted.h"'
+  'files/planted.h|#include <QFile>'
   'stats/planted.h|#include "plot/planted.h"'
   'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'

@@ -122,7 +122,7 @@ TEST(NamedCause, a_folder_that_may_not_be_entered_is_named) {
 TEST(NamedCause, control_characters_in_a_name_are_shown_by_code) {
     EXPECT_EQ(MessageText(Diagnosis::Of(Problem::FileMissing, "a\x1b]0;owned\x07\x9b\n.txt")),
               "Το αρχείο εισόδου δεν βρέθηκε:\na<U+001B>]0;owned<U+0007>\x9b<U+000A>.txt");
-    EXPECT_EQ(MessageText(Diagnosis::Of(Problem::ReportIsFolder,
+    EXPECT_EQ(MessageText(Diagnosis::Of(Problem::WriteIsFolder,
                                         "r\xc2\x9b"
                                         "1m")),
               "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\nr<U+009B>1m\nΗ αναφορά δεν "

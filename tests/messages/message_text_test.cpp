@@ -241,78 +241,78 @@ const Case kCases[] = {
     {"no_input_chosen", Diagnosis::Of(Problem::NoInputChosen),
      " Για να λειτουργήσει το πρόγραμμα θα πρέπει να βάλεις το αρχείο εισόδου"},
     {"no_output_chosen", Diagnosis::Of(Problem::NoOutputChosen), "Βάλε πρώτα το αρχείο εξόδου"},
-    {"report_path_empty", Diagnosis::Of(Problem::ReportPathEmpty),
+    {"report_path_empty", Diagnosis::Of(Problem::WritePathEmpty),
      "Δεν έχει δοθεί όνομα αρχείου εξόδου." + kNotWritten},
-    {"report_is_input", Diagnosis::Of(Problem::ReportIsInput, kOut),
+    {"report_is_input", Diagnosis::Of(Problem::WriteIsInput, kOut),
      "Το αρχείο εξόδου είναι το ίδιο το αρχείο εισόδου:\n" + kOut +
          "\nΗ αναφορά δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο αρχείο "
          "εξόδου."},
-    {"report_is_folder", Diagnosis::Of(Problem::ReportIsFolder, kOut),
+    {"report_is_folder", Diagnosis::Of(Problem::WriteIsFolder, kOut),
      "Το αρχείο εξόδου είναι φάκελος και όχι αρχείο:\n" + kOut + kNotWritten},
-    {"report_not_a_file", Diagnosis::Of(Problem::ReportNotAFile, kOut),
+    {"report_not_a_file", Diagnosis::Of(Problem::WriteNotAFile, kOut),
      "Το αρχείο εξόδου δεν είναι κανονικό αρχείο:\n" + kOut + kNotWritten},
-    {"report_folder_missing", Diagnosis::Of(Problem::ReportFolderMissing, kOut),
+    {"report_folder_missing", Diagnosis::Of(Problem::WriteFolderMissing, kOut),
      "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + kOut + kNotWritten},
-    {"report_no_permission", Diagnosis::Of(Problem::ReportNoPermission, kOut),
+    {"report_no_permission", Diagnosis::Of(Problem::WriteNoPermission, kOut),
      "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + kOut + kNotWritten + kOldKept},
-    {"report_disk_full", Diagnosis::Of(Problem::ReportDiskFull, kOut),
+    {"report_disk_full", Diagnosis::Of(Problem::WriteDiskFull, kOut),
      "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + kOut + kNotWritten + kOldKept},
-    {"report_too_large", Diagnosis::Of(Problem::ReportTooLarge, kOut),
+    {"report_too_large", Diagnosis::Of(Problem::WriteTooLarge, kOut),
      "Η αναφορά ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + kOut + kNotWritten + kOldKept},
-    {"report_cannot_write", Diagnosis::Of(Problem::ReportCannotWrite, kOut),
+    {"report_cannot_write", Diagnosis::Of(Problem::WriteFailed, kOut),
      "Το αρχείο εξόδου δεν μπορεί να γραφτεί:\n" + kOut + kNotWritten + kOldKept},
-    {"report_cannot_replace", Diagnosis::Of(Problem::ReportCannotReplace, kOut),
+    {"report_cannot_replace", Diagnosis::Of(Problem::WriteCannotReplace, kOut),
      "Το αρχείο εξόδου δεν μπορεί να αντικατασταθεί:\n" + kOut + kNotWritten +
          " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
-    {"report_not_writable", Diagnosis::Of(Problem::ReportNotWritable, kOut),
+    {"report_not_writable", Diagnosis::Of(Problem::WriteNotWritable, kOut),
      "Δεν επιτρέπεται η εγγραφή στο αρχείο εξόδου (είναι μόνο για ανάγνωση ή ανήκει σε άλλον "
      "χρήστη):\n" +
          kOut + kNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
-    {"report_link_loop", Diagnosis::Of(Problem::ReportLinkLoop, kOut),
+    {"report_link_loop", Diagnosis::Of(Problem::WriteLinkLoop, kOut),
      "Το αρχείο εξόδου είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" + kOut +
          kNotWritten},
-    {"report_name_ends_in_slash", Diagnosis::Of(Problem::ReportNameEndsInSlash, kOut),
+    {"report_name_ends_in_slash", Diagnosis::Of(Problem::WriteNameEndsInSlash, kOut),
      "Το όνομα του αρχείου εξόδου τελειώνει σε «/», σαν όνομα φακέλου:\n" + kOut + kNotWritten +
          " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},
-    {"report_cut_short", Diagnosis::Of(Problem::ReportCutShort),
+    {"report_cut_short", Diagnosis::Of(Problem::WriteCutShort),
      "Η αναφορά δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
     // The same causes, said of a picture of the plot.
-    {"picture_path_empty", Picture(Problem::ReportPathEmpty),
+    {"picture_path_empty", Picture(Problem::WritePathEmpty),
      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας." + kPictureNotWritten},
-    {"picture_is_input", Picture(Problem::ReportIsInput),
+    {"picture_is_input", Picture(Problem::WriteIsInput),
      "Το αρχείο της εικόνας είναι το ίδιο το αρχείο εισόδου:\n" + kPicture +
          "\nΗ εικόνα δεν γράφτηκε, για να μη χαθούν οι παρατηρήσεις. Διάλεξε άλλο όνομα για την "
          "εικόνα."},
-    {"picture_is_folder", Picture(Problem::ReportIsFolder),
+    {"picture_is_folder", Picture(Problem::WriteIsFolder),
      "Το αρχείο της εικόνας είναι φάκελος και όχι αρχείο:\n" + kPicture + kPictureNotWritten},
-    {"picture_not_a_file", Picture(Problem::ReportNotAFile),
+    {"picture_not_a_file", Picture(Problem::WriteNotAFile),
      "Το αρχείο της εικόνας δεν είναι κανονικό αρχείο:\n" + kPicture + kPictureNotWritten},
-    {"picture_folder_missing", Picture(Problem::ReportFolderMissing),
+    {"picture_folder_missing", Picture(Problem::WriteFolderMissing),
      "Ο φάκελος του αρχείου της εικόνας δεν υπάρχει:\n" + kPicture + kPictureNotWritten},
-    {"picture_no_permission", Picture(Problem::ReportNoPermission),
+    {"picture_no_permission", Picture(Problem::WriteNoPermission),
      "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου της εικόνας:\n" + kPicture +
          kPictureNotWritten + kOldKept},
-    {"picture_disk_full", Picture(Problem::ReportDiskFull),
+    {"picture_disk_full", Picture(Problem::WriteDiskFull),
      "Ο δίσκος γέμισε όσο γραφόταν η εικόνα:\n" + kPicture + kPictureNotWritten + kOldKept},
-    {"picture_too_large", Picture(Problem::ReportTooLarge),
+    {"picture_too_large", Picture(Problem::WriteTooLarge),
      "Η εικόνα ξεπερνά το μέγεθος αρχείου που επιτρέπεται:\n" + kPicture + kPictureNotWritten +
          kOldKept},
-    {"picture_cannot_write", Picture(Problem::ReportCannotWrite),
+    {"picture_cannot_write", Picture(Problem::WriteFailed),
      "Το αρχείο της εικόνας δεν μπορεί να γραφτεί:\n" + kPicture + kPictureNotWritten + kOldKept},
-    {"picture_cannot_replace", Picture(Problem::ReportCannotReplace),
+    {"picture_cannot_replace", Picture(Problem::WriteCannotReplace),
      "Το αρχείο της εικόνας δεν μπορεί να αντικατασταθεί:\n" + kPicture + kPictureNotWritten +
          " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
-    {"picture_not_writable", Picture(Problem::ReportNotWritable),
+    {"picture_not_writable", Picture(Problem::WriteNotWritable),
      "Δεν επιτρέπεται η εγγραφή στο αρχείο της εικόνας (είναι μόνο για ανάγνωση ή ανήκει σε "
      "άλλον χρήστη):\n" +
          kPicture + kPictureNotWritten + " Το προηγούμενο αρχείο έμεινε όπως ήταν."},
-    {"picture_link_loop", Picture(Problem::ReportLinkLoop),
+    {"picture_link_loop", Picture(Problem::WriteLinkLoop),
      "Το αρχείο της εικόνας είναι σύνδεσμος που οδηγεί σε κύκλο συνδέσμων και όχι σε αρχείο:\n" +
          kPicture + kPictureNotWritten},
-    {"picture_name_ends_in_slash", Picture(Problem::ReportNameEndsInSlash),
+    {"picture_name_ends_in_slash", Picture(Problem::WriteNameEndsInSlash),
      "Το όνομα του αρχείου της εικόνας τελειώνει σε «/», σαν όνομα φακέλου:\n" + kPicture +
          kPictureNotWritten + " Γράψε το όνομα του αρχείου χωρίς την «/» στο τέλος."},
-    {"picture_cut_short", Picture(Problem::ReportCutShort),
+    {"picture_cut_short", Picture(Problem::WriteCutShort),
      "Η εικόνα δεν γράφτηκε ολόκληρη στην τυπική έξοδο."},
     {"usage_empty_term_list", Diagnosis::Of(Problem::UsageEmptyTermList),
      "Η λίστα των όρων είναι κενή."},
@@ -345,11 +345,11 @@ const Case kCases[] = {
      "Η εικόνα γράφεται ως PNG, SVG ή PDF: δώσε όνομα αρχείου που τελειώνει σε .png, .svg ή "
      ".pdf.\n/home/μαθητής/fig.jpg\nΗ εικόνα δεν γράφτηκε."},
     // What a hostile data file, another user or a careless command can cause.
-    {"report_link_of_another", Diagnosis::Of(Problem::ReportLinkOfAnother, kOut),
+    {"report_link_of_another", Diagnosis::Of(Problem::WriteLinkOfAnother, kOut),
      "Το αρχείο εξόδου είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, και "
      "δεν ακολουθείται:\n" +
          kOut + kNotWritten + " Διάλεξε άλλο αρχείο εξόδου."},
-    {"picture_link_of_another", Picture(Problem::ReportLinkOfAnother),
+    {"picture_link_of_another", Picture(Problem::WriteLinkOfAnother),
      "Το αρχείο της εικόνας είναι σύνδεσμος που έφτιαξε άλλος χρήστης σε φάκελο κοινό σε όλους, "
      "και δεν ακολουθείται:\n" +
          kPicture + kPictureNotWritten + " Διάλεξε άλλο όνομα για την εικόνα."},

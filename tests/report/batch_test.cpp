@@ -107,7 +107,7 @@ TEST_F(BatchTest, the_file_behind_standard_input_is_never_written) {
         const Outcome o = Run(c.args, "C", "", observations.string());
         EXPECT_EQ(o.status, 1) << c.args[2];
         EXPECT_EQ(o.err,
-                  MessageText(Diagnosis::Of(Problem::ReportIsInput, "obs.svg", c.written)) + "\n");
+                  MessageText(Diagnosis::Of(Problem::WriteIsInput, "obs.svg", c.written)) + "\n");
         EXPECT_EQ(ReadBytes(observations), before) << c.args[2];
     }
 }
@@ -128,7 +128,7 @@ TEST_F(BatchTest, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
     ASSERT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_EQ(ReadBytes(folder() / "err.bin"),
-              MessageText(Diagnosis::Of(Problem::ReportTooLarge, "keep.txt")) + "\n");
+              MessageText(Diagnosis::Of(Problem::WriteTooLarge, "keep.txt")) + "\n");
     EXPECT_EQ(ReadBytes(folder() / "keep.txt"), ReadBytes(Input()));
 }
 
@@ -145,7 +145,7 @@ TEST_F(BatchTest, a_deleted_working_folder_is_named_as_missing) {
         ASSERT_TRUE(WIFEXITED(raw)) << "killed";
         EXPECT_EQ(WEXITSTATUS(raw), 1);
         EXPECT_EQ(ReadBytes(folder() / "err.bin"),
-                  MessageText(Diagnosis::Of(Problem::ReportFolderMissing, "r.txt")) + "\n");
+                  MessageText(Diagnosis::Of(Problem::WriteFolderMissing, "r.txt")) + "\n");
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(BatchTest, plot_is_refused_over_the_input_and_after_a_refused_run) {
     const std::string before = ReadBytes(input);
     const Outcome o = Run({"--terms", "A1", input, "--plot", "./data.svg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::ReportIsInput, "./data.svg",
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::WriteIsInput, "./data.svg",
                                                WrittenFile::Picture)) +
                          "\n");
     EXPECT_NE(o.err.find("Η εικόνα δεν γράφτηκε"), std::string::npos) << o.err;
@@ -356,15 +356,15 @@ TEST_F(BatchTest, plot_and_report_behind_two_link_loops_are_not_taken_for_one_fi
     fs::create_symlink("knot1.svg", folder() / "knot2.svg");
     const Outcome o = Run({"--terms", "A1", Input(), "--output", "loop1", "--plot", "knot1.svg"});
     EXPECT_EQ(o.status, 1) << o.err;
-    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::ReportLinkLoop, "loop1")) + "\n");
+    EXPECT_EQ(o.err, MessageText(Diagnosis::Of(Problem::WriteLinkLoop, "loop1")) + "\n");
 }
 
 TEST(PictureMessages, say_the_report_causes_of_the_picture) {
     for (Problem p :
-         {Problem::ReportIsInput, Problem::ReportIsFolder, Problem::ReportNotAFile,
-          Problem::ReportFolderMissing, Problem::ReportNoPermission, Problem::ReportDiskFull,
-          Problem::ReportTooLarge, Problem::ReportCannotWrite, Problem::ReportCannotReplace,
-          Problem::ReportNotWritable, Problem::ReportLinkLoop, Problem::ReportNameEndsInSlash}) {
+         {Problem::WriteIsInput, Problem::WriteIsFolder, Problem::WriteNotAFile,
+          Problem::WriteFolderMissing, Problem::WriteNoPermission, Problem::WriteDiskFull,
+          Problem::WriteTooLarge, Problem::WriteFailed, Problem::WriteCannotReplace,
+          Problem::WriteNotWritable, Problem::WriteLinkLoop, Problem::WriteNameEndsInSlash}) {
         // A path that holds the report's own words stays as it is.
         const std::string path = "/tmp/αναφορά εξόδου.svg";
         const std::string text = MessageText(Diagnosis::Of(p, path, WrittenFile::Picture));

@@ -1,8 +1,8 @@
 #pragma once
 
-// Replacing a file the user asked for (a report, a drawing) in one step.
-// Knows nothing of what the bytes are; every reason it may fail is a
-// Report… problem, whose text MessageText gives.
+// Replacing a file the user asked for (a report, a picture, any file) in one
+// step. Knows nothing of what the bytes are; every reason it may fail is a
+// Write… problem, which the caller tells as the report's or the picture's.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,18 +27,18 @@ Problem ProblemOfErrno(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return Problem::ReportNoPermission;
+            return Problem::WriteNoPermission;
         case EROFS:
-            return Problem::ReportReadOnlyDisk;
+            return Problem::WriteReadOnlyDisk;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return Problem::ReportDiskFull;
+            return Problem::WriteDiskFull;
         case EFBIG:
-            return Problem::ReportTooLarge;
+            return Problem::WriteTooLarge;
         default:
-            return Problem::ReportCannotWrite;
+            return Problem::WriteFailed;
     }
 }
 
@@ -142,12 +142,12 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
     const std::string& name = path.native();
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) {
-        if (errno == ELOOP) return Problem::ReportLinkLoop;
-        if (!name.empty() && name.back() == '/') return Problem::ReportNameEndsInSlash;
+        if (errno == ELOOP) return Problem::WriteLinkLoop;
+        if (!name.empty() && name.back() == '/') return Problem::WriteNameEndsInSlash;
         return Problem::None;
     }
-    if (S_ISDIR(st.st_mode)) return Problem::ReportIsFolder;
-    if (!S_ISREG(st.st_mode)) return Problem::ReportNotAFile;
+    if (S_ISDIR(st.st_mode)) return Problem::WriteIsFolder;
+    if (!S_ISREG(st.st_mode)) return Problem::WriteNotAFile;
     // The files are compared, not their names: "./a.txt", "a.txt", a hard
     // link to it and the standard input it was read from are all the
     // observations. "-" names no file; the descriptor it stands for does.
@@ -156,7 +156,7 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
                       : input.empty()         ? -1
                                               : ::stat(input.c_str(), &in);
     if (found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
-        return Problem::ReportIsInput;
+        return Problem::WriteIsInput;
     }
     target.old = st;
     return Problem::None;
@@ -173,7 +173,7 @@ Problem CheckPermissions(const Target& target, const fs::path& folder) {
     // replaced without a word; an editor asks the file, and so does this.
     if (target.old && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0 &&
         errno == EACCES) {
-        return Problem::ReportNotWritable;
+        return Problem::WriteNotWritable;
     }
     return Problem::None;
 }
@@ -345,11 +345,11 @@ Problem ReplaceUnnamed(int folder, const Target& target, const std::string& byte
         if (error != 0) return ProblemOfErrno(error);
         if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) {
             ::unlinkat(folder, hidden.c_str(), 0);
-            return Problem::ReportCannotReplace;
+            return Problem::WriteCannotReplace;
         }
         return Problem::None;
     }
-    return Problem::ReportCannotWrite;
+    return Problem::WriteFailed;
 }
 
 // The named way, for file systems without unnamed files: a hidden file beside
@@ -369,22 +369,22 @@ Problem ReplaceNamed(int folder, const Target& target, const std::string& bytes)
         if (problem == Problem::None && file.Close() != 0) problem = ProblemOfErrno(errno);
         if (problem == Problem::None &&
             ::renameat(folder, hidden.c_str(), folder, target.path.filename().c_str()) != 0) {
-            problem = Problem::ReportCannotReplace;
+            problem = Problem::WriteCannotReplace;
         }
         if (problem != Problem::None) ::unlinkat(folder, hidden.c_str(), 0);
         return problem;
     }
-    return Problem::ReportCannotWrite;
+    return Problem::WriteFailed;
 }
 
 }  // namespace
 
 Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
                     NewFileWay way) {
-    if (path.empty()) return Problem::ReportPathEmpty;
+    if (path.empty()) return Problem::WritePathEmpty;
     bool planted = false;
     const std::optional<fs::path> followed = FollowLinks(fs::path(path), planted);
-    if (!followed) return planted ? Problem::ReportLinkOfAnother : Problem::ReportLinkLoop;
+    if (!followed) return planted ? Problem::WriteLinkOfAnother : Problem::WriteLinkLoop;
     Target target;
     if (Problem p = CheckTarget(*followed, input, target); p != Problem::None) return p;
 
@@ -394,7 +394,7 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     // stayed in it) still answers stat, with no link left to it.
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) {
-        return Problem::ReportFolderMissing;
+        return Problem::WriteFolderMissing;
     }
     if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
 

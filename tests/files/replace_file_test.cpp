@@ -1,7 +1,7 @@
 // Replacing a file the user named: whose file it is, where a link leads, what
 // a kill leaves behind, and a name that ends like a folder's.
 
-#include "report/file_replacement.h"
+#include "files/replace_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ struct Unwritable {
     // The file is open to all too, in a sticky folder (as /tmp): its content
     // may be written, but only its owner may rename over it.
     bool sticky = false;
-    Problem refusal = Problem::ReportNotWritable;
+    Problem refusal = Problem::WriteNotWritable;
 };
 
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
@@ -145,7 +145,7 @@ const Unwritable kUnwritable[] = {
     {"file_of_another_in_a_folder_open_to_all", true},
     // The rename is refused after the new file got its hidden name, which
     // must go again.
-    {"file_of_another_open_to_all_in_a_sticky_folder", true, true, Problem::ReportCannotReplace},
+    {"file_of_another_open_to_all_in_a_sticky_folder", true, true, Problem::WriteCannotReplace},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableTargetTest,
@@ -219,7 +219,7 @@ TEST_P(FileReplacementTest, refuses_the_file_behind_standard_input) {
             return std::to_string(
                 static_cast<int>(ReplaceFile(target.string(), kNew, input, GetParam())));
         });
-        EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::ReportIsInput))) << input;
+        EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteIsInput))) << input;
     }
     EXPECT_EQ(ReadBytes(target), kOld);
 }
@@ -264,10 +264,10 @@ TEST_P(FileReplacementTest, a_link_loop_or_a_link_into_a_missing_folder_is_refus
         Problem problem;
     };
     const std::vector<Case> cases = {
-        {folder / "a", Problem::ReportLinkLoop},
-        {folder / "self", Problem::ReportLinkLoop},
-        {folder / "self" / "report.txt", Problem::ReportLinkLoop},
-        {folder / "nowhere", Problem::ReportFolderMissing},
+        {folder / "a", Problem::WriteLinkLoop},
+        {folder / "self", Problem::WriteLinkLoop},
+        {folder / "self" / "report.txt", Problem::WriteLinkLoop},
+        {folder / "nowhere", Problem::WriteFolderMissing},
     };
     for (const Case& c : cases) EXPECT_EQ(Replace(c.path), c.problem) << c.path;
     EXPECT_EQ(Listing(folder), before);
@@ -284,9 +284,9 @@ TEST_P(FileReplacementTest, a_name_ending_in_a_slash_is_told_so) {
         Problem problem;
     };
     const std::vector<Case> cases = {
-        {existing.string() + "/", Problem::ReportNameEndsInSlash},
-        {(folder / "new.txt").string() + "/", Problem::ReportNameEndsInSlash},
-        {(folder / "sub").string() + "/", Problem::ReportIsFolder},
+        {existing.string() + "/", Problem::WriteNameEndsInSlash},
+        {(folder / "new.txt").string() + "/", Problem::WriteNameEndsInSlash},
+        {(folder / "sub").string() + "/", Problem::WriteIsFolder},
     };
     for (const Case& c : cases) EXPECT_EQ(Replace(c.path), c.problem) << c.path;
     EXPECT_EQ(ReadBytes(existing), kOld);
@@ -338,7 +338,7 @@ TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_f
         }
         return results;
     });
-    const std::string refused = std::to_string(static_cast<int>(Problem::ReportLinkOfAnother));
+    const std::string refused = std::to_string(static_cast<int>(Problem::WriteLinkOfAnother));
     const std::string none = std::to_string(static_cast<int>(Problem::None));
     EXPECT_EQ(victim.sent, refused + " " + refused + " " + none + " " + none + " ");
     EXPECT_EQ(ReadBytes(own), kOld);
