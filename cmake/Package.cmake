@@ -1,32 +1,100 @@
-# The Debian package, made from the install rules: cpack -G DEB in the build
-# folder, or scripts/package.sh. Its dependencies are those of the binaries,
-# found by dpkg-shlibdeps, and what no binary names: the window font (DejaVu
-# Sans Condensed) and Qt's platform plugins, without which no window opens.
+# The Debian packages, two from one build, made from the install rules by
+# cpack -G DEB in the build folder, or by scripts/package.sh:
+#   polyfit-batch  the command and its manual page, without Qt: what a
+#                  grading server installs;
+#   polyfit        the windows, the desktop entry, the icons, the metadata,
+#                  the observation files' MIME type and the translations; it
+#                  depends on polyfit-batch, so one install gives both
+#                  commands, as the metadata says.
+# Whatever is installed without a COMPONENT goes into polyfit (the default
+# component, windows, is set at the top of the build); only the command's
+# files say COMPONENT batch. Each package's dependencies are those of its
+# binaries, found by dpkg-shlibdeps, and what no binary names: the window
+# font (DejaVu Sans Condensed) and Qt's platform plugins.
+
+# Each package's own copyright (machine-readable, from LICENSE) and
+# changelog, compressed without a time stamp.
+file(STRINGS ${POLYFIT_LICENSE} license_lines)
+set(POLYFIT_LICENSE_TEXT)
+set(past_notice FALSE)
+foreach(line IN LISTS license_lines)
+  if(past_notice)
+    if(line STREQUAL "")
+      string(APPEND POLYFIT_LICENSE_TEXT " .\n")
+    else()
+      string(APPEND POLYFIT_LICENSE_TEXT " ${line}\n")
+    endif()
+  elseif(line MATCHES "^Copyright ")
+    set(past_notice TRUE)
+  endif()
+endforeach()
+# Not from the blank line after the notice: the text starts at once.
+string(REGEX REPLACE "^ \\.\n" "" POLYFIT_LICENSE_TEXT "${POLYFIT_LICENSE_TEXT}")
+string(REGEX REPLACE "\n$" "" POLYFIT_LICENSE_TEXT "${POLYFIT_LICENSE_TEXT}")
+configure_file(cmake/copyright.in copyright @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT changelog.gz
+  COMMAND ${GZIP} -9 -n -c ${POLYFIT_CHANGELOG} > changelog.gz
+  DEPENDS ${POLYFIT_CHANGELOG}
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS changelog.gz)
+set(components batch windows)
+set(packages polyfit-batch polyfit)
+foreach(component package IN ZIP_LISTS components packages)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME polyfit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The polyfit developers")
-set(CPACK_PACKAGE_CONTACT "${POLYFIT_MAINTAINER}")
+set(CPACK_PACKAGE_VENDOR "${POLYFIT_COPYRIGHT_HOLDER}")
+set(CPACK_PACKAGE_CONTACT "${POLYFIT_CHANGELOG_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${POLYFIT_HOMEPAGE}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "least-squares polynomial fitting for teaching, in Greek")
-# Wrapped as a Debian description is: one paragraph, lines of at most 80.
-set(CPACK_PACKAGE_DESCRIPTION "\
+set(CPACK_RESOURCE_FILE_LICENSE ${POLYFIT_LICENSE})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The folders of the packages, whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL batch windows)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
+# <package>_<version>_<arch>.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Descriptions wrapped as Debian's are: lines of at most 80.
+set(CPACK_DEBIAN_BATCH_PACKAGE_NAME polyfit-batch)
+set(CPACK_COMPONENT_BATCH_DESCRIPTION "\
+least-squares polynomial fitting for teaching, command line
+The command polyfit-batch fits any of the fifteen terms of a polynomial in
+X and Y to a text file of observations by least squares, and writes a text
+report of every coefficient with its standard deviation, the standard error
+of unit weight and the residuals, and on request the picture of the fit as
+SVG. Its messages are in Greek. It needs no window system: the window
+program is in the package polyfit.")
+set(CPACK_DEBIAN_WINDOWS_PACKAGE_NAME polyfit)
+set(CPACK_COMPONENT_WINDOWS_DESCRIPTION "\
+least-squares polynomial fitting for teaching, in Greek
 A desktop teaching tool for least-squares polynomial fitting, with a Greek
 user interface. It fits any of the fifteen terms of a polynomial in X and Y
 to a text file of observations, shows every coefficient with its standard
-deviation, the standard error of unit weight and the residuals, and writes
-a text report. The command polyfit-batch runs the same fit without the
-windows.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-
-# polyfit_<version>_<arch>.deb
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+deviation, the standard error of unit weight and the residuals, plots the
+fit and writes a text report. The command polyfit-batch, which it depends
+on, runs the same fit without the windows.")
 if(POLYFIT_BUILD_UI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, qt6-qpa-plugins")
+  set(CPACK_DEBIAN_WINDOWS_PACKAGE_DEPENDS
+    "polyfit-batch (= ${PROJECT_VERSION}), fonts-dejavu-core, fonts-dejavu-extra, qt6-qpa-plugins")
 endif()
+
+# Stripped as Debian strips: without the symbols, the debugging data and the
+# compilers' .comment notes, which no program reads.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_POLYFIT_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
 
 include(CPack)

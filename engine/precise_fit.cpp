@@ -266,7 +266,7 @@ double MonomialInChebyshev(int a, int j) {
 // powers of t and w and those in Chebyshev polynomials, in double-double.
 void TermInBasis(const Frame& f, Powers p, DdVector& column) {
     Dd powX[kMaxXPower + 1], powY[kMaxYPower + 1];
-    powX[0] = powY[0] = Dd(1.0);
+    powX[0] = powY[0] = Dd{1.0};
     for (int a = 1; a <= kMaxXPower; ++a) powX[a] = powX[a - 1] * f.mx;
     for (int b = 1; b <= kMaxYPower; ++b) powY[b] = powY[b - 1] * f.my;
     // Coefficient of t^a·w^b in x^p·y^q.
@@ -345,7 +345,7 @@ bool Factor(Model& model) {
         for (int c = 0; c < u; ++c) model.R[i][c] = c >= i ? a[i][c] : Dd();
     for (int c = 0; c < u; ++c) {
         DdVector z{};
-        z[c] = Dd(1.0);
+        z[c] = Dd{1.0};
         for (int k = u - 1; k >= 0; --k) {
             Dd dot;
             for (int i = k; i < m; ++i) dot = dot + v[k][i] * z[i];
@@ -403,7 +403,7 @@ void ResidualPass(const Model& model, const FitState& s, int threads, const DdVe
         double rounded[kTermCount];
         for (int o = block * kBlock + 1; o <= last; ++o) {
             BasisValues(f, s, o, b);
-            Dd r = Dd(Observed(s, o) / f.sl);
+            Dd r = Dd{Observed(s, o) / f.sl};
             for (int i = 0; i < m; ++i) r = r - b[i] * d[i];
             residuals[static_cast<std::size_t>(o - 1)] = r.hi;
             qb = qb + r * r;
@@ -472,7 +472,7 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     DdVector e{};
     {
         const Vector first = Correction(model, right);
-        for (int c = 0; c < u; ++c) e[c] = Dd(first[c]);
+        for (int c = 0; c < u; ++c) e[c] = Dd{first[c]};
     }
     std::vector<double> residuals(static_cast<std::size_t>(f.n));
     Vector gradient{};
@@ -490,14 +490,14 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
         change = largestE > 0.0 ? largestDelta / largestE : largestDelta;
         // Below the last digit of double-double the residuals are final.
         if (!(change > 0x1p-104) || pass == kMaxPasses - 1) break;
-        for (int c = 0; c < u; ++c) e[c] = e[c] + Dd(delta[c]);
+        for (int c = 0; c < u; ++c) e[c] = e[c] + Dd{delta[c]};
     }
 
     // w = R⁻¹·e, and R⁻¹ itself, by back substitution.
     DdMatrix rInverse{};
     for (int c = 0; c < u; ++c) {
         for (int i = c; i >= 0; --i) {
-            Dd x = i == c ? Dd(1.0) : Dd();
+            Dd x = i == c ? Dd{1.0} : Dd();
             for (int k = i + 1; k <= c; ++k) x = x - model.R[i][k] * rInverse[k][c];
             rInverse[i][c] = x / model.R[i][i];
         }
@@ -529,7 +529,7 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
         }
 
     const std::int16_t redundancy = static_cast<std::int16_t>(f.n - u == 0 ? 1 : f.n - u);
-    const Dd variance = squares / Dd(static_cast<double>(redundancy));
+    const Dd variance = squares / Dd{static_cast<double>(redundancy)};
     const Dd sigma = Sqrt(variance);
 
     // How far the printed digits can be trusted: the last correction and

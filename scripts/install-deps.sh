@@ -20,6 +20,7 @@ build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   librsvg2-bin gzip
+  libboost-math-dev
   emscripten nodejs
 )
 # Running the windows: their font and Qt's platform plugins.

@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
-# Makes the Debian package polyfit_<version>_<arch>.deb from a release build
-# and prints its path. Its dependencies are computed from the binaries
-# (dpkg-shlibdeps), plus the window font and Qt's platform plugins.
+# Makes the two Debian packages, polyfit-batch_<version>_<arch>.deb (the
+# command, without Qt) and polyfit_<version>_<arch>.deb (the windows), from
+# one release build, and prints their paths. The build takes Debian's
+# compiler and linker flags with every hardening option on, and the time of
+# the changelog's newest entry as SOURCE_DATE_EPOCH, so that two builds of
+# the same source give the same bytes.
 #
 #   scripts/package.sh [BUILD_DIR]     default: build/package, a release
 #                                      build without tests or benchmarks
 #
-# Install it with: sudo apt install ./build/package/polyfit_<version>_<arch>.deb
+# Install them with: sudo apt install ./build/package/polyfit*_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/package}
 jobs=${POLYFIT_JOBS:-$(nproc)}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
-fi
+# As dpkg-buildpackage does: CPack gives the members of a package the modes
+# of its own temporary files.
+umask 022
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Asked from the source folder: the file paths in the objects are then
+# written relative to it (-ffile-prefix-map), wherever the checkout lies.
+# Debian 12's list leaves out the stack clash probes, which its GCC has.
+# (Control-flow protection it leaves out too, rightly: its C library's start
+# files are not marked for it, so no program linked there can have it.)
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+cxxflags+=" -fstack-clash-protection"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
+  -DPOLYFIT_WERROR="${POLYFIT_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
-rm -f "$build"/polyfit_*.deb
+rm -f "$build"/polyfit*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-ls "$build"/polyfit_*.deb
+ls "$build"/polyfit-batch_*.deb "$build"/polyfit_*.deb

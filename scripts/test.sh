@@ -63,9 +63,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLYFIT_WERROR
 cmake --build build/release -j "$jobs"
 run_tests release build/release
 
-# What the release build installs and packages: the tree, the validators, the
-# manual pages and the Debian package.
-scripts/check-install.sh build/release || broken_steps+=("install and package (exit status $?)")
+# The Debian packages, built twice to the same bytes, and what they install:
+# the tree, the validators, lintian, hardening-check, the manual pages.
+POLYFIT_WERROR=ON scripts/check-install.sh build/release || broken_steps+=("install and package (exit status $?)")
 
 # Compiled with clang, so that both of Debian's compilers see every file.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
