@@ -50,7 +50,7 @@ FitState CopyWithoutObservations(FitState& state) {
 }
 
 double ObservedValue(const FitState& s, int o) {
-    return s.Iopt == 2 ? s.ObservationTable(o, 3) : s.ObservationTable(o, 2);
+    return s.ObservationTable(o, ObservedColumn(s.Iopt));
 }
 
 bool NormalEquationsFinite(const FitState& s, int u) {
@@ -164,7 +164,8 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         first = block * kBlockObservations;
         last = std::min(first + kBlockObservations, static_cast<int>(n));
     };
-    const bool twoVariables = s.Iopt == 2;
+    const int yColumn = YColumn(s.Iopt);
+    const int observedColumn = ObservedColumn(s.Iopt);
     const Contributions c(n, terms);
 
     ForEachBlock(blocks, helpers, [&](int block) {
@@ -172,11 +173,11 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         range(block, first, last);
         for (int i = first; i < last; ++i) {
             const int o = i + 1;
-            const double x = s.ObservationTable(o, 1);
-            const double y = s.ObservationTable(o, 2);
+            const double x = s.ObservationTable(o, kXColumn);
+            const double y = s.ObservationTable(o, yColumn);
             double* a = &c.rows[static_cast<std::size_t>(i) * terms];
             for (int f = 0; f < terms; ++f) a[f] = DesignValue(selected[f], x, y);
-            c.observed[i] = twoVariables ? s.ObservationTable(o, 3) : y;
+            c.observed[i] = s.ObservationTable(o, observedColumn);
             c.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
         }
     });

@@ -22,8 +22,8 @@ int TermTooSmall(const FitState& state, const PackedMatrix& normal, int u) {
         if (!(normal(PackedIndex(m, m)) < std::numeric_limits<double>::min())) continue;
         const int k = SelectedTerm(state, m);
         for (std::size_t o = 1; o <= n; ++o) {
-            const double x = state.ObservationTable(o, 1);
-            const double y = state.ObservationTable(o, 2);
+            const double x = state.ObservationTable(o, kXColumn);
+            const double y = state.ObservationTable(o, YColumn(state.Iopt));
             if (DesignValue(k, x, y) != 0.0) return k;
         }
     }

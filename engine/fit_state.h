@@ -61,6 +61,16 @@ struct FitState {
     friend bool operator==(const FitState&, const FitState&) = default;
 };
 
+// The columns of ObservationTable, as the run, the picture and the table all
+// read them. X is column 1. The observed value is column 3 when Iopt = 2
+// (X, Y, dxy) and column 2 otherwise (X, dx). Y, the value the Y terms take,
+// is column 2 whatever Iopt: the file's Y when Iopt = 2; for any other Iopt
+// but 1, which refuses Y terms, the observed value itself, so that a fit of
+// A3 to such a file gives A3 = 1 and no residual.
+constexpr int kXColumn = 1;
+constexpr int YColumn(std::int32_t /*iopt*/) { return 2; }
+constexpr int ObservedColumn(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
+
 // The terms that involve Y, in the order the Y-term check walks them.
 constexpr std::int16_t kYTerms[kYTermCount] = {3, 4, 6, 8, 10, 12, 14};
 

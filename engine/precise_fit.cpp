@@ -87,9 +87,7 @@ void Centre(double lo, double hi, double& m, double& s) {
     m = std::nearbyint((lo / 2 + hi / 2) / q) * q;
 }
 
-double Observed(const FitState& s, int o) {
-    return s.Iopt == 2 ? s.ObservationTable(o, 3) : s.ObservationTable(o, 2);
-}
+double Observed(const FitState& s, int o) { return s.ObservationTable(o, ObservedColumn(s.Iopt)); }
 
 Frame MakeFrame(const FitState& s) {
     Frame f;
@@ -113,8 +111,8 @@ Frame MakeFrame(const FitState& s) {
     }
     double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY, lmax = 0.0;
     for (int o = 1; o <= f.n; ++o) {
-        const double x = s.ObservationTable(o, 1);
-        const double y = s.ObservationTable(o, 2);
+        const double x = s.ObservationTable(o, kXColumn);
+        const double y = s.ObservationTable(o, YColumn(s.Iopt));
         xlo = std::min(xlo, x);
         xhi = std::max(xhi, x);
         ylo = std::min(ylo, y);
@@ -141,8 +139,8 @@ void Chebyshev(T v, int degree, T* p) {
 void BasisValues(const Frame& f, const FitState& s, int o, double* out) {
     double px[kMaxXPower + 1];
     double py[kMaxYPower + 1];
-    Chebyshev((s.ObservationTable(o, 1) - f.mx) / f.sx, f.maxX, px);
-    Chebyshev((s.ObservationTable(o, 2) - f.my) / f.sy, f.maxY, py);
+    Chebyshev((s.ObservationTable(o, kXColumn) - f.mx) / f.sx, f.maxX, px);
+    Chebyshev((s.ObservationTable(o, YColumn(s.Iopt)) - f.my) / f.sy, f.maxY, py);
     for (int j = 0; j < f.basisSize; ++j) out[j] = px[f.basis[j].x] * py[f.basis[j].y];
 }
 
@@ -155,8 +153,8 @@ Dd Centred(double v, double m, double scale) {
 void BasisValues(const Frame& f, const FitState& s, int o, Dd* out) {
     Dd px[kMaxXPower + 1];
     Dd py[kMaxYPower + 1];
-    Chebyshev(Centred(s.ObservationTable(o, 1), f.mx, f.sx), f.maxX, px);
-    Chebyshev(Centred(s.ObservationTable(o, 2), f.my, f.sy), f.maxY, py);
+    Chebyshev(Centred(s.ObservationTable(o, kXColumn), f.mx, f.sx), f.maxX, px);
+    Chebyshev(Centred(s.ObservationTable(o, YColumn(s.Iopt)), f.my, f.sy), f.maxY, py);
     for (int j = 0; j < f.basisSize; ++j) {
         const Powers p = f.basis[j];
         out[j] = p.y == 0 ? px[p.x] : p.x == 0 ? py[p.y] : px[p.x] * py[p.y];

@@ -14,7 +14,7 @@ double ModelValue(const FitSnapshot& fit, double x, double y) {
 std::optional<FitSnapshot> TakeSnapshot(const FitState& state) {
     const std::size_t n =
         state.ObservationCount > 0 ? static_cast<std::size_t>(state.ObservationCount) : 0;
-    const std::size_t columns = state.Iopt == 2 ? 3 : 2;
+    const std::size_t columns = static_cast<std::size_t>(ObservedColumn(state.Iopt));
     if (n == 0 || state.Residuals.size() != n || state.ObservationTable.rows() != n ||
         state.ObservationTable.columns() != columns) {
         return std::nullopt;
@@ -22,28 +22,34 @@ std::optional<FitSnapshot> TakeSnapshot(const FitState& state) {
     FitSnapshot fit;
     fit.title = state.Title;
     fit.inputPath = state.InputPath;
-    fit.twoVariable = state.Iopt == 2;
+    bool involvesY = false;
     for (int k = 1; k <= kTermCount; ++k) {
         fit.coefficients(k) = state.Coefficients(k);
         // The terms of the run itself: a tick changed since does not count.
         if (state.CoefficientSigmas(k).isReal()) {
             fit.terms.push_back(k);
             fit.deviations(k) = state.CoefficientSigmas(k).real();
+            involvesY = involvesY || TermCatalogue()(k).involvesY;
         }
     }
+    // A fit in Y of data read as (X, dx), which only an Iopt of neither 1
+    // nor 2 allows, is no curve over X: its Y is the observed value itself.
+    fit.twoVariable = state.Iopt == 2 || involvesY;
     fit.sigma0 = state.Sigma0;
     fit.x.resize(n);
-    fit.y.resize(n, 0.0);
+    fit.y.resize(n);
     fit.observed.resize(n);
     fit.fitted.resize(n);
     fit.residual.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t o = i + 1;
-        fit.x[i] = state.ObservationTable(o, 1);
-        if (fit.twoVariable) fit.y[i] = state.ObservationTable(o, 2);
-        fit.observed[i] = state.ObservationTable(o, columns);
+        fit.x[i] = state.ObservationTable(o, kXColumn);
+        fit.y[i] = state.ObservationTable(o, YColumn(state.Iopt));
+        fit.observed[i] = state.ObservationTable(o, ObservedColumn(state.Iopt));
         fit.residual[i] = state.Residuals(o);
-        fit.fitted[i] = ModelValue(fit, fit.x[i], fit.y[i]);
+        // So that observed − fitted = residual holds exactly, as a student
+        // checks it; f(X, Y) itself differs from it in the last bits at most.
+        fit.fitted[i] = fit.observed[i] - fit.residual[i];
     }
     if (state.SigmaColumn && state.ObservationSigmas.size() == n) {
         fit.sigma.resize(n);

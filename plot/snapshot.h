@@ -19,12 +19,13 @@ namespace polyfit::plot {
 struct FitSnapshot {
     std::string title;                               // UTF-8, as the file gave it
     std::string inputPath;                           // the file the fit was made from
-    bool twoVariable = false;                        // Iopt 2: dxy = f(X, Y)
+    bool twoVariable = false;                        // Iopt 2, or a fit in Y: dxy = f(X, Y)
     std::vector<int> terms;                          // the selected term numbers, ascending
     OneBasedArray<double, kTermCount> coefficients;  // by term number
     OneBasedArray<double, kTermCount> deviations;    // 0 for a term not selected
     double sigma0 = 0.0;
-    // Index i holds observation i + 1.
+    // Index i holds observation i + 1; Y as the run took it (YColumn), the
+    // fitted value as observed − residual.
     std::vector<double> x, y, observed, fitted, residual;
     // The file's σ of each observation, empty when it gave none; and with
     // them, what χ² says of the fit.

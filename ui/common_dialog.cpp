@@ -30,9 +30,13 @@ namespace {
 // The Greek description in the type's own file of the MIME database, or
 // nothing when the file or its Greek is missing.
 QString GreekCommentInDatabase(const QString& typeName) {
-    QFile file(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                      QStringLiteral("mime/") + typeName + QStringLiteral(".xml")));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    // A type without a file of its own is not looked for: a failed open
+    // would ask for an error text that nobody reads.
+    const QString path =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("mime/") + typeName + QStringLiteral(".xml"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
     QXmlStreamReader xml(&file);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement &&

@@ -558,6 +558,38 @@ TEST(Snapshot, keeps_the_completed_fit_and_is_never_taken_after_a_y_term_refusal
     EXPECT_FALSE(TakeSnapshot(state));
 }
 
+// An Iopt of neither 1 nor 2 reads (X, dx) and lets the Y terms take column
+// 2, the observed value itself, as Y: A3 alone fits exactly. The picture and
+// the table show that fit, the one the report prints, not a curve over X
+// with Y = 0 through none of the points.
+TEST(Snapshot, takes_y_where_the_run_takes_it_for_any_iopt) {
+    for (const char* iopt : {"0", "3", "-5"}) {
+        const auto fit =
+            FitOf(std::string("\"Τρία\"\n") + iopt + "\n1, 2\n2, 5\n3, 4\n999, 0\n", {1, 3});
+        ASSERT_TRUE(fit) << iopt;
+        EXPECT_NEAR(fit->coefficients(3), 1.0, 1e-14) << iopt;
+        EXPECT_TRUE(fit->twoVariable) << iopt;
+        EXPECT_NE(ModelText(*fit, '.').find(" + 1·Y"), std::string::npos) << ModelText(*fit, '.');
+        // Y, the observed and the fitted value are one number in every row.
+        const std::vector<std::string> heads = TableHeads(*fit);
+        ASSERT_EQ(heads, (std::vector<std::string>{"α/α", "X", "Y", "dxy", "f(X, Y)", "υπόλοιπο"}));
+        for (std::size_t row = 0; row < fit->size(); ++row) {
+            EXPECT_EQ(TableCell(*fit, row, 2, '.'), TableCell(*fit, row, 3, '.')) << iopt;
+            EXPECT_EQ(TableCell(*fit, row, 4, '.'), TableCell(*fit, row, 3, '.')) << iopt;
+        }
+        const Scene scene = BuildScene(*fit, 800, 600, '.');
+        ExpectSound(scene, 3);
+        EXPECT_EQ(LineOf(scene, "curve"), nullptr) << iopt;
+        EXPECT_NE(LineOf(scene, "equality"), nullptr) << iopt;
+        const Panel& upper = scene.panels[0];
+        for (const Marker& m : scene.markers[0].markers) {
+            const double observed = fit->observed[static_cast<std::size_t>(m.observation - 1)];
+            EXPECT_NEAR(m.at.x, MapX(upper, observed), 1e-9) << iopt;
+            EXPECT_NEAR(m.at.y, MapY(upper, observed), 1e-9) << iopt;
+        }
+    }
+}
+
 TEST(TableText, rows_in_order_with_the_locale_separator_and_a_head_line) {
     const auto fit = FitOf("\"Ευθεία\"\n1\n1, 3.5\n2, 5\n3, 7.5\n999, 0\n", {1, 2});
     ASSERT_TRUE(fit);
