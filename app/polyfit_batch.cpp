@@ -40,7 +40,7 @@ constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
     "Χρήση: polyfit-batch --terms ΟΡΟΙ ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ [--output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ]\n"
-    "                     [--plot ΓΡΑΦΗΜΑ.svg]\n"
+    "                     [--plot ΓΡΑΦΗΜΑ.svg] [--precise]\n"
     "\n"
     "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
     "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
@@ -52,6 +52,8 @@ constexpr const char* kUsageText =
     "  --output ΑΡΧΕΙΟ   το αρχείο της αναφοράς· αντικαθίσταται ολόκληρο\n"
     "  --plot ΑΡΧΕΙΟ     γράφει και το γράφημα της προσαρμογής, ως SVG·\n"
     "                    αντικαθίσταται ολόκληρο\n"
+    "  --precise         ο ακριβής υπολογισμός: σωστά σχεδόν όλα τα ψηφία και για\n"
+    "                    δεδομένα μακριά από το μηδέν, σε λίγο περισσότερο χρόνο\n"
     "  --help            αυτό το κείμενο\n"
     "  --version         η έκδοση του προγράμματος\n"
     "\n"
@@ -67,6 +69,7 @@ struct Options {
     std::string input;
     std::optional<std::string> output;  // kStandardOutput, or a file
     std::optional<std::string> plot;    // likewise
+    bool precise = false;
     bool help = false;
     bool version = false;
 };
@@ -176,6 +179,11 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             options.version = true;
             return {};
         }
+        if (arg == "--precise") {
+            if (options.precise) return Usage(Problem::UsageOptionTwice, arg);
+            options.precise = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {};
@@ -255,6 +263,7 @@ int main(int argc, char** argv) {
     for (int k : options.terms) SetTermSelected(state, k, true);
     state.InputPath = options.input;
     state.FileChosen(kInputFlag) = true;
+    state.PreciseComputation = options.precise;
     const bool reportToFile = options.output && *options.output != kStandardOutput;
     if (reportToFile) {
         state.OutputPath = *options.output;

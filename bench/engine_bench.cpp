@@ -24,11 +24,12 @@ BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
 
 // Read and run; the argument is the thread limit (0: the machine decides).
 // Real time, since the helper threads' work is not the caller's CPU time.
-void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
+void RunLargestFile(benchmark::State& bench, bool precise) {
     const ScopedProblemHook quiet({});
     SetAdjustmentThreads(static_cast<int>(bench.range(0)));
     FitState state;
     state.InputPath = LargestFile();
+    state.PreciseComputation = precise;
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, true);
     for (auto _ : bench) {
         std::int16_t u = kTermCount;
@@ -37,6 +38,8 @@ void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) {
     }
     SetAdjustmentThreads(0);
 }
+
+void BM_RunAdjustmentLargestFileAllTerms(benchmark::State& bench) { RunLargestFile(bench, false); }
 BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)
     ->ArgName("threads")
     ->Arg(0)
@@ -44,6 +47,16 @@ BENCHMARK(BM_RunAdjustmentLargestFileAllTerms)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same run with the precise computation, to set its cost beside the
+// default's.
+void BM_RunPreciseLargestFileAllTerms(benchmark::State& bench) { RunLargestFile(bench, true); }
+BENCHMARK(BM_RunPreciseLargestFileAllTerms)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

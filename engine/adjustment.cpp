@@ -93,6 +93,19 @@ Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem oth
     return otherwise;
 }
 
+// The precise computation in place of the default results; false when it
+// cannot be had, the results then untouched.
+bool Precise(FitState& s, int u, int threads) {
+    PreciseOutcome outcome;
+    if (!RunPreciseFit(s, u, threads, outcome)) return false;
+    s.PreciseResults = true;
+    s.PreciseDigits = outcome.trustedDigits;
+    return true;
+}
+
+Problem Finish(FitState& s, const PackedMatrix& normal, std::int16_t u, std::int16_t n,
+               Diagnosis& d);
+
 // The observations' design rows and residuals are worked out in blocks of
 // this many, each block on whichever thread takes it: large enough that
 // handing a block to a thread costs next to nothing.
@@ -143,6 +156,8 @@ struct Contributions {
 // into places of its own, and summed afterwards on this thread alone.
 Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
+    s.PreciseResults = false;
+    s.PreciseDigits = 15.0;
     // The file's own σ stand where the reader put them.
     if (!s.SigmaColumn) {
         for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
@@ -225,6 +240,7 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         // Data far from zero lose the pivot in rounding although their
         // distinct values tell the terms apart.
         if (!d.termIsZero && TermsIndependentWhenCentred(s)) {
+            if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
             d.involvesY = InvolvesY(s);
             return Failed(s, normal, u, Problem::IllConditionedSystem, d);
         }
@@ -259,7 +275,15 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         const int diagonal = static_cast<std::int16_t>(k * (k + 1)) / 2;
         s.DesignRow(k) = std::sqrt(s.NormalMatrix(diagonal)) * s.Sigma0;
     }
+    // A selection whose centred terms the data cannot tell apart keeps the
+    // default results, which are then not called precise.
+    if (s.PreciseComputation) Precise(s, u, helpers + 1);
+    return Finish(s, normal, u, n, d);
+}
 
+// Spreads the results over the term slots and checks them.
+Problem Finish(FitState& s, const PackedMatrix& normal, std::int16_t u, std::int16_t n,
+               Diagnosis& d) {
     int m = 0;
     for (int k = 1; k <= kTermCount; ++k) {
         s.Coefficients(k) = 0.0;

@@ -69,6 +69,11 @@ void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
 }
 
 std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state) {
+    if (run.ok() && state.PreciseResults) {
+        if (!(state.PreciseDigits < kWarnBelowDigits)) return std::nullopt;
+        return LostDigitsWarning{state.ConditionNumber, state.InvolvesY, true,
+                                 state.PreciseDigits};
+    }
     // NaN compares false: a run without a condition warns of nothing.
     if (!run.ok() || !(TrustedDigits(state.ConditionNumber) < kWarnBelowDigits))
         return std::nullopt;

@@ -47,6 +47,10 @@ void NoteCondition(FitState& state, const PackedMatrix& normal, int u);
 struct LostDigitsWarning {
     double condition = 0.0;  // of the scaled normal matrix
     bool involvesY = false;  // a selected term involves Y
+    // The results are the precise computation's, and keep about this many
+    // trustworthy digits; `condition` is then the default's, not theirs.
+    bool precise = false;
+    double preciseDigits = 15.0;
 };
 
 // The warning about lost digits after `run`, whose results `state` holds;

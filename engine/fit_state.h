@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/one_based.h"
+#include "engine/precise_model.h"
 #include "engine/slot_value.h"
 #include "engine/terms.h"
 
@@ -41,6 +42,15 @@ struct FitState {
     // warning about lost digits says.
     double ConditionNumber = 0.0;
     bool InvolvesY = false;
+    // The precise computation was asked for (the window's check box
+    // «Ακριβής υπολογισμός», polyfit-batch --precise); whether the results
+    // above came from it, and how many of their significant digits it
+    // leaves trustworthy.
+    bool PreciseComputation = false;
+    bool PreciseResults = false;
+    double PreciseDigits = 15.0;
+    // With PreciseResults: the fit in the form that evaluates it precisely.
+    PreciseModel PreciseFit;
     OneBasedArray<SlotValue, kTermCount> CoefficientSigmas;
     std::int32_t Iopt = 0;
     // 2 = selected, 0 = not; every test compares with kSelected.

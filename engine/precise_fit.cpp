@@ -1,12 +1,11 @@
 #include "engine/precise_fit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "engine/double_double.h"
+#include "engine/parallel_blocks.h"
 
 namespace polyfit {
 
@@ -89,6 +88,12 @@ void Centre(double lo, double hi, double& m, double& s) {
 
 double Observed(const FitState& s, int o) { return s.ObservationTable(o, ObservedColumn(s.Iopt)); }
 
+// 1/σ² of observation o: 1 without a σ column.
+double Weight(const FitState& s, int o) {
+    const double sigma = s.ObservationSigmas(o);
+    return sigma == 1.0 ? 1.0 : 1.0 / (sigma * sigma);
+}
+
 Frame MakeFrame(const FitState& s) {
     Frame f;
     f.n = static_cast<int>(s.ObservationTable.rows());
@@ -128,28 +133,20 @@ Frame MakeFrame(const FitState& s) {
 }
 
 // P0 … Pdegree at v: P0 = 1, P1 = v, Pk+1 = 2v·Pk − Pk−1.
-template <typename T>
-void Chebyshev(T v, int degree, T* p) {
-    p[0] = T{1.0};
+void Chebyshev(Dd v, int degree, Dd* p) {
+    p[0] = Dd{1.0, 0.0};
     if (degree >= 1) p[1] = v;
     for (int k = 1; k < degree; ++k) p[k + 1] = (v * p[k]) * 2.0 - p[k - 1];
 }
 
-// The basis values of observation o, rounded and in double-double.
-void BasisValues(const Frame& f, const FitState& s, int o, double* out) {
-    double px[kMaxXPower + 1];
-    double py[kMaxYPower + 1];
-    Chebyshev((s.ObservationTable(o, kXColumn) - f.mx) / f.sx, f.maxX, px);
-    Chebyshev((s.ObservationTable(o, YColumn(s.Iopt)) - f.my) / f.sy, f.maxY, py);
-    for (int j = 0; j < f.basisSize; ++j) out[j] = px[f.basis[j].x] * py[f.basis[j].y];
-}
-
+// (v − m)/scale, exactly: TwoSum keeps what the subtraction rounds off.
 Dd Centred(double v, double m, double scale) {
     const Dd d = TwoSum(v, -m);
     const double inverse = 1.0 / scale;  // a power of two: exact
     return {d.hi * inverse, d.lo * inverse};
 }
 
+// The basis values of observation o, in double-double.
 void BasisValues(const Frame& f, const FitState& s, int o, Dd* out) {
     Dd px[kMaxXPower + 1];
     Dd py[kMaxYPower + 1];
@@ -161,69 +158,61 @@ void BasisValues(const Frame& f, const FitState& s, int o, Dd* out) {
     }
 }
 
-// Runs work(block) for every block of kBlock observations, on up to
-// `threads` threads. Each block writes only its own results, which the
-// caller then combines in block order: the bits never depend on the count.
-template <typename Work>
-void ForEachBlock(int blocks, int threads, Work work) {
-    std::atomic<int> next{0};
-    auto drain = [&] {
-        for (int b = next.fetch_add(1); b < blocks; b = next.fetch_add(1)) work(b);
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, blocks); ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (...) {
-            break;  // fewer helpers; the calling thread does the rest
-        }
-    }
-    drain();
-    for (std::thread& h : helpers) h.join();
-}
+double Lead(double a) { return a; }
+double Lead(const Dd& a) { return a.hi; }
+double Root(double a) { return std::sqrt(a); }
+Dd Sqrt(Dd a);
+Dd Root(const Dd& a) { return Sqrt(a); }
 
 // The lower triangle of the Cholesky factor of the leading n × n of `a`, in
 // place; false when a pivot falls below kDependentPivot of its diagonal.
-bool Cholesky(Matrix& a, int n) {
+template <typename M>
+bool Cholesky(M& a, int n) {
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j <= i; ++j) {
-            double x = a[i][j];
+            auto x = a[i][j];
             for (int k = 0; k < j; ++k) x = x - a[i][k] * a[j][k];
             if (j < i) {
                 a[i][j] = x / a[j][j];
             } else {
-                if (!(x > kDependentPivot * a[i][i])) return false;
-                a[i][i] = std::sqrt(x);
+                if (!(Lead(x) > kDependentPivot * Lead(a[i][i]))) return false;
+                a[i][i] = Root(x);
             }
         }
     }
     return true;
 }
 
-// The Gram matrix Σ b·bᵀ of the basis values and Σ b·L̂, per block, added in
-// block order.
-void Gram(const Frame& f, const FitState& s, int threads, Matrix& gram, Vector& right) {
+// The Gram matrix Σ b·bᵀ/σ² of the basis values, in double-double, and
+// Σ b·L̂/σ², per block, added in block order.
+// Every observation's basis values are kept in `values` (m a row) for the
+// passes that follow.
+void Gram(const Frame& f, const FitState& s, int threads, DdMatrix& gram, Vector& right,
+          std::vector<Dd>& values) {
     const int blocks = (f.n + kBlock - 1) / kBlock;
     const int m = f.basisSize;
-    std::vector<Matrix> g(static_cast<std::size_t>(blocks));
+    values.resize(static_cast<std::size_t>(f.n) * static_cast<std::size_t>(m));
+    std::vector<DdMatrix> g(static_cast<std::size_t>(blocks));
     std::vector<Vector> r(static_cast<std::size_t>(blocks));
-    ForEachBlock(blocks, threads, [&](int block) {
-        Matrix& gb = g[static_cast<std::size_t>(block)];
+    ForEachBlock(blocks, threads - 1, [&](int block) {
+        DdMatrix& gb = g[static_cast<std::size_t>(block)];
         Vector& rb = r[static_cast<std::size_t>(block)];
-        for (auto& row : gb) row.fill(0.0);
+        for (auto& row : gb) row.fill(Dd());
         rb.fill(0.0);
         const int last = std::min(f.n, (block + 1) * kBlock);
-        double b[kTermCount];
         for (int o = block * kBlock + 1; o <= last; ++o) {
+            Dd* b = &values[static_cast<std::size_t>(o - 1) * static_cast<std::size_t>(m)];
             BasisValues(f, s, o, b);
-            const double l = Observed(s, o) / f.sl;
+            const double weight = Weight(s, o);
+            const double l = Observed(s, o) / f.sl * weight;
             for (int i = 0; i < m; ++i) {
-                rb[i] = rb[i] + b[i] * l;
-                for (int j = 0; j <= i; ++j) gb[i][j] = gb[i][j] + b[i] * b[j];
+                rb[i] = rb[i] + b[i].hi * l;
+                const Dd bw = weight == 1.0 ? b[i] : b[i] * weight;
+                for (int j = 0; j <= i; ++j) gb[i][j] = gb[i][j] + bw * b[j];
             }
         }
     });
-    for (auto& row : gram) row.fill(0.0);
+    for (auto& row : gram) row.fill(Dd());
     right.fill(0.0);
     for (int block = 0; block < blocks; ++block) {
         for (int i = 0; i < m; ++i) {
@@ -234,6 +223,14 @@ void Gram(const Frame& f, const FitState& s, int threads, Matrix& gram, Vector& 
     }
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < i; ++j) gram[j][i] = gram[i][j];
+}
+
+// The leading parts, for the pivot test and the preconditioner.
+Matrix Rounded(const DdMatrix& a) {
+    Matrix rounded{};
+    for (int i = 0; i < kTermCount; ++i)
+        for (int j = 0; j < kTermCount; ++j) rounded[i][j] = a[i][j].hi;
+    return rounded;
 }
 
 Dd Sqrt(Dd a) {
@@ -381,7 +378,8 @@ Vector Correction(const Model& model, const Vector& gradient) {
 // One pass over the data with the solution e: each residual in
 // double-double, rounded into `residuals`; the gradient Σ b·r and Σ r² in
 // double-double, per block and added in block order.
-void ResidualPass(const Model& model, const FitState& s, int threads, const DdVector& e,
+void ResidualPass(const Model& model, const FitState& s, int threads,
+                  const std::vector<Dd>& values, const DdVector& e,
                   std::vector<double>& residuals, Vector& gradient, Dd& squares) {
     const Frame& f = model.frame;
     const int m = f.basisSize;
@@ -389,32 +387,36 @@ void ResidualPass(const Model& model, const FitState& s, int threads, const DdVe
     for (int i = 0; i < m; ++i)
         for (int c = 0; c < f.u; ++c) d[i] = d[i] + model.Z[i][c] * e[c];
     const int blocks = (f.n + kBlock - 1) / kBlock;
-    std::vector<Vector> g(static_cast<std::size_t>(blocks));
+    std::vector<DdVector> g(static_cast<std::size_t>(blocks));
     std::vector<Dd> q(static_cast<std::size_t>(blocks));
-    ForEachBlock(blocks, threads, [&](int block) {
-        Vector& gb = g[static_cast<std::size_t>(block)];
+    ForEachBlock(blocks, threads - 1, [&](int block) {
+        DdVector& gb = g[static_cast<std::size_t>(block)];
         Dd& qb = q[static_cast<std::size_t>(block)];
-        gb.fill(0.0);
+        gb.fill(Dd());
         qb = Dd();
         const int last = std::min(f.n, (block + 1) * kBlock);
-        Dd b[kTermCount];
-        double rounded[kTermCount];
         for (int o = block * kBlock + 1; o <= last; ++o) {
-            BasisValues(f, s, o, b);
+            const Dd* b = &values[static_cast<std::size_t>(o - 1) * static_cast<std::size_t>(m)];
             Dd r = Dd{Observed(s, o) / f.sl};
             for (int i = 0; i < m; ++i) r = r - b[i] * d[i];
             residuals[static_cast<std::size_t>(o - 1)] = r.hi;
-            qb = qb + r * r;
-            for (int i = 0; i < m; ++i) rounded[i] = b[i].hi;
-            for (int i = 0; i < m; ++i) gb[i] = gb[i] + rounded[i] * r.hi;
+            const double sigma = s.ObservationSigmas(o);
+            const Dd weighted = sigma == 1.0 ? r : r / Dd{sigma, 0.0};
+            qb = qb + weighted * weighted;
+            // The gradient in double-double too: rounded, its error would
+            // be a share of the residuals, and the refinement would stop
+            // there on noisy data.
+            const Dd rw = sigma == 1.0 ? r : weighted / Dd{sigma, 0.0};
+            for (int i = 0; i < m; ++i) gb[i] = gb[i] + b[i] * rw;
         }
     });
-    gradient.fill(0.0);
+    DdVector sum{};
     squares = Dd();
     for (int block = 0; block < blocks; ++block) {
-        for (int i = 0; i < m; ++i) gradient[i] = gradient[i] + g[static_cast<std::size_t>(block)][i];
+        for (int i = 0; i < m; ++i) sum[i] = sum[i] + g[static_cast<std::size_t>(block)][i];
         squares = squares + q[static_cast<std::size_t>(block)];
     }
+    for (int i = 0; i < m; ++i) gradient[i] = sum[i].hi;
 }
 
 // Digits from a relative error.
@@ -425,13 +427,34 @@ double DigitsOf(double relative) {
 
 }  // namespace
 
+double PreciseValue(const PreciseModel& model, double x, double y) {
+    int maxX = 0, maxY = 0;
+    for (int j = 0; j < model.basisSize; ++j) {
+        maxX = std::max(maxX, model.powerOfX[j]);
+        maxY = std::max(maxY, model.powerOfY[j]);
+    }
+    Dd px[kMaxXPower + 1];
+    Dd py[kMaxYPower + 1];
+    Chebyshev(Centred(x, model.mx, model.sx), maxX, px);
+    Chebyshev(Centred(y, model.my, model.sy), maxY, py);
+    Dd sum;
+    for (int j = 0; j < model.basisSize; ++j) {
+        const int a = model.powerOfX[j], b = model.powerOfY[j];
+        const Dd value = b == 0 ? px[a] : a == 0 ? py[b] : px[a] * py[b];
+        sum = sum + value * Dd{model.high[j], model.low[j]};
+    }
+    return (sum * model.sl).hi;
+}
+
 bool TermsIndependentWhenCentred(const FitState& state) {
     const Frame f = MakeFrame(state);
     if (f.n == 0 || f.u == 0) return false;
-    Matrix gram{};
+    DdMatrix gram{};
     Vector right{};
-    Gram(f, state, 1, gram, right);
-    return Cholesky(gram, f.basisSize);
+    std::vector<Dd> values;
+    Gram(f, state, 1, gram, right, values);
+    Matrix check = Rounded(gram);
+    return Cholesky(check, f.basisSize);
 }
 
 bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome) {
@@ -441,17 +464,18 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     if (f.n == 0 || f.u != u || u == 0) return false;
     const int m = f.basisSize;
 
-    Matrix gram{};
+    DdMatrix gram{};
     Vector right{};
-    Gram(f, state, threads, gram, right);
+    std::vector<Dd> values;
+    Gram(f, state, threads, gram, right, values);
     {
-        Matrix check = gram;
+        Matrix check = Rounded(gram);
         if (!Cholesky(check, m)) return false;
     }
     if (!Factor(model)) return false;
 
     // H = Zᵀ·G·Z, the normal matrix in the orthonormal basis.
-    Matrix h{};
+    DdMatrix hd{};
     for (int c = 0; c < u; ++c) {
         for (int k = 0; k <= c; ++k) {
             Dd sum;
@@ -460,11 +484,13 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
                 for (int j = 0; j < m; ++j) gz = gz + model.Z[j][k] * gram[i][j];
                 sum = sum + model.Z[i][c] * gz;
             }
-            h[c][k] = h[k][c] = sum.hi;
+            hd[c][k] = hd[k][c] = sum;
         }
     }
-    model.L = h;
-    if (!Cholesky(model.L, u)) return false;
+    const Matrix h = Rounded(hd);
+    DdMatrix factor = hd;
+    if (!Cholesky(factor, u)) return false;
+    model.L = Rounded(factor);
 
     // Iterative refinement from the solution of the normal equations.
     DdVector e{};
@@ -478,7 +504,7 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     double change = 1.0;
     constexpr int kMaxPasses = 6;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        ResidualPass(model, state, threads, e, residuals, gradient, squares);
+        ResidualPass(model, state, threads, values, e, residuals, gradient, squares);
         const Vector delta = Correction(model, gradient);
         double largestE = 0.0, largestDelta = 0.0;
         for (int c = 0; c < u; ++c) {
@@ -486,8 +512,8 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
             largestDelta = std::max(largestDelta, std::abs(delta[c]));
         }
         change = largestE > 0.0 ? largestDelta / largestE : largestDelta;
-        // Below the last digit of double-double the residuals are final.
-        if (!(change > 0x1p-104) || pass == kMaxPasses - 1) break;
+        // Near the last digit of double-double the residuals are final.
+        if (!(change > 0x1p-100) || pass == kMaxPasses - 1) break;
         for (int c = 0; c < u; ++c) e[c] = e[c] + Dd{delta[c]};
     }
 
@@ -508,14 +534,12 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     }
 
     // (ÂᵀÂ)⁻¹ = R⁻¹·H⁻¹·R⁻ᵀ = M·Mᵀ with M = R⁻¹·L⁻ᵀ.
-    Matrix lInverse{};
+    DdMatrix lInverse{};
     for (int c = 0; c < u; ++c) {
-        Vector unit{};
-        unit[c] = 1.0;
         for (int i = 0; i < u; ++i) {
-            double x = unit[i];
-            for (int k = 0; k < i; ++k) x = x - model.L[i][k] * lInverse[k][c];
-            lInverse[i][c] = x / model.L[i][i];
+            Dd x = i == c ? Dd{1.0} : Dd();
+            for (int k = 0; k < i; ++k) x = x - factor[i][k] * lInverse[k][c];
+            lInverse[i][c] = x / factor[i][i];
         }
     }
     DdMatrix mm{};
@@ -531,8 +555,8 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     const Dd sigma = Sqrt(variance);
 
     // How far the printed digits can be trusted: the last correction and
-    // the rounding of the gradient carry over to w through R⁻¹, and the
-    // rounding of H to the standard deviations through M.
+    // the double-double rounding of the gradient carry over to w through
+    // R⁻¹, and the rounding of H to the standard deviations through M.
     double conditionH = 0.0;
     {
         Matrix hInverse{};
@@ -558,12 +582,12 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     for (int c = 0; c < u; ++c) largestE = std::max(largestE, Abs(e[c]));
     for (int o = 1; o <= f.n; ++o) {
         const double l = Observed(state, o) / f.sl;
-        observed += l * l;
+        observed += l * l * Weight(state, o);
     }
     const double residualShare =
         observed > 0.0 ? std::sqrt(std::max(squares.hi, 0.0) / observed) : 0.0;
     const double eError =
-        largestE * (std::max(change, 0x1p-104) + conditionH * 0x1p-53 * residualShare);
+        largestE * (std::max(change, 0x1p-104) + conditionH * 0x1p-104 * residualShare);
     double trusted = 15.0;
     for (int k = 0; k < u; ++k) {
         double spread = 0.0;
@@ -572,12 +596,13 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
         double share = 0.0, size = 0.0;
         for (int j = 0; j < u; ++j) {
             double bound = 0.0;
-            for (int l = k; l < u; ++l) bound += std::abs(rInverse[k][l].hi * lInverse[j][l]);
+            for (int l = k; l < u; ++l)
+                bound += std::abs(rInverse[k][l].hi * lInverse[j][l].hi);
             share += bound * bound;
             size += mm[k][j].hi * mm[k][j].hi;
         }
         if (size > 0.0)
-            trusted = std::min(trusted, DigitsOf(conditionH * 0x1p-53 * std::sqrt(share / size)));
+            trusted = std::min(trusted, DigitsOf(conditionH * 0x1p-104 * std::sqrt(share / size)));
     }
 
     FitState result = state;
@@ -602,6 +627,22 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     }
     for (int o = 1; o <= f.n; ++o) {
         if (!Finite(result.Residuals(o))) return false;
+    }
+    PreciseModel& fit = result.PreciseFit;
+    fit = PreciseModel();
+    fit.mx = f.mx;
+    fit.sx = f.sx;
+    fit.my = f.my;
+    fit.sy = f.sy;
+    fit.sl = f.sl;
+    fit.basisSize = m;
+    for (int i = 0; i < m; ++i) {
+        Dd d;
+        for (int c = 0; c < u; ++c) d = d + model.Z[i][c] * e[c];
+        fit.powerOfX[i] = f.basis[i].x;
+        fit.powerOfY[i] = f.basis[i].y;
+        fit.high[i] = d.hi;
+        fit.low[i] = d.lo;
     }
     outcome.trustedDigits = trusted;
     state = std::move(result);

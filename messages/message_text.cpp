@@ -289,6 +289,11 @@ std::string Magnitude(double value) {
     return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
 }
 
+// The other cure, which leaves the data as they are.
+const std::string kPreciseOffer =
+    "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
+    "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
+
 // What gives the digits back. Centring is what helps: a change of unit alone
 // leaves the scaled condition as it is.
 std::string CentringAdvice(bool involvesY) {
@@ -309,7 +314,7 @@ std::string IllConditionedText(const Diagnosis& d) {
            "τιμές " +
            std::string(d.involvesY ? "των X και Y" : "του X") +
            " για τους όρους που τσεκάρισες, όμως " + where + ". " + CentringAdvice(d.involvesY) +
-           ", και μετά υπολόγισε ξανά.";
+           ", και μετά υπολόγισε ξανά. " + kPreciseOffer;
 }
 
 }  // namespace
@@ -318,16 +323,22 @@ std::string IllConditionedText(const Diagnosis& d) {
 // reason, with its two technical terms explained, last.
 std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
-    const double estimate = TrustedDigits(d.condition);
+    const double estimate = d.precise ? d.preciseDigits : TrustedDigits(d.condition);
     const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
     std::string trusted =
         digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
         : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
                       : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
+    if (d.precise)
+        return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
+               ", και με τον ακριβή υπολογισμό: σε αυτά τα δεδομένα οι όροι που τσεκάρισες "
+               "μοιάζουν τόσο πολύ μεταξύ τους, που οι συντελεστές τους δεν ξεχωρίζουν. " +
+               CentringAdvice(d.involvesY) +
+               ", ή τσέκαρε και τους όρους μικρότερου βαθμού, και μετά υπολόγισε ξανά.";
     return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
            ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
-           CentringAdvice(d.involvesY) +
-           ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
+           CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά. " + kPreciseOffer +
+           " Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
            Magnitude(d.condition) +

@@ -16,6 +16,8 @@ inline constexpr std::string_view kLegendCurve = "προσαρμογή f(X)";
 inline constexpr std::string_view kLegendEquality = "ισότητα dxy = f(X, Y)";
 inline constexpr std::string_view kFileCaption = "Αρχείο: ";
 inline constexpr std::string_view kTermsCaption = "όροι ";
+// The fit came from the precise computation.
+inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";
 inline constexpr std::string_view kObservationCaption = "Παρατήρηση ";
 inline constexpr std::string_view kObservedCaption = "παρατηρημένο ";
 inline constexpr std::string_view kFittedCaption = "προσαρμοσμένο ";

@@ -141,6 +141,7 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
             : NumberText(fit.sigma0, separator);
     text += " · σ0 = " + sigma0;
     if (fit.chiSquare) text += " · " + ChiSquareText(*fit.chiSquare, separator);
+    if (fit.precise) text += " · " + std::string(kPreciseCaption);
     return text;
 }
 

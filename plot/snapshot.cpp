@@ -6,6 +6,7 @@
 namespace polyfit::plot {
 
 double ModelValue(const FitSnapshot& fit, double x, double y) {
+    if (fit.precise) return PreciseValue(fit.preciseFit, x, y);
     double sum = 0.0;
     for (int k : fit.terms) sum = sum + fit.coefficients(k) * DesignValue(k, x, y);
     return sum;
@@ -36,6 +37,8 @@ std::optional<FitSnapshot> TakeSnapshot(const FitState& state) {
     // nor 2 allows, is no curve over X: its Y is the observed value itself.
     fit.twoVariable = state.Iopt == 2 || involvesY;
     fit.sigma0 = state.Sigma0;
+    fit.precise = state.PreciseResults;
+    if (fit.precise) fit.preciseFit = state.PreciseFit;
     fit.x.resize(n);
     fit.y.resize(n);
     fit.observed.resize(n);

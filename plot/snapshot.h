@@ -24,6 +24,10 @@ struct FitSnapshot {
     OneBasedArray<double, kTermCount> coefficients;  // by term number
     OneBasedArray<double, kTermCount> deviations;    // 0 for a term not selected
     double sigma0 = 0.0;
+    // The precise computation made the fit; ModelValue then evaluates it in
+    // its own form, since far from zero the raw coefficients cannot.
+    bool precise = false;
+    PreciseModel preciseFit;
     // Index i holds observation i + 1; Y as the run took it (YColumn), the
     // fitted value as observed − residual.
     std::vector<double> x, y, observed, fitted, residual;

@@ -20,6 +20,7 @@
 #include "messages/message.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "ui/common_dialog.h"
 #include "ui/keyboard.h"
 #include "ui/qt_text.h"
 #include "ui/texts.h"
@@ -68,6 +69,15 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
     Command2 = AddButton("Command2", kFinishButton, {7320, 5880, 2292, 372});
+    // In the gap under «Γράψε στο αρχείο»; ticked as the student left it.
+    PreciseCheck = new QCheckBox(ToQString(kPreciseCheck), this);
+    PreciseCheck->setObjectName(QStringLiteral("PreciseCheck"));
+    PreciseCheck->setGeometry(TwipsRect(*this, 7320, 4170, 2295, 372));
+    connect(PreciseCheck, &QCheckBox::toggled, this, [this](bool ticked) {
+        state_.PreciseComputation = ticked;
+        UserSettings().setValue(QStringLiteral("Computation/Precise"), ticked);
+    });
+    PreciseCheck->setChecked(UserSettings().value(QStringLiteral("Computation/Precise")).toBool());
     Label(17) = AddLabel(17, kVarianceFactorCaption, {120, 5640, 1212, 252});
     Label(18) = AddLabel(18, "0", {1560, 5640, 3372, 252});
 
@@ -111,7 +121,8 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         tabOrder.push_back(Check(k));
     }
     tabOrder.insert(tabOrder.end(),
-                    {Command3, Command4, Command10, Command6, Command7, Command8, Command9});
+                    {Command3, Command4, Command10, Command6, Command7, Command8, Command9,
+                     PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }

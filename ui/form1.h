@@ -71,6 +71,7 @@ class Form1 : public QWidget {
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
+    QCheckBox* PreciseCheck;  // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.

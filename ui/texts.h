@@ -81,6 +81,9 @@ inline constexpr std::string_view kReportNameEnding = "-report.txt";
 
 // The plot window and its button.
 inline constexpr std::string_view kPlotButton = "Γράφημα";
+// The check box that asks for the precise computation, and where its state
+// is remembered between runs.
+inline constexpr std::string_view kPreciseCheck = "Ακριβής υπολογισμός";
 inline constexpr std::string_view kPlotCaption = "Γράφημα";
 inline constexpr std::string_view kPlotTab = "Γράφημα";
 inline constexpr std::string_view kTableTab = "Πίνακας";

@@ -52,6 +52,11 @@ Diagnosis Term(Problem problem, int term, bool zero) {
     return d;
 }
 
+// The computation that keeps the digits, offered wherever they are lost.
+const std::string kPreciseOffer =
+    "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
+    "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
+
 // The warning of lost digits: what it means first, what to do, then why.
 const std::string kCentreX =
     "Μετατόπισε το X ώστε να κεντραριστεί (αφαίρεσε από κάθε X τη μέση τιμή τους) και άλλαξε τη "
@@ -63,7 +68,8 @@ std::string LostDigits(const std::string& trusted, const std::string& advice,
                        const std::string& magnitude) {
     return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
            ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " + advice +
-           ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
+           ", και μετά υπολόγισε ξανά. " + kPreciseOffer +
+           " Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
            magnitude +
@@ -204,12 +210,12 @@ const Case kCases[] = {
      "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν λύνονται "
      "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές του X για "
      "τους όρους που τσεκάρισες, όμως στον όρο A7 X^3 οι πράξεις χάνουν όλα τα ψηφία της. " +
-         kCentreX + ", και μετά υπολόγισε ξανά."},
+         kCentreX + ", και μετά υπολόγισε ξανά. " + kPreciseOffer},
     {"ill_conditioned_system_with_y_terms", IllConditioned(4, true),
      "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν λύνονται "
      "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές των X και "
      "Y για τους όρους που τσεκάρισες, όμως στον όρο A4 XY οι πράξεις χάνουν όλα τα ψηφία της. " +
-         kCentreXY + ", και μετά υπολόγισε ξανά."},
+         kCentreXY + ", και μετά υπολόγισε ξανά. " + kPreciseOffer},
     {"overflow", Diagnosis::Of(Problem::Overflow),
      "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι τιμές του αρχείου "
      "είναι πολύ μεγάλες για τους όρους που τσεκάρισες. Άλλαξε την κλίμακα των δεδομένων (π.χ. "
@@ -236,6 +242,13 @@ const Case kCases[] = {
     {"no_digit_left_at_an_infinite_condition",
      Condition(std::numeric_limits<double>::infinity(), false),
      LostDigits("κανένα δεν είναι αξιόπιστο", kCentreX, "πάνω από 10³⁰⁸")},
+    // The precise computation speaks of its own digits, whatever the
+    // default's condition.
+    {"digits_lost_in_the_precise_computation", LostDigitsWarning{1e30, false, true, 7.4},
+     "Από τα 15 ψηφία των αποτελεσμάτων μόνο τα πρώτα 7 περίπου είναι αξιόπιστα, και με τον "
+     "ακριβή υπολογισμό: σε αυτά τα δεδομένα οι όροι που τσεκάρισες μοιάζουν τόσο πολύ μεταξύ "
+     "τους, που οι συντελεστές τους δεν ξεχωρίζουν. " +
+         kCentreX + ", ή τσέκαρε και τους όρους μικρότερου βαθμού, και μετά υπολόγισε ξανά."},
     {"no_term_selected", Diagnosis::Of(Problem::NoTermSelected),
      " Για να λειτουργήσει το πρόγραμμα θα πρέπει να τσεκάρεις μία ή περισσότερες παραμέτρους"},
     {"no_input_chosen", Diagnosis::Of(Problem::NoInputChosen),

@@ -221,6 +221,34 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     EXPECT_EQ(ReadBytes(folder() / "report.txt"), report);
 }
 
+// --precise: the window's precise computation, the same report format; far
+// from zero it fits what the default refuses, and Wampler1 keeps every digit
+// and so is not warned about.
+TEST_F(BatchTest, precise_fits_what_the_default_refuses_in_the_windows_bytes) {
+    const std::string input = (folder() / "years.obs").string();
+    fs::copy_file(fs::path(POLYFIT_TEST_DATA) / "precise" / "years.obs", input);
+    FitState window;
+    ResetOnLoad(window);
+    for (int k : {1, 2, 5, 7, 9}) SetTermSelected(window, k, true);
+    window.InputPath = input;
+    window.PreciseComputation = true;
+    std::int16_t u = CountSelectedTerms(window);
+    ASSERT_TRUE(RunAdjustment(window, u).ok());
+
+    EXPECT_EQ(Run({"--terms", "1,2,5,7,9", input}).status, 1);
+    const Outcome o = Run({"--terms", "1,2,5,7,9", "--precise", input});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, RenderReport(window, '.'));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Run({"--precise", "--terms", "1,2,5,7,9", input, "--precise"}).status, 2);
+
+    const std::string wampler = (folder() / "Wampler1.obs").string();
+    fs::copy_file(fs::path(POLYFIT_TEST_DATA) / "nist" / "Wampler1.obs", wampler);
+    const Outcome exact = Run({"--terms", "1,2,5,7,9,11", wampler, "--precise"});
+    EXPECT_EQ(exact.status, 0);
+    EXPECT_EQ(exact.err, "");
+}
+
 // The σ column of all ones: the fixture's report to the byte, and χ² with
 // its meaning on a line of standard error of its own.
 TEST_F(BatchTest, a_sigma_column_of_ones_keeps_the_report_and_adds_the_chi_square_line) {

@@ -1,5 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +67,12 @@ void SelectTerms(FitState& state, std::initializer_list<int> terms) {
 
 std::string DataPath(const std::string& relative) {
     return std::string(POLYFIT_TEST_DATA) + "/" + relative;
+}
+
+double SignificantDigits(double computed, double reference) {
+    if (computed == reference) return 15.0;
+    if (reference == 0.0) return std::min(15.0, -std::log10(std::abs(computed)));
+    return std::min(15.0, -std::log10(std::abs(computed - reference) / std::abs(reference)));
 }
 
 ChildEnd RunInChild(const std::function<std::string()>& body) {

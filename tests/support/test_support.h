@@ -75,6 +75,11 @@ void SelectTerms(FitState& state, std::initializer_list<int> terms);
 
 std::string DataPath(const std::string& relative);
 
+// The log relative error: how many significant digits of `computed` agree
+// with `reference`, at most 15; against a reference of 0, how far below 1
+// it stays.
+double SignificantDigits(double computed, double reference);
+
 // How a child process ended and what it sent back.
 struct ChildEnd {
     int exitCode = -1;  // -1 when it did not exit by itself

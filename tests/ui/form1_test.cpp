@@ -108,7 +108,7 @@ TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
     }
     // The plot button comes right after the residuals.
     expected.insert(expected.end(), {"Command3", "Command4", "Command10", "Command6", "Command7",
-                                     "Command8", "Command9", "Command1"});
+                                     "Command8", "Command9", "PreciseCheck", "Command1"});
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -116,6 +116,36 @@ TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(seen, expected);
+}
+
+using PreciseCheckBox = WindowTest;
+
+// Far from zero the default refuses the fit; the box asks for the precise
+// computation, which makes it, and the next window starts ticked as the
+// student left it.
+TEST_F(PreciseCheckBox, asks_for_the_precise_computation_and_is_remembered) {
+    Form1& f = Open();
+    EXPECT_FALSE(f.PreciseCheck->isChecked());
+    std::string text = "Μακριά\n1\n";
+    for (int i = 0; i <= 10; ++i)
+        text += std::to_string(1000000 + i) + ", " + std::to_string(i % 3) + "\n";
+    ChooseInput(WriteFile("far.obs", text + "999, 0\n"));
+    Tick({1, 2, 5});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(state.PreciseResults);
+    QTest::mouseClick(f.PreciseCheck, Qt::LeftButton);
+    EXPECT_TRUE(state.PreciseComputation);
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(state.PreciseResults);
+    EXPECT_NE(f.Label(6)->text(), QStringLiteral("0"));
+
+    form.reset();
+    state = FitState();
+    Form1& again = Open();
+    EXPECT_TRUE(again.PreciseCheck->isChecked());
+    EXPECT_TRUE(state.PreciseComputation);
 }
 
 using TermBoxes = WindowTest;
