@@ -150,12 +150,15 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
     if (!S_ISREG(st.st_mode)) return Problem::WriteNotAFile;
     // The files are compared, not their names: "./a.txt", "a.txt", a hard
     // link to it and the standard input it was read from are all the
-    // observations. "-" names no file; the descriptor it stands for does.
+    // observations. To the batch command "-" is standard input, whose
+    // descriptor is the file; to the window it is a file of that name, and
+    // either is protected.
+    const auto same = [&](int found, const struct stat& in) {
+        return found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
+    };
     struct stat in {};
-    const int found = input == kStandardInput ? ::fstat(STDIN_FILENO, &in)
-                      : input.empty()         ? -1
-                                              : ::stat(input.c_str(), &in);
-    if (found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
+    if (!input.empty() && same(::stat(input.c_str(), &in), in)) return Problem::WriteIsInput;
+    if (input == kStandardInput && same(::fstat(STDIN_FILENO, &in), in)) {
         return Problem::WriteIsInput;
     }
     target.old = st;
@@ -392,10 +395,11 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     if (folder.empty()) folder = ".";
     // A folder deleted while it is open (the working folder of a shell that
     // stayed in it) still answers stat, with no link left to it.
+    // A folder on the way that may not be entered hides the folder: that is
+    // a refusal, not a folder that is missing.
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) {
-        return Problem::WriteFolderMissing;
-    }
+    if (::stat(folder.c_str(), &st) != 0 && errno == EACCES) return Problem::WriteNoPermission;
+    if (!S_ISDIR(st.st_mode) || st.st_nlink == 0) return Problem::WriteFolderMissing;
     if (Problem p = CheckPermissions(target, folder); p != Problem::None) return p;
 
     bool syncable = false;

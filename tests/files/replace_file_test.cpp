@@ -222,6 +222,14 @@ TEST_P(FileReplacementTest, refuses_the_file_behind_standard_input) {
         EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteIsInput))) << input;
     }
     EXPECT_EQ(ReadBytes(target), kOld);
+    // The window reads "-" as a file of that name, which stays protected too.
+    const fs::path dash = Write("-", kOld);
+    const testing::ChildEnd window = testing::RunInChild([&] {
+        if (::chdir(dash.parent_path().c_str()) != 0) return std::string("no folder");
+        return std::to_string(static_cast<int>(ReplaceFile("-", kNew, "-", GetParam())));
+    });
+    EXPECT_EQ(window.sent, std::to_string(static_cast<int>(Problem::WriteIsInput)));
+    EXPECT_EQ(ReadBytes(dash), kOld);
 }
 
 // A link is followed to its end, however far: the links stay links, and the
@@ -345,6 +353,23 @@ TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_f
     EXPECT_FALSE(fs::exists(home / "new.txt"));
     EXPECT_EQ(ReadBytes(home / "mine.txt"), kNew);
     EXPECT_EQ(ReadBytes(home / "by_the_folders_owner.txt"), kNew);
+}
+
+// A folder on the way that the user may not enter once made the message say
+// the report's folder did not exist.
+TEST(FileReplacement, a_folder_that_may_not_be_entered_is_a_refusal_not_a_missing_folder) {
+    if (geteuid() != 0) GTEST_SKIP() << "a folder nobody may not enter needs root to make";
+    TempDir scratch;
+    fs::permissions(scratch.path(), fs::perms::all);
+    fs::create_directories(scratch.path() / "closed" / "inner");
+    ASSERT_EQ(chmod((scratch.path() / "closed").c_str(), 0700), 0);
+    const fs::path target = scratch.path() / "closed" / "inner" / "report.txt";
+    const testing::ChildEnd child = testing::RunInChild([&] {
+        if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
+        return std::to_string(static_cast<int>(ReplaceFile(target.string(), kNew, "")));
+    });
+    EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteNoPermission)));
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // That the bytes reach the disk before the rename, and the rename before the
