@@ -75,13 +75,6 @@ bool ResultsFinite(const FitState& s, int n) {
     return true;
 }
 
-bool InvolvesY(const FitState& s) {
-    for (int k = 1; k <= kTermCount; ++k) {
-        if (s.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) return true;
-    }
-    return false;
-}
-
 // A failed solve or an overflow after it: values too small for doubles say
 // so, since they would pass for a singular system or for values too large.
 Problem Failed(const FitState& s, const PackedMatrix& normal, int u, Problem otherwise,
@@ -241,7 +234,7 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         // distinct values tell the terms apart.
         if (!d.termIsZero && TermsIndependentWhenCentred(s)) {
             if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
-            d.involvesY = InvolvesY(s);
+            d.involvesY = SelectionInvolvesY(s);
             return Failed(s, normal, u, Problem::IllConditionedSystem, d);
         }
         return Failed(s, normal, u, Problem::SingularSystem, d);

@@ -61,11 +61,7 @@ double TrustedDigits(double condition) { return 15.0 - std::log10(condition); }
 
 void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
     state.ConditionNumber = ScaledConditionNumber(normal, state.NormalMatrix, u);
-    state.InvolvesY = false;
-    for (int k = 1; k <= kTermCount; ++k) {
-        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY)
-            state.InvolvesY = true;
-    }
+    state.InvolvesY = SelectionInvolvesY(state);
 }
 
 std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state) {

@@ -10,6 +10,13 @@ std::int16_t CountSelectedTerms(const FitState& state) {
     return u;
 }
 
+bool SelectionInvolvesY(const FitState& state) {
+    for (int k = 1; k <= kTermCount; ++k) {
+        if (state.TermSelection(k) == kSelected && TermCatalogue()(k).involvesY) return true;
+    }
+    return false;
+}
+
 void SetTermSelected(FitState& state, int k, bool ticked) {
     state.TermSelection(k) = ticked ? kSelected : 0;
 }

@@ -87,6 +87,9 @@ constexpr std::int16_t kYTerms[kYTermCount] = {3, 4, 6, 8, 10, 12, 14};
 // u: how many terms are selected (entries equal to 2).
 std::int16_t CountSelectedTerms(const FitState& state);
 
+// Whether a selected term involves Y.
+bool SelectionInvolvesY(const FitState& state);
+
 // Stores 2 or 0 for term k as its check box is now ticked or not.
 void SetTermSelected(FitState& state, int k, bool ticked);
 

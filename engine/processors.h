@@ -2,7 +2,7 @@
 
 // How many processors this process can keep busy at once: those it may run
 // on (taskset, a container's cpuset) and no more than its CPU quota allows
-// (a cgroup's cpu.max). More threads than that would take turns and wait for
+// (a cgroup's cpu.max, or its v1 CFS quota). More threads than that would take turns and wait for
 // each other.
 
 #include <string_view>

@@ -82,12 +82,18 @@ std::string RoundedText(double value, int place, char separator) {
         return Localised(FixedDigits(value, -place), separator);
     }
     // Mantissa and power: as many mantissa decimals as the place allows.
+    // Below 10^-300 the power itself would underflow (5e-324 / 10^-324 is
+    // inf), so such a value is first raised by 10^300.
+    const auto mantissaOf = [value](int power) {
+        return power < -300 ? value * 1e300 / std::pow(10.0, power + 300)
+                            : value / std::pow(10.0, power);
+    };
     const int decimals = exponent > place ? exponent - place : 0;
-    std::string mantissa = FixedDigits(value / std::pow(10.0, exponent), decimals);
+    std::string mantissa = FixedDigits(mantissaOf(exponent), decimals);
     if (mantissa == "10" || mantissa.rfind("10.", 0) == 0 || mantissa.rfind("-10", 0) == 0) {
         ++exponent;  // 9.96 rounded to one decimal is 10.0
         mantissa =
-            FixedDigits(value / std::pow(10.0, exponent), exponent > place ? exponent - place : 0);
+            FixedDigits(mantissaOf(exponent), exponent > place ? exponent - place : 0);
     }
     return Localised(mantissa, separator) + "×" + PowerOfTenText(exponent);
 }

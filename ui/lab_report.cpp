@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -16,12 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "messages/chi_square_meaning.h"
-#include "messages/lab_report_texts.h"
-#include "plot/chi_square_text.h"
-#include "plot/lab_rounding.h"
 #include "plot/scene.h"
-#include "plot/scene_texts.h"
 #include "plot/table_text.h"
 #include "ui/scene_painter.h"
 #include "ui/qt_text.h"
@@ -106,7 +100,8 @@ class Layout {
         y_ += height;
     }
 
-    void Table(const plot::FitSnapshot& fit, char separator, const std::string& heading) {
+    void Table(const plot::FitSnapshot& fit, char separator, const std::string& heading,
+               const std::string& continued) {
         const std::vector<std::string> heads = plot::TableHeads(fit);
         const std::size_t columns = heads.size();
         // Each column as wide as its widest cell; all of them shrink together
@@ -150,9 +145,8 @@ class Layout {
             }
             y_ += rowHeight;
         };
-        auto header = [&](bool continued) {
-            Text(heading + (continued ? std::string(kLabTableContinued) : std::string()), 12,
-                 true, kInk, 6);
+        auto header = [&](bool again) {
+            Text(again ? heading + continued : heading, 12, true, kInk, 6);
             row(heads, true);
         };
         // The heading never stands alone at a page's foot.
@@ -189,8 +183,7 @@ class Layout {
 
     void Footer() {
         if (!painter_) return;
-        const std::string text = std::string(kLabPageCaption) + std::to_string(page_) +
-                                 std::string(kLabPageOf) + std::to_string(pages_);
+        const std::string text = LabPageText(page_, pages_);
         painter_->setFont(Face(8));
         painter_->setPen(kQuietInk);
         const QRectF line(kMargin, kPageHeight - kMargin - 10, kTextWidth, 12);
@@ -209,56 +202,53 @@ class Layout {
     std::string title_;
 };
 
-std::string FileName(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+// Size, weight, ink and the room above and below each kind of line.
+struct LineStyle {
+    double size;
+    bool bold;
+    QColor color;
+    double before;
+    double after;
+};
+
+LineStyle StyleOf(LabLine kind) {
+    switch (kind) {
+        case LabLine::Heading:
+            return {18, true, kInk, 0, 6};
+        case LabLine::Title:
+            return {14, true, kInk, 0, 10};
+        case LabLine::Fact:
+            return {10, false, kInk, 0, 4};
+        case LabLine::Section:
+            return {12, true, kInk, 8, 6};
+        case LabLine::Equation:
+            return {11, false, kInk, 0, 8};
+        case LabLine::Value:
+            return {10.5, false, kInk, 0, 2};
+        case LabLine::Note:
+            return {8.5, false, kQuietInk, 4, 4};
+        case LabLine::Meaning:
+            return {10, false, kInk, 2, 4};
+    }
+    return {10, false, kInk, 0, 4};
 }
 
-void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportFacts& facts,
+void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportContent& content,
              char separator) {
-    const std::string title = plot::TitleText(fit);
-    out.SetFooterTitle(title);
-    out.Text(std::string(kLabReportHeading), 18, true, kInk, 6);
-    out.Text(title, 14, true, kInk, 10);
-    out.Text(std::string(kLabDateCaption) + facts.date, 10);
-    out.Text(std::string(kLabFileCaption) + FileName(fit.inputPath), 10);
-    out.Text(std::string(kLabProgramCaption) + "polyfit " + facts.version, 10, false, kInk, 14);
-
-    out.Text(std::string(kLabModelHeading), 12, true, kInk, 6);
-    out.Text(plot::ModelText(fit, separator), 11, false, kInk, 8);
-    for (int k : fit.terms) {
-        std::string line(1, 'A');
-        line += std::to_string(k);
-        line += " = ";
-        line += plot::LabRoundedText(fit.coefficients(k), fit.deviations(k), separator);
-        out.Text(line, 10.5, false, kInk, 2);
+    out.SetFooterTitle(content.footerTitle);
+    for (const LabReportLine& line : content.lines) {
+        const LineStyle style = StyleOf(line.kind);
+        out.Gap(style.before);
+        out.Text(line.text, style.size, style.bold, style.color, style.after);
     }
-    out.Gap(4);
-    out.Text(std::string(kLabCoefficientsNote), 8.5, false, kQuietInk, 14);
-
-    out.Text(std::string(kLabFitHeading), 12, true, kInk, 6);
-    const int n = static_cast<int>(fit.size());
-    const int u = static_cast<int>(fit.terms.size());
-    out.Text(std::string(kLabSigma0Caption) + plot::SignificantText(fit.sigma0, 3, separator),
-             10.5, false, kInk, 2);
-    out.Text(std::string(kLabCountsCaption) + std::to_string(n) + " · " +
-                 std::string(kLabTermsCaption) + std::to_string(u) + " · " +
-                 std::string(kLabRedundancyCaption) + std::to_string(n - u),
-             10.5, false, kInk, 4);
-    if (fit.chiSquare) {
-        out.Text(plot::ChiSquareText(*fit.chiSquare, separator), 10.5, false, kInk, 2);
-        out.Text(std::string(ChiSquareMeaning(stats::AgreementOf(*fit.chiSquare))), 10, false,
-                 kInk, 14);
-    } else {
-        out.Text(std::string(kLabNoSigmaNote), 9, false, kQuietInk, 14);
-    }
-
+    out.Gap(8);
     const plot::Scene scene = plot::BuildScene(fit, kSceneWidth, kSceneHeight, separator);
     // The heading goes with its picture.
     out.KeepTogether(30 + scene.height * kTextWidth / scene.width);
-    out.Text(std::string(kLabPictureHeading), 12, true, kInk, 6);
+    out.Text(content.pictureHeading, 12, true, kInk, 6);
     out.Picture(scene);
     out.Gap(16);
-    out.Table(fit, separator, std::string(kLabTableHeading));
+    out.Table(fit, separator, content.tableHeading, content.tableContinued);
 }
 
 }  // namespace
@@ -269,19 +259,20 @@ std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& fac
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
+        const LabReportContent content = ComposeLabReport(fit, facts, separator);
         QPdfWriter pdf(&buffer);
         // One unit is a point.
         pdf.setResolution(72);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        pdf.setTitle(ToQString(std::string(kLabReportHeading) + ": " + plot::TitleText(fit)));
+        pdf.setTitle(ToQString(content.lines.front().text + ": " + content.footerTitle));
         pdf.setCreator(QStringLiteral("polyfit ") + ToQString(facts.version));
         Layout count(pdf, nullptr, 0);
-        Compose(count, fit, facts, separator);
+        Compose(count, fit, content, separator);
         QPainter painter(&pdf);
         painter.setRenderHint(QPainter::Antialiasing);
         Layout paint(pdf, &painter, count.page());
-        Compose(paint, fit, facts, separator);
+        Compose(paint, fit, content, separator);
         paint.Finish();
     }
     return bytes.toStdString();

@@ -10,14 +10,10 @@
 
 #include <string>
 
+#include "messages/lab_report_content.h"
 #include "plot/snapshot.h"
 
 namespace polyfit::ui {
-
-struct LabReportFacts {
-    std::string date;     // as the reader's calendar writes it, "24/12/2026"
-    std::string version;  // the program's, "1.0"
-};
 
 // The PDF's bytes.
 std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,

@@ -135,6 +135,8 @@ TEST(NumberLabels, rounded_texts_keep_only_the_digits_asked_for) {
         {-0.000012345, -7, ',', "−1,23×10⁻⁵"},
         {9.96e9, 8, '.', "1.00×10¹⁰"},  // the mantissa carries into the power
         {0.0, -3, '.', "0"},
+        {4.9e-324, -324, '.', "5×10⁻³²⁴"},  // the smallest double, whose power underflows
+        {-2.5e-310, -311, ',', "−2,5×10⁻³¹⁰"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundedText(c.value, c.place, c.separator), c.text) << c.value;
