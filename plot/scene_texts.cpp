@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 #include "plot/chi_square_text.h"
+#include "plot/model_digits.h"
 #include "plot/number_labels.h"
 #include "plot/plot_texts.h"
 #include "report/number_text.h"
@@ -67,7 +69,7 @@ std::string GivenText(double value, char separator) {
     if (value == 0.0) return "0";
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        WriteDouble(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = digits.find('e');
     const std::size_t point = digits.find('.');
@@ -105,8 +107,14 @@ std::string TitleText(const FitSnapshot& fit) {
 std::string ModelText(const FitSnapshot& fit, char separator) {
     std::string text = fit.twoVariable ? "dxy =" : "dx =";
     bool first = true;
-    for (int k : fit.terms) {
-        std::string number = CoefficientText(fit.coefficients(k), fit.deviations(k), separator);
+    const std::vector<int> places = ModelPlaces(fit);
+    for (std::size_t i = 0; i < fit.terms.size(); ++i) {
+        const int k = fit.terms[i];
+        const double c = fit.coefficients(k);
+        // More digits only where the curve needs them.
+        std::string number = places[i] == DefaultPlace(c, fit.deviations(k))
+                                 ? CoefficientText(c, fit.deviations(k), separator)
+                                 : RoundedText(c, places[i], separator);
         const bool negative = number.rfind("\u2212", 0) == 0;
         if (negative) number.erase(0, std::string("\u2212").size());
         if (first) {
