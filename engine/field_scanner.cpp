@@ -8,6 +8,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/number_conversion.h"
+
 namespace polyfit {
 
 const char* ParseRealPrefix(const char* first, const char* last, double& value, bool& outOfRange) {
@@ -21,7 +23,7 @@ const char* ParseRealPrefix(const char* first, const char* last, double& value, 
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
         return nullptr;
     double magnitude = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
+    const auto [end, ec] = ReadDouble(first, last, magnitude);
     if (ec == std::errc::result_out_of_range) {
         outOfRange = true;
         return end;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/field_scanner.h"
+#include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 
 namespace polyfit {
@@ -245,7 +246,7 @@ Problem SigmaRefusal(double sigma) {
 // The shortest text that reads back as `value`, for a message.
 std::string ShortestText(double value) {
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 

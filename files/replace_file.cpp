@@ -224,17 +224,18 @@ int GroupRightsInAccessList(std::string_view list) {
     return -1;
 }
 
-std::string Attribute(const char* file, const char* name) {
+// Nothing when it cannot be read (or went meanwhile).
+std::optional<std::string> Attribute(const char* file, const char* name) {
     for (;;) {
         const ssize_t size = ::getxattr(file, name, nullptr, 0);
-        if (size < 0) return {};
+        if (size < 0) return std::nullopt;
         std::string value(static_cast<std::size_t>(size), '\0');
         const ssize_t got = ::getxattr(file, name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             return value;
         }
-        if (errno != ERANGE) return {};  // ERANGE: it grew meanwhile
+        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
     }
 }
 
@@ -263,10 +264,11 @@ void KeepAttributes(int fd, const Target& target) {
     for (std::size_t at = 0; at < names.size();) {
         const char* const name = names.data() + at;
         at += std::string_view(name).size() + 1;
-        const std::string value = Attribute(file, name);
-        const bool set = ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
+        const std::optional<std::string> value = Attribute(file, name);
+        if (!value) continue;
+        const bool set = ::fsetxattr(fd, name, value->data(), value->size(), 0) == 0;
         if (set || std::string_view(name) != kAccessList) continue;
-        const int group = GroupRightsInAccessList(value);
+        const int group = GroupRightsInAccessList(*value);
         if (group < 0) continue;
         const mode_t mode = target.old->st_mode & 07777;
         [[maybe_unused]] const int ignored =

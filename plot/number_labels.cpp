@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/number_conversion.h"
+
 namespace polyfit::plot {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr const char* kSuperscriptDigits[10] = {"⁰", "¹", "²", "³", "⁴", 
 std::string FixedDigits(double value, int decimals) {
     char buffer[400];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        WriteDouble(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return "";
     return std::string(buffer, result.ptr);
 }

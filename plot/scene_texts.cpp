@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 #include "plot/chi_square_text.h"
 #include "plot/model_digits.h"
@@ -68,7 +69,7 @@ std::string GivenText(double value, char separator) {
     if (value == 0.0) return "0";
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        WriteDouble(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = digits.find('e');
     const std::size_t point = digits.find('.');

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
 
 namespace polyfit::plot {
@@ -41,7 +42,7 @@ void AppendCoordinate(std::string& out, double value) {
     }
     const double rounded = hundredths / 100.0;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+    const auto result = WriteDouble(buffer, buffer + sizeof buffer, rounded);
     out.append(buffer, result.ptr);
 }
 

@@ -40,11 +40,17 @@ bool IsPlainLocale(std::string_view name) {
 char DecimalSeparatorForLocaleName(std::string_view name) {
     if (IsPlainLocale(name)) return '.';
     const std::string_view language = name.substr(0, name.find_first_of("_.@"));
-    return std::ranges::find(kCommaLanguages, language) != std::end(kCommaLanguages) ? ',' : '.';
+    return std::find(std::begin(kCommaLanguages), std::end(kCommaLanguages), language) !=
+                   std::end(kCommaLanguages) ? ',' : '.';
 }
 
 char DecimalSeparator() {
     const std::string name = NumericLocaleName();
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build's C library has no locale data: it answers every
+    // name with the C locale's point, so the name alone can tell.
+    return DecimalSeparatorForLocaleName(name);
+#else
     // Only the numeric category is loaded: the whole user locale, every
     // category with its facets, cost a run on a small file as much as all
     // the rest of it.
@@ -58,6 +64,7 @@ char DecimalSeparator() {
     // language.
     if (separator == '.' || separator == ',') return separator;
     return DecimalSeparatorForLocaleName(name);
+#endif
 }
 
 }  // namespace polyfit

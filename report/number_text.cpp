@@ -1,12 +1,13 @@
 #include "report/number_text.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/number_conversion.h"
 
 namespace polyfit {
 
@@ -49,7 +50,7 @@ bool IncrementDigits(std::string& digits) {
 // zero.
 Significant RoundSignificant(double magnitude) {
     std::array<char, kExactScientificDigits + 16> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+    const auto result = WriteDouble(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                       std::chars_format::scientific, kExactScientificDigits);
     const std::string_view text(buffer.data(), result.ptr - buffer.data());
     // text is "d.ddd…de±XX".
@@ -150,7 +151,7 @@ FourDecimals RoundFourDecimals(double magnitude) {
         return r;
     }
     std::array<char, 16 + 1 + kExactFixedDecimals + 8> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+    const auto result = WriteDouble(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                       std::chars_format::fixed, kExactFixedDecimals);
     const std::string_view text(buffer.data(), result.ptr - buffer.data());
     const std::size_t dot = text.find('.');
@@ -222,7 +223,7 @@ bool ScaledFourDecimals(double magnitude, std::uint64_t& scaled) {
     // magnitude = m · 2^e exactly, m < 2^53; from 1e-5 up to 1e15 the
     // exponent e lies in −69 … −3, so m · 10^4 < 2^67 is held whole and the
     // shift drops the bits after the fourth decimal.
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t bits = BitCast<std::uint64_t>(magnitude);
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int shift = 1075 - static_cast<int>(bits >> 52);
     __extension__ typedef unsigned __int128 Wide;

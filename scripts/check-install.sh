@@ -73,6 +73,8 @@ windows_files=(
   "usr/share/mime/packages/$id.xml"
   usr/share/polyfit/translations/qt_el.qm
 )
+# The browser page comes with the windows wherever the build made it.
+[ -f "$build/polyfit.html" ] && windows_files+=(usr/share/polyfit/polyfit.html)
 listing() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort; }
 compare() {  # what, expected file, actual file
   diff -u "$2" "$3" >"$scratch/diff" ||

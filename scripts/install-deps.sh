@@ -14,12 +14,14 @@
 set -euo pipefail
 
 # What every build needs: the compiler, the build tools, Qt and the tools
-# that make the icons, the translations and the manual pages.
+# that make the icons, the translations and the manual pages, and emscripten
+# and node for the browser page.
 build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   librsvg2-bin gzip
   libboost-math-dev
+  emscripten nodejs
 )
 # Running the windows: their font and Qt's platform plugins.
 run=(
@@ -29,13 +31,15 @@ run=(
 package=(
   dpkg-dev file
 )
-# The tests, the benchmarks, the fuzz target and the checks of the packages.
+# The tests, the benchmarks, the fuzz target and the checks of the packages;
+# the page's tests drive Debian's Chromium.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base
   lintian devscripts shared-mime-info xdg-utils
   acl libxml2-dev
+  chromium chromium-driver
 )
 screenshots=(
   xvfb xauth imagemagick xdotool

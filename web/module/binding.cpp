@@ -1,0 +1,287 @@
+// The page's way into the program: the window's fit, report and picture,
+// called from the page's script. The page keeps one fit state, as the
+// window does; the file the student chooses is copied into the module's
+// memory file system and read from there by the engine's own reader.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/adjustment.h"
+#include "engine/condition.h"
+#include "engine/fit_state.h"
+#include "engine/terms.h"
+#include "messages/message.h"
+#include "plot/scene.h"
+#include "plot/scene_texts.h"
+#include "plot/snapshot.h"
+#include "plot/svg_writer.h"
+#include "plot/table_text.h"
+#include "report/number_text.h"
+#include "report/report_writer.h"
+#include "report/residual_listing.h"
+#include "texts.h"
+
+namespace polyfit::page {
+
+namespace {
+
+using emscripten::val;
+
+// The folder of the chosen file: the engine is handed its bare name, as the
+// batch command is when it runs beside the file, so the picture names it
+// the same way.
+constexpr const char* kFolder = "/observations";
+
+// The picture's size, that of the batch command's --plot.
+constexpr double kPictureWidth = 1000;
+constexpr double kPictureHeight = 700;
+
+struct Page {
+    FitState state;
+    char separator = '.';
+    std::shared_ptr<const plot::FitSnapshot> fit;  // the last completed fit
+    std::optional<plot::Scene> scene;               // its picture
+    bool lastRunRefused = false;
+};
+
+Page& ThePage() {
+    static Page* page = [] {
+        auto* p = new Page;
+        ResetOnLoad(p->state);
+        std::filesystem::create_directories(kFolder);
+        ::chdir(kFolder);
+        return p;
+    }();
+    return *page;
+}
+
+val Bytes(const std::string& bytes) {
+    // A copy: the view into the module's memory would not outlive a growth.
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(),
+                                            reinterpret_cast<const std::uint8_t*>(bytes.data())));
+}
+
+val Strings(const std::vector<std::string>& texts) {
+    val list = val::array();
+    for (const std::string& t : texts) list.call<void>("push", val(t));
+    return list;
+}
+
+const plot::Scene& Scene(Page& page) {
+    if (!page.scene) {
+        page.scene = plot::BuildScene(*page.fit, kPictureWidth, kPictureHeight, page.separator);
+    }
+    return *page.scene;
+}
+
+// The decimal separator of the numbers, from the browser's language
+// ("el-GR"), by the rule the native programs apply to a locale's name.
+void SetLanguage(std::string language) {
+    Page& page = ThePage();
+    for (char& c : language) {
+        if (c == '-') c = '_';
+    }
+    page.separator = DecimalSeparatorForLocaleName(language);
+    page.scene.reset();
+}
+
+// What choosing a file in the window's dialog does: the file becomes the
+// input of the next run. The bytes replace whatever file was chosen before.
+void ChooseInput(const std::string& name, const std::string& bytes) {
+    Page& page = ThePage();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder, ec)) {
+        std::filesystem::remove(entry.path(), ec);
+    }
+    std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    page.state.InputPath = name;
+    page.state.FileChosen(kInputFlag) = true;
+}
+
+val Results(const Page& page) {
+    val coefficients = val::array();
+    val deviations = val::array();
+    for (int k = 1; k <= kTermCount; ++k) {
+        coefficients.call<void>("push", val(NumberText(page.state.Coefficients(k), page.separator)));
+        deviations.call<void>("push",
+                              val(NumberText(page.state.CoefficientSigmas(k), page.separator)));
+    }
+    val results = val::object();
+    results.set("coefficients", coefficients);
+    results.set("deviations", deviations);
+    results.set("varianceFactor", val(FormatNumber(page.state.Sigma0, Mask::Compact, page.separator)));
+    return results;
+}
+
+// The window's compute button with the given terms ticked: the messages the
+// run showed, in order, the labels' texts afterwards (the previous results
+// after a refusal), and the warning about lost digits, if any.
+val Compute(const std::vector<int>& terms) {
+    Page& page = ThePage();
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(page.state, k, false);
+    for (int k : terms) {
+        if (k >= 1 && k <= kTermCount) SetTermSelected(page.state, k, true);
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> warnings;
+    bool ran = false;
+    bool completed = false;
+    {
+        const ScopedMessageHook record([&](const std::string& text) { messages.push_back(text); });
+        std::int16_t u = CountSelectedTerms(page.state);
+        if (u == 0) {
+            ShowMessage(CheckText(Problem::NoTermSelected));
+        } else if (!page.state.InputChosen()) {
+            ShowMessage(CheckText(Problem::NoInputChosen));
+        } else {
+            ran = true;
+            const ScopedWarningHook warn([&](const std::string& text) { warnings.push_back(text); });
+            const Diagnosis run = RunAdjustment(page.state, u);
+            completed = run.ok();
+            if (const std::optional<LostDigitsWarning> warning = LostDigits(run, page.state))
+                ShowWarning(*warning);
+        }
+    }
+    if (completed) {
+        if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(page.state)) {
+            page.fit = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
+            page.scene.reset();
+        }
+        page.lastRunRefused = false;
+    } else if (ran && page.fit) {
+        page.lastRunRefused = true;
+    }
+    val results = Results(page);
+    results.set("ran", val(ran));
+    results.set("completed", val(completed));
+    results.set("messages", Strings(messages));
+    results.set("warnings", Strings(warnings));
+    results.set("lastRunRefused", val(page.lastRunRefused));
+    results.set("hasFit", val(page.fit != nullptr));
+    return results;
+}
+
+// The residuals window's listing, one line a residual.
+std::string ResidualList() {
+    const Page& page = ThePage();
+    FileTarget target(page.separator);
+    PrintResiduals(target, page.state);
+    std::string text = target.TakeText();
+    std::string lines;
+    lines.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r') lines.push_back(c);
+    }
+    return lines;
+}
+
+// The bytes the write button stores, which polyfit-batch --output writes too.
+val ReportBytes() {
+    const Page& page = ThePage();
+    return Bytes(RenderReport(page.state, page.separator));
+}
+
+// The picture of the last completed fit, as the batch command's --plot writes it.
+val PictureBytes() {
+    Page& page = ThePage();
+    if (!page.fit) return val::null();
+    return Bytes(plot::RenderSvg(Scene(page)));
+}
+
+// The observation under the pointer at (x, y) in picture units, or 0.
+int ObservationAt(double x, double y, double reach) {
+    Page& page = ThePage();
+    if (!page.fit) return 0;
+    return plot::ObservationAt(Scene(page), plot::Point{x, y}, reach);
+}
+
+std::string ObservationText(int observation) {
+    const Page& page = ThePage();
+    if (!page.fit || observation < 1 || static_cast<std::size_t>(observation) > page.fit->size()) {
+        return "";
+    }
+    return plot::ObservationText(*page.fit, observation, page.separator);
+}
+
+int TableRows() {
+    const Page& page = ThePage();
+    return page.fit ? static_cast<int>(page.fit->size()) : 0;
+}
+
+val TableHeads() {
+    const Page& page = ThePage();
+    return page.fit ? Strings(plot::TableHeads(*page.fit)) : val::array();
+}
+
+// Rows first … first + count − 1 of the table, each an array of its cells.
+val TableRowsFrom(int first, int count) {
+    const Page& page = ThePage();
+    val rows = val::array();
+    if (!page.fit || first < 0) return rows;
+    const std::size_t columns = plot::TableHeads(*page.fit).size();
+    for (std::size_t r = static_cast<std::size_t>(first);
+         r < page.fit->size() && r < static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+         ++r) {
+        val row = val::array();
+        for (std::size_t c = 0; c < columns; ++c) {
+            row.call<void>("push", val(plot::TableCell(*page.fit, r, c, page.separator)));
+        }
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+// The whole table as tab-separated text, as the plot window copies it.
+std::string TableText() {
+    const Page& page = ThePage();
+    return page.fit ? plot::TableText(*page.fit, {}, page.separator) : "";
+}
+
+bool HasFit() { return ThePage().fit != nullptr; }
+
+// What the picture shows, for a screen reader: the model and the fit.
+std::string PictureDescription() {
+    const Page& page = ThePage();
+    if (!page.fit) return "";
+    return plot::ModelText(*page.fit, page.separator) + ". " +
+           plot::FitSummaryText(*page.fit, page.separator);
+}
+
+std::string PictureName() {
+    const Page& page = ThePage();
+    return page.fit ? page.fit->inputPath : "";
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(polyfit) {
+    emscripten::register_vector<int>("Terms");
+    emscripten::function("texts", &Texts);
+    emscripten::function("setLanguage", &SetLanguage);
+    emscripten::function("hasFit", &HasFit);
+    emscripten::function("pictureDescription", &PictureDescription);
+    emscripten::function("chooseInput", &ChooseInput);
+    emscripten::function("compute", &Compute);
+    emscripten::function("residualList", &ResidualList);
+    emscripten::function("reportBytes", &ReportBytes);
+    emscripten::function("pictureBytes", &PictureBytes);
+    emscripten::function("observationAt", &ObservationAt);
+    emscripten::function("observationText", &ObservationText);
+    emscripten::function("tableRows", &TableRows);
+    emscripten::function("tableHeads", &TableHeads);
+    emscripten::function("tableRowsFrom", &TableRowsFrom);
+    emscripten::function("tableText", &TableText);
+    emscripten::function("pictureName", &PictureName);
+}
+
+}  // namespace polyfit::page

@@ -1,0 +1,355 @@
+// The page's controls. Every number, text and byte comes from the program's
+// own C++ through the module; this script only moves them between the
+// module and the page.
+"use strict";
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+
+  function wasmBytes() {
+    const text = $("polyfit-wasm").textContent.replace(/\s+/g, "");
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // A file to save, handed to the browser; nothing leaves the machine.
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // "lab3.txt" → "lab3": the stem the saved files are named after.
+  function stem(name) {
+    const dot = name.lastIndexOf(".");
+    return dot > 0 ? name.slice(0, dot) : name || "polyfit";
+  }
+
+  function start(polyfit) {
+    const texts = polyfit.texts();
+    const state = { inputName: "", tableShown: 0 };
+
+    // The browser's language chooses the decimal separator, as the locale does natively.
+    polyfit.setLanguage(navigator.language || "");
+
+    document.title = texts.mainCaption;
+    $("main-caption").textContent = texts.mainCaption;
+    $("privacy").textContent = texts.privacy;
+    $("input-label").textContent = texts.inputButton;
+    $("input-caption").textContent = texts.inputCaption;
+    $("input-name").textContent = texts.noFile.trim();
+    $("drop-hint").textContent = texts.dropHint;
+    $("terms-caption").textContent = texts.termsCaption;
+    $("term-head").textContent = texts.termHead;
+    $("coefficient-head").textContent = texts.coefficientHead;
+    $("deviation-head").textContent = texts.deviationHead;
+    $("variance-caption").textContent = texts.varianceFactor;
+    $("compute").textContent = texts.computeButton;
+    $("show-residuals").textContent = texts.residualsButton;
+    $("show-plot").textContent = texts.plotButton;
+    $("write-report").textContent = texts.writeButton;
+    $("show-notice").textContent = texts.noticeButton;
+    $("show-help").textContent = texts.helpButton;
+    $("residuals-heading").textContent = texts.residualsCaption;
+    $("plot-heading").textContent = texts.plotCaption;
+    $("picture-tab").textContent = texts.plotTab;
+    $("table-tab").textContent = texts.tableTab;
+    $("save-svg").textContent = texts.saveSvgButton;
+    $("save-png").textContent = texts.savePngButton;
+    $("copy-table").textContent = texts.copyTableButton;
+    $("refused-note").textContent = texts.refusedRunNote;
+    $("help-heading").textContent = texts.helpCaption;
+    $("help-text").textContent = texts.help.join("\n");
+    $("notice-heading").textContent = texts.noticeButton;
+    $("notice-text").textContent = texts.notice;
+    for (const button of document.querySelectorAll("button.return")) {
+      button.textContent = texts.returnButton;
+      button.addEventListener("click", () => {
+        $(button.dataset.closes).hidden = true;
+        $("compute").focus();
+      });
+    }
+
+    const rows = $("term-rows");
+    for (let k = 1; k <= 15; ++k) {
+      const row = document.createElement("tr");
+      const head = document.createElement("th");
+      head.scope = "row";
+      const box = document.createElement("input");
+      box.type = "checkbox";
+      box.id = "term" + k;
+      box.value = String(k);
+      const label = document.createElement("label");
+      label.htmlFor = box.id;
+      label.id = "term" + k + "-caption";
+      label.textContent = texts.terms[k - 1];
+      head.append(box, label);
+      const coefficient = document.createElement("td");
+      coefficient.id = "coefficient" + k;
+      coefficient.textContent = "0";
+      const deviation = document.createElement("td");
+      deviation.id = "deviation" + k;
+      deviation.textContent = "0";
+      // A screen reader names each number by its term.
+      coefficient.setAttribute("aria-describedby", label.id);
+      deviation.setAttribute("aria-describedby", label.id);
+      row.append(head, coefficient, deviation);
+      rows.append(row);
+    }
+
+    function showMessages(messages, warnings) {
+      const box = $("messages");
+      box.replaceChildren();
+      for (const text of messages) {
+        const p = document.createElement("p");
+        p.className = "message";
+        p.textContent = text;
+        box.append(p);
+      }
+      for (const text of warnings) {
+        const p = document.createElement("p");
+        p.className = "warning";
+        p.textContent = text;
+        box.append(p);
+      }
+    }
+
+    function takeFile(file) {
+      if (!file) return;
+      file.arrayBuffer().then((buffer) => {
+        polyfit.chooseInput(file.name, new Uint8Array(buffer));
+        state.inputName = file.name;
+        $("input-name").textContent = file.name;
+        showMessages([], []);
+      });
+    }
+
+    $("input-file").addEventListener("change", (event) => takeFile(event.target.files[0]));
+    // A file dropped anywhere on the page is chosen as if picked.
+    document.addEventListener("dragover", (event) => {
+      event.preventDefault();
+      document.body.classList.add("dragging");
+    });
+    document.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
+    document.addEventListener("drop", (event) => {
+      event.preventDefault();
+      document.body.classList.remove("dragging");
+      const files = event.dataTransfer ? event.dataTransfer.files : null;
+      if (files && files.length === 1) takeFile(files[0]);
+    });
+
+    function ticked() {
+      const terms = new polyfit.Terms();
+      for (let k = 1; k <= 15; ++k) {
+        if ($("term" + k).checked) terms.push_back(k);
+      }
+      return terms;
+    }
+
+    $("fit").addEventListener("submit", (event) => {
+      event.preventDefault();
+      const terms = ticked();
+      const results = polyfit.compute(terms);
+      terms.delete();
+      for (let k = 1; k <= 15; ++k) {
+        $("coefficient" + k).textContent = results.coefficients[k - 1];
+        $("deviation" + k).textContent = results.deviations[k - 1];
+      }
+      $("variance-factor").textContent = results.varianceFactor;
+      showMessages(results.messages, results.warnings);
+      $("refused-note").hidden = !results.lastRunRefused;
+      if (results.completed) {
+        state.pictureShown = false;
+        if (!$("plot-section").hidden) showPlot();
+      }
+      if (!$("residuals-section").hidden) showResiduals();
+    });
+
+    function reveal(id) {
+      const section = $(id);
+      section.hidden = false;
+      const heading = section.querySelector("h2");
+      heading.focus();
+      section.scrollIntoView({ block: "nearest" });
+    }
+
+    function showResiduals() {
+      $("residual-list").textContent = polyfit.residualList();
+    }
+    $("show-residuals").addEventListener("click", () => {
+      showResiduals();
+      reveal("residuals-section");
+    });
+
+    $("write-report").addEventListener("click", () => {
+      download(stem(state.inputName) + texts.reportSuffix, polyfit.reportBytes(), "text/plain;charset=utf-8");
+    });
+    $("show-help").addEventListener("click", () => reveal("help-section"));
+    $("show-notice").addEventListener("click", () => reveal("notice-section"));
+
+    // The picture, as inline SVG; hovering shows the observation under the pointer.
+    function showPicture() {
+      const bytes = polyfit.pictureBytes();
+      const svgText = new TextDecoder().decode(bytes);
+      const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
+      const svg = document.importNode(doc.documentElement, true);
+      svg.setAttribute("aria-hidden", "true");
+      svg.setAttribute("focusable", "false");
+      $("picture").replaceChildren(svg);
+      $("picture").setAttribute("aria-label", polyfit.pictureDescription());
+      state.pictureShown = true;
+    }
+
+    function showTable() {
+      const heads = polyfit.tableHeads();
+      const headRow = $("observation-heads");
+      headRow.replaceChildren();
+      for (const head of heads) {
+        const th = document.createElement("th");
+        th.scope = "col";
+        th.textContent = head;
+        headRow.append(th);
+      }
+      $("observation-rows").replaceChildren();
+      state.tableShown = 0;
+      moreRows();
+    }
+
+    // Rows are added as the table is scrolled: all 32,766 at once would keep
+    // the page busy for seconds.
+    function moreRows() {
+      const body = $("observation-rows");
+      const chunk = polyfit.tableRowsFrom(state.tableShown, 200);
+      const fragment = document.createDocumentFragment();
+      for (const cells of chunk) {
+        const tr = document.createElement("tr");
+        cells.forEach((cell, c) => {
+          const td = document.createElement(c === 0 ? "th" : "td");
+          if (c === 0) td.scope = "row";
+          td.textContent = cell;
+          tr.append(td);
+        });
+        fragment.append(tr);
+      }
+      body.append(fragment);
+      state.tableShown += chunk.length;
+    }
+    $("table-scroll").addEventListener("scroll", () => {
+      const scroll = $("table-scroll");
+      if (scroll.scrollTop + scroll.clientHeight > scroll.scrollHeight - 200 &&
+          state.tableShown < polyfit.tableRows()) {
+        moreRows();
+      }
+    });
+
+    function showPlot() {
+      showPicture();
+      showTable();
+      $("hover").hidden = true;
+    }
+
+    $("show-plot").addEventListener("click", () => {
+      if (!polyfit.hasFit()) {
+        showMessages([texts.noFitToPlot], []);
+        return;
+      }
+      if (!state.pictureShown) showPlot();
+      reveal("plot-section");
+    });
+
+    $("picture").addEventListener("mousemove", (event) => {
+      const svg = $("picture").querySelector("svg");
+      const hover = $("hover");
+      if (!svg) return;
+      const matrix = svg.getScreenCTM();
+      if (!matrix) return;
+      const point = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
+      const scale = Math.abs(matrix.a) || 1;
+      const observation = polyfit.observationAt(point.x, point.y, 6 / Math.min(scale, 1));
+      if (observation === 0) {
+        hover.hidden = true;
+        return;
+      }
+      hover.textContent = polyfit.observationText(observation);
+      const panel = $("picture-panel").getBoundingClientRect();
+      hover.style.left = (event.clientX - panel.left + 14) + "px";
+      hover.style.top = (event.clientY - panel.top + 14) + "px";
+      hover.hidden = false;
+    });
+    $("picture").addEventListener("mouseleave", () => { $("hover").hidden = true; });
+
+    $("save-svg").addEventListener("click", () => {
+      download(stem(polyfit.pictureName()) + ".svg", polyfit.pictureBytes(), "image/svg+xml");
+    });
+    // PNG at twice the picture's pixels, as the plot window saves it.
+    $("save-png").addEventListener("click", () => {
+      const url = URL.createObjectURL(new Blob([polyfit.pictureBytes()], { type: "image/svg+xml" }));
+      const image = new Image();
+      image.onload = () => {
+        const canvas = document.createElement("canvas");
+        canvas.width = image.naturalWidth * 2;
+        canvas.height = image.naturalHeight * 2;
+        const context = canvas.getContext("2d");
+        context.scale(2, 2);
+        context.drawImage(image, 0, 0);
+        URL.revokeObjectURL(url);
+        canvas.toBlob((blob) => {
+          blob.arrayBuffer().then((buffer) =>
+            download(stem(polyfit.pictureName()) + ".png", new Uint8Array(buffer), "image/png"));
+        }, "image/png");
+      };
+      image.src = url;
+    });
+
+    $("copy-table").addEventListener("click", () => {
+      const text = polyfit.tableText();
+      const done = () => { $("copied").textContent = texts.tableCopied; };
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).then(done, () => copyBySelection(text, done));
+      } else {
+        copyBySelection(text, done);
+      }
+    });
+    function copyBySelection(text, done) {
+      const area = document.createElement("textarea");
+      area.value = text;
+      document.body.append(area);
+      area.select();
+      if (document.execCommand("copy")) done();
+      area.remove();
+    }
+
+    // The tabs of the plot: arrows move between them, as in any tab list.
+    const tabs = [$("picture-tab"), $("table-tab")];
+    function selectTab(tab) {
+      for (const t of tabs) {
+        const selected = t === tab;
+        t.setAttribute("aria-selected", String(selected));
+        t.tabIndex = selected ? 0 : -1;
+        $(t.getAttribute("aria-controls")).hidden = !selected;
+      }
+      tab.focus();
+    }
+    for (const tab of tabs) {
+      tab.addEventListener("click", () => selectTab(tab));
+      tab.addEventListener("keydown", (event) => {
+        if (event.key === "ArrowRight" || event.key === "ArrowLeft") {
+          event.preventDefault();
+          selectTab(tabs[(tabs.indexOf(tab) + 1) % tabs.length]);
+        }
+      });
+    }
+
+    $("input-file").focus();
+    document.body.dataset.ready = "true";
+  }
+
+  createPolyfit({ wasmBinary: wasmBytes() }).then(start);
+})();
