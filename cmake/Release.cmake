@@ -3,9 +3,9 @@
 # Debian's changelog format.
 #   polyfit (VERSION) DISTRIBUTION; urgency=...
 #    -- NAME <ADDRESS>  Www, DD Mmm YYYY HH:MM:SS +0000
-# Sets POLYFIT_CHANGELOG_VERSION, POLYFIT_RELEASE_DATE (YYYY-MM-DD),
-# POLYFIT_RELEASE_EPOCH (seconds since 1970, the SOURCE_DATE_EPOCH of the
-# packages) and POLYFIT_CHANGELOG_MAINTAINER. Read before project(), which
+# Sets POLYFIT_CHANGELOG_VERSION, POLYFIT_RELEASE_DATE (YYYY-MM-DD) and
+# POLYFIT_CHANGELOG_MAINTAINER (scripts/package.sh takes the entry's time as
+# SOURCE_DATE_EPOCH through dpkg-parsechangelog). Read before project(), which
 # takes the version from it.
 set(POLYFIT_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/../changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${POLYFIT_CHANGELOG})
@@ -23,9 +23,6 @@ endif()
 set(POLYFIT_CHANGELOG_MAINTAINER "${CMAKE_MATCH_1}")
 set(day ${CMAKE_MATCH_2})
 set(year ${CMAKE_MATCH_4})
-set(hour ${CMAKE_MATCH_5})
-set(minute ${CMAKE_MATCH_6})
-set(second ${CMAKE_MATCH_7})
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND months ${CMAKE_MATCH_3} month)
 if(month LESS 0)
@@ -37,25 +34,7 @@ if(month LESS 10)
 else()
   set(POLYFIT_RELEASE_DATE ${year}-${month}-${day})
 endif()
-# Days since 1970-01-01 of a date of the Gregorian calendar, counted from
-# March so that the leap day falls at the end of the year.
-if(month LESS_EQUAL 2)
-  math(EXPR y "${year} - 1")
-  math(EXPR m "${month} + 9")
-else()
-  set(y ${year})
-  math(EXPR m "${month} - 3")
-endif()
-math(EXPR era "${y} / 400")
-math(EXPR year_of_era "${y} - ${era} * 400")
-math(EXPR day_of_year "(153 * ${m} + 2) / 5 + ${day} - 1")
-math(EXPR day_of_era
-  "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-math(EXPR POLYFIT_RELEASE_EPOCH
-  "((${days} * 24 + ${hour}) * 60 + ${minute}) * 60 + ${second}")
-foreach(name heading trailer months day month year hour minute second y m era year_of_era
-    day_of_year day_of_era days)
+foreach(name heading trailer months day month year)
   unset(${name})
 endforeach()
 

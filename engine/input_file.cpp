@@ -21,19 +21,6 @@ Problem TypeRefusal(mode_t mode, InputSource source) {
     return Problem::SpecialFile;
 }
 
-// The first folder on the way to `path` that may not be searched, as the
-// path names it; empty when every one may.
-std::string FolderThatRefusesSearch(const std::string& path) {
-    std::size_t slash = path.find('/', path.front() == '/' ? 1 : 0);
-    while (slash != std::string::npos) {
-        const std::string folder = path.substr(0, slash);
-        if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
-            return folder;
-        slash = path.find('/', slash + 1);
-    }
-    return {};
-}
-
 Problem OpenFailure(int error, const std::string& path, std::string& refusingFolder) {
     if (error == ENOENT || error == ENOTDIR) return Problem::FileMissing;
     if (error == ENXIO) return Problem::SpecialFile;  // a socket
@@ -46,6 +33,18 @@ Problem OpenFailure(int error, const std::string& path, std::string& refusingFol
 }
 
 }  // namespace
+
+std::string FolderThatRefusesSearch(const std::string& path) {
+    if (path.empty()) return {};
+    std::size_t slash = path.find('/', path.front() == '/' ? 1 : 0);
+    while (slash != std::string::npos) {
+        const std::string folder = path.substr(0, slash);
+        if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return folder;
+        slash = path.find('/', slash + 1);
+    }
+    return {};
+}
 
 InputFile::~InputFile() {
     if (opened_) ::close(descriptor_);

@@ -49,6 +49,11 @@ class InputFile {
     std::uint64_t size_ = 0;
 };
 
+// The first folder on the way to `path` that the user may not enter, as the
+// path names it; empty when every one may. A refusal names it: "cannot be
+// read" alone sends the user to the file, which is not at fault.
+std::string FolderThatRefusesSearch(const std::string& path);
+
 // What ReadObservationFile would make of `path` on opening it, without
 // reading a byte: no problem, or the refusal a run would give (missing, a
 // folder, a pipe or a device, unreadable). The open cannot block either.

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/input_file.h"
+
 namespace polyfit {
 
 namespace fs = std::filesystem;
@@ -421,5 +423,11 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
 }
 
 void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
+
+Diagnosis WriteDiagnosis(Problem problem, const std::string& path, WrittenFile written) {
+    Diagnosis d = Diagnosis::Of(problem, path, written);
+    if (problem == Problem::WriteNoPermission) d.field = FolderThatRefusesSearch(path);
+    return d;
+}
 
 }  // namespace polyfit

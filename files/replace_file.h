@@ -30,6 +30,11 @@ enum class NewFileWay { Unnamed, Named };
 Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
                     NewFileWay way = NewFileWay::Unnamed);
 
+// What the user is told of a failed write of `path`: the problem, and for a
+// refusal of permission by a folder on the way that may not be entered, that
+// folder (in `field`).
+Diagnosis WriteDiagnosis(Problem problem, const std::string& path, WrittenFile written);
+
 // A write past the file size limit (ulimit -f) kills the process with
 // SIGXFSZ unless the signal is ignored; ignored, the write fails with EFBIG,
 // which ReplaceFile reports with the old file kept. Each program calls this

@@ -42,7 +42,8 @@ constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικ
 const std::string kOldFileKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
 
 // A write problem's text; `path` is the file, never reworded.
-std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::string& path) {
+std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::string& path,
+                             const std::string& folder) {
     const std::string content = n.content;
     const std::string file = n.file;
     const std::string fileOf = n.fileOf;
@@ -60,6 +61,10 @@ std::string WriteProblemText(Problem problem, const WrittenNames& n, const std::
         case Problem::WriteFolderMissing:
             return "Ο φάκελος του " + fileOf + " δεν υπάρχει:\n" + path + notWritten;
         case Problem::WriteNoPermission:
+            // A folder on the way refused, not the file's own.
+            if (!folder.empty())
+                return "Δεν επιτρέπεται η πρόσβαση στον φάκελο\n" + folder +
+                       "\nόπου βρίσκεται το " + file + ":\n" + path + notWritten + kOldFileKept;
             return "Δεν επιτρέπεται η εγγραφή στον φάκελο του " + fileOf + ":\n" + path +
                    notWritten + kOldFileKept;
         case Problem::WriteDiskFull:
@@ -493,8 +498,8 @@ std::string MessageText(const Diagnosis& raw) {
         case Problem::WriteLinkOfAnother:
         case Problem::WriteReadOnlyDisk:
             return WriteProblemText(
-                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames,
-                d.path);
+                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames, d.path,
+                Visible(d.field));
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:

@@ -8,7 +8,7 @@ namespace polyfit::plot {
 bool WritePicture(const std::string& path, const std::string& bytes, const std::string& input) {
     const Problem problem = ReplaceFile(path, bytes, input);
     if (problem == Problem::None) return true;
-    RaiseProblem(Diagnosis::Of(problem, path, WrittenFile::Picture));
+    RaiseProblem(WriteDiagnosis(problem, path, WrittenFile::Picture));
     return false;
 }
 

@@ -56,7 +56,7 @@ bool WriteReport(const FitState& state, char separator) {
     const Problem problem =
         ReplaceFile(state.OutputPath, RenderReport(state, separator), state.InputPath);
     if (problem == Problem::None) return true;
-    RaiseProblem(Diagnosis::Of(problem, state.OutputPath));
+    RaiseProblem(WriteDiagnosis(problem, state.OutputPath, WrittenFile::Report));
     return false;
 }
 

@@ -318,7 +318,7 @@ bool PlotWindow::SaveLabReportAs(const QString& path) {
     const std::string bytes = LabReportPdf(*fit_, CurrentLabReportFacts(), separator_);
     const Problem problem = ReplaceFile(path.toStdString(), bytes, fit_->inputPath);
     if (problem == Problem::None) return true;
-    ShowMessage(Diagnosis::Of(problem, path.toStdString(), WrittenFile::Report));
+    ShowMessage(WriteDiagnosis(problem, path.toStdString(), WrittenFile::Report));
     return false;
 }
 

@@ -2,7 +2,7 @@
 // as the program reads them (tests/data/precise/references.txt, worked out in
 // rational arithmetic by exact_fit.py there): data far from zero that the
 // default refuses or gets wrong, selections without the lower powers, X and Y
-// terms, and the certified sets.
+// terms, a σ column, and the certified sets.
 
 #include <bit>
 #include <cstdint>
@@ -82,7 +82,7 @@ FitState Precise(const std::string& path, const std::vector<int>& terms, Diagnos
 TEST(PreciseFit, gives_the_exact_least_squares_fit_to_the_expected_digits) {
     testing::MessageRecorder messages;
     const std::vector<Reference> references = References();
-    ASSERT_EQ(references.size(), 22u);
+    ASSERT_EQ(references.size(), 24u);
     for (const Reference& r : references) {
         SCOPED_TRACE(r.name + " " + std::to_string(r.terms.size()) + " terms");
         Diagnosis run;

@@ -357,7 +357,7 @@ TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_f
 
 // A folder on the way that the user may not enter once made the message say
 // the report's folder did not exist.
-TEST(FileReplacement, a_folder_that_may_not_be_entered_is_a_refusal_not_a_missing_folder) {
+TEST(FileReplacement, a_folder_that_may_not_be_entered_is_a_refusal_naming_it) {
     if (geteuid() != 0) GTEST_SKIP() << "a folder nobody may not enter needs root to make";
     TempDir scratch;
     fs::permissions(scratch.path(), fs::perms::all);
@@ -366,9 +366,13 @@ TEST(FileReplacement, a_folder_that_may_not_be_entered_is_a_refusal_not_a_missin
     const fs::path target = scratch.path() / "closed" / "inner" / "report.txt";
     const testing::ChildEnd child = testing::RunInChild([&] {
         if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
-        return std::to_string(static_cast<int>(ReplaceFile(target.string(), kNew, "")));
+        const Problem problem = ReplaceFile(target.string(), kNew, "");
+        return std::to_string(static_cast<int>(problem)) + " " +
+               WriteDiagnosis(problem, target.string(), WrittenFile::Report).field;
     });
-    EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteNoPermission)));
+    // The message names the folder that refused.
+    EXPECT_EQ(child.sent, std::to_string(static_cast<int>(Problem::WriteNoPermission)) + " " +
+                              (scratch.path() / "closed").string());
     EXPECT_FALSE(fs::exists(target));
 }
 

@@ -108,6 +108,14 @@ Diagnosis Picture(Problem problem) {
     return Diagnosis::Of(problem, kPicture, WrittenFile::Picture);
 }
 
+// A folder on the way to the written file that may not be entered.
+Diagnosis FolderRefuses(WrittenFile written) {
+    Diagnosis d = Diagnosis::Of(Problem::WriteNoPermission,
+                                written == WrittenFile::Picture ? kPicture : kOut, written);
+    d.field = "/home/άλλος";
+    return d;
+}
+
 const Case kCases[] = {
     {"none", Diagnosis{}, ""},
     {"no_input_path", Diagnosis::Of(Problem::NoInputPath), "Δεν έχει επιλεγεί αρχείο εισόδου."},
@@ -268,6 +276,13 @@ const Case kCases[] = {
      "Ο φάκελος του αρχείου εξόδου δεν υπάρχει:\n" + kOut + kNotWritten},
     {"report_no_permission", Diagnosis::Of(Problem::WriteNoPermission, kOut),
      "Δεν επιτρέπεται η εγγραφή στον φάκελο του αρχείου εξόδου:\n" + kOut + kNotWritten + kOldKept},
+    {"report_folder_on_the_way_refuses", FolderRefuses(WrittenFile::Report),
+     "Δεν επιτρέπεται η πρόσβαση στον φάκελο\n/home/άλλος\nόπου βρίσκεται το αρχείο εξόδου:\n" +
+         kOut + kNotWritten + kOldKept},
+    {"picture_folder_on_the_way_refuses", FolderRefuses(WrittenFile::Picture),
+     "Δεν επιτρέπεται η πρόσβαση στον φάκελο\n/home/άλλος\nόπου βρίσκεται το αρχείο της "
+     "εικόνας:\n" +
+         kPicture + kPictureNotWritten + kOldKept},
     {"report_disk_full", Diagnosis::Of(Problem::WriteDiskFull, kOut),
      "Ο δίσκος γέμισε όσο γραφόταν η αναφορά:\n" + kOut + kNotWritten + kOldKept},
     {"report_too_large", Diagnosis::Of(Problem::WriteTooLarge, kOut),
@@ -378,9 +393,9 @@ const Case kCases[] = {
 class ProblemText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
-    EXPECT_EQ(std::visit([](const auto& message) { return MessageText(message); },
-                         GetParam().message),
-              GetParam().text);
+    EXPECT_EQ(
+        std::visit([](const auto& message) { return MessageText(message); }, GetParam().message),
+        GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),

@@ -33,6 +33,8 @@ CASES = [
     ("near_one", "near_one.obs", [1, 2, 5, 7]),
     ("plane_far", "plane_far.obs", [1, 2, 3, 4, 6]),
     ("plane_far", "plane_far.obs", [2, 3, 6]),
+    ("sigmas_far", "sigmas_far.obs", [1, 2, 5]),
+    ("sigmas_far", "sigmas_far.obs", [1, 2, 5, 7]),
     ("Norris", "../nist/Norris.obs", [1, 2]),
     ("Pontius", "../nist/Pontius.obs", [1, 2, 5]),
     ("NoInt1", "../nist/NoInt1.obs", [2]),
@@ -48,6 +50,7 @@ CASES = [
 def read(path):
     lines = open(path, encoding="utf-8").read().split("\n")
     iopt = int(lines[1].split(",")[0])
+    sigmas = "σ" in lines[1]
     rows = []
     for line in lines[2:]:
         if not line.strip():
@@ -57,7 +60,8 @@ def read(path):
             break
         x, y = F(values[0]), F(values[1])
         observed = F(values[2]) if iopt == 2 else y
-        rows.append((x, y, observed))
+        sigma = F(values[-1]) if sigmas else F(1)
+        rows.append((x, y, observed, sigma))
     return rows
 
 
@@ -79,13 +83,14 @@ def root(q):
 
 
 def fit(rows, terms):
-    columns = [[x ** POWERS[k][0] * y ** POWERS[k][1] for x, y, _ in rows] for k in terms]
+    columns = [[x ** POWERS[k][0] * y ** POWERS[k][1] for x, y, _, _ in rows] for k in terms]
+    weights = [1 / (s * s) for _, _, _, s in rows]
     n, u = len(rows), len(terms)
-    normal = [[sum(p * q for p, q in zip(ci, cj)) for cj in columns] for ci in columns]
-    right = [sum(p * o for p, (_, _, o) in zip(ci, rows)) for ci in columns]
+    normal = [[sum(p * q * w for p, q, w in zip(ci, cj, weights)) for cj in columns] for ci in columns]
+    right = [sum(p * r[2] * w for p, r, w in zip(ci, rows, weights)) for ci in columns]
     c = solve(normal, right)
-    residuals = [o - sum(ck * col[i] for ck, col in zip(c, columns)) for i, (_, _, o) in enumerate(rows)]
-    variance = sum(v * v for v in residuals) / max(n - u, 1)
+    residuals = [r[2] - sum(ck * col[i] for ck, col in zip(c, columns)) for i, r in enumerate(rows)]
+    variance = sum(v * v * w for v, w in zip(residuals, weights)) / max(n - u, 1)
     sds = []
     for j in range(u):
         unit = [F(int(i == j)) for i in range(u)]
