@@ -71,10 +71,10 @@ windows_files=(
   usr/share/man/man1/polyfit.1.gz
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/mime/packages/$id.xml"
+  usr/share/polyfit/polyfit.html
   usr/share/polyfit/translations/qt_el.qm
 )
 # The browser page comes with the windows wherever the build made it.
-[ -f "$build/polyfit.html" ] && windows_files+=(usr/share/polyfit/polyfit.html)
 listing() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort; }
 compare() {  # what, expected file, actual file
   diff -u "$2" "$3" >"$scratch/diff" ||

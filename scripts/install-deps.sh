@@ -14,22 +14,22 @@
 set -euo pipefail
 
 # What every build needs: the compiler, the build tools, Qt and the tools
-# that make the icons, the translations and the manual pages, and emscripten
-# and node for the browser page.
+# that make the icons, the translations and the manual pages.
 build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   librsvg2-bin gzip
   libboost-math-dev
-  emscripten nodejs
 )
 # Running the windows: their font and Qt's platform plugins.
 run=(
   fonts-dejavu-core fonts-dejavu-extra qt6-qpa-plugins
 )
-# Packing: dpkg-shlibdeps and the file type probe CPack asks.
+# Packing: dpkg-shlibdeps and the file type probe CPack asks; emscripten
+# and node for the browser page, which the package polyfit holds.
 package=(
   dpkg-dev file
+  emscripten nodejs
 )
 # The tests, the benchmarks, the fuzz target and the checks of the packages;
 # the page's tests drive Debian's Chromium.

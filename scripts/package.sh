@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the two Debian packages, polyfit-batch_<version>_<arch>.deb (the
-# command, without Qt) and polyfit_<version>_<arch>.deb (the windows), from
-# one release build, and prints their paths. The build takes Debian's
+# command, without Qt) and polyfit_<version>_<arch>.deb (the windows and the
+# browser page), from one release build, and prints their paths. The build takes Debian's
 # compiler and linker flags with every hardening option on, and the time of
 # the changelog's newest entry as SOURCE_DATE_EPOCH, so that two builds of
 # the same source give the same bytes.
@@ -31,7 +31,8 @@ cxxflags+=" -fstack-clash-protection"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DPOLYFIT_BUILD_TESTS=OFF -DPOLYFIT_BUILD_BENCH=OFF -DPOLYFIT_BUILD_PAGE=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DPOLYFIT_WERROR="${POLYFIT_WERROR:-OFF}" >/dev/null
