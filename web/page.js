@@ -199,13 +199,13 @@
 
     // The picture, as inline SVG; hovering shows the observation under the pointer.
     function showPicture() {
-      const bytes = polyfit.pictureBytes();
-      const svgText = new TextDecoder().decode(bytes);
-      const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
-      const svg = document.importNode(doc.documentElement, true);
+      // The HTML parser takes the SVG markup (without its XML declaration)
+      // several times faster than an XML parse and a copy into the page.
+      const text = new TextDecoder().decode(polyfit.inlinePictureBytes());
+      $("picture").innerHTML = text.slice(text.indexOf("<svg"));
+      const svg = $("picture").querySelector("svg");
       svg.setAttribute("aria-hidden", "true");
       svg.setAttribute("focusable", "false");
-      $("picture").replaceChildren(svg);
       $("picture").setAttribute("aria-label", polyfit.pictureDescription());
       state.pictureShown = true;
     }

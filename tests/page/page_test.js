@@ -11,12 +11,11 @@
 // after the fit and with the picture, for the README, and the lab report as
 // the browser prints it.
 "use strict";
-const { spawn, spawnSync } = require("child_process");
+const { spawnSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
-const net = require("net");
 const os = require("os");
 const path = require("path");
+const { startDriver, session: newSession, open: openPage, sleep } = require("./webdriver");
 
 const [page, nativeBatch, dataDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const chromium = process.argv[5] || "/usr/bin/chromium";
@@ -37,106 +36,12 @@ function check(condition, what, detail) {
   }
 }
 
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const port = server.address().port;
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-function request(port, method, route, body) {
-  return new Promise((resolve, reject) => {
-    const data = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
-    const req = http.request({
-      host: "127.0.0.1", port: port, method: method, path: route,
-      headers: data ? { "Content-Type": "application/json", "Content-Length": data.length } : {},
-    }, (res) => {
-      const chunks = [];
-      res.on("data", (c) => chunks.push(c));
-      res.on("end", () => {
-        const text = Buffer.concat(chunks).toString("utf8");
-        let value = null;
-        try { value = JSON.parse(text).value; } catch (e) { return reject(new Error(text)); }
-        if (res.statusCode >= 400) return reject(new Error(method + " " + route + ": " + JSON.stringify(value)));
-        resolve(value);
-      });
-    });
-    req.on("error", reject);
-    if (data) req.write(data);
-    req.end();
-  });
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function startDriver() {
-  const port = await freePort();
-  const process_ = spawn(chromedriver, ["--port=" + port], { stdio: "ignore" });
-  for (let i = 0; i < 100; ++i) {
-    try {
-      const status = await request(port, "GET", "/status");
-      if (status && status.ready) break;
-    } catch (e) { /* not listening yet */ }
-    await sleep(100);
-  }
-  return { port: port, process: process_ };
-}
-
-async function session(language) {
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--window-size=1366,768",
-    "--user-data-dir=" + path.join(work, "profile-" + language), "--lang=" + language];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const created = await request(driver.port, "POST", "/session", {
-    capabilities: { alwaysMatch: { browserName: "chrome", "goog:chromeOptions": {
-      binary: chromium, args: args,
-      prefs: { "download.default_directory": downloads, "download.prompt_for_download": false,
-        "intl.accept_languages": language },
-    } } },
-  });
-  const id = created.sessionId;
-  const s = {
-    id: id,
-    call: (method, route, body) => request(driver.port, method, "/session/" + id + route, body),
-  };
-  s.run = (script, ...args) => s.call("POST", "/execute/sync", { script: script, args: args });
-  s.find = async (css) => {
-    const found = await s.call("POST", "/element", { using: "css selector", value: css });
-    return Object.values(found)[0];
-  };
-  s.click = async (css) => s.call("POST", "/element/" + (await s.find(css)) + "/click", {});
-  s.keys = (keys) => s.call("POST", "/actions", { actions: [{ type: "key", id: "keyboard",
-    actions: [...keys].flatMap((k) => [{ type: "keyDown", value: k }, { type: "keyUp", value: k }]) }] });
-  s.choose = async (file) => s.call("POST", "/element/" + (await s.find("#input-file")) + "/value",
-    { text: file });
-  s.wait = async (script, what) => {
-    for (let i = 0; i < 100; ++i) {
-      const value = await s.run(script);
-      if (value) return value;
-      await sleep(50);
-    }
-    throw new Error("timed out waiting for " + what);
-  };
-  s.close = () => s.call("DELETE", "");
-  s.screenshot = async (name) => {
-    const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
-    if (!folder) return;
-    const png = await s.call("GET", "/screenshot");
-    fs.writeFileSync(path.join(folder, name), Buffer.from(png, "base64"));
-  };
-  // Downloads go to the profile's folder without asking, also headless.
-  await s.call("POST", "/chromium/send_command", { cmd: "Page.setDownloadBehavior",
-    params: { behavior: "allow", downloadPath: downloads } }).catch(() => {});
-  return s;
-}
-
-async function open(s) {
-  await s.call("POST", "/url", { url: "file://" + page });
-  await s.wait("return document.body.dataset.ready === 'true'", "the module");
-}
+const session = (language) => newSession(driver, chromium, work, downloads, language);
+const open = (s) => openPage(s, page);
+const screenshot = async (s, name) => {
+  const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
+  if (folder) await s.screenshot(path.join(folder, name));
+};
 
 function batch(args, locale) {
   const r = spawnSync(nativeBatch, args, { cwd: work, env: Object.assign({}, process.env, { LC_ALL: locale }) });
@@ -176,7 +81,7 @@ async function main() {
   for (const name of ["mean_of_three.obs"]) fs.copyFileSync(path.join(dataDir, "report", name), path.join(work, name));
   fs.copyFileSync(path.join(dataDir, "nist", "Pontius.obs"), path.join(work, "Pontius.obs"));
   fs.copyFileSync(path.join(dataDir, "nist", "Wampler1.obs"), path.join(work, "Wampler1.obs"));
-  driver = await startDriver();
+  driver = await startDriver(chromedriver);
 
   // Greek: decimal commas, as the batch command writes under a Greek locale.
   const s = await session("el-GR");
@@ -210,7 +115,7 @@ async function main() {
     check(variance && shown.variance === variance[1], "the Variance Factor is the report's",
       shown.variance + " vs " + (variance && variance[1]));
     check(shown.messages.length === 0, "a completed fit shows no message", JSON.stringify(shown.messages));
-    await s.screenshot("page.png");
+    await screenshot(s, "page.png");
 
     await s.click("#show-residuals");
     const residuals = await s.run("return document.getElementById('residual-list').textContent");
@@ -225,17 +130,19 @@ async function main() {
       "the downloaded report is byte for byte polyfit-batch --output's");
 
     await s.click("#show-plot");
-    const svg = await s.run("const s = document.querySelector('#picture svg'); return s ? [s.querySelectorAll('g.observations circle').length, s.querySelectorAll('text').length] : null");
+    // Each set of markers is one path in the page: a subpath per observation.
+    const svg = await s.run("const s = document.querySelector('#picture svg'); const p = s && s.querySelector('g.observations path'); return p ? [p.getAttribute('d').split('M').length - 1, s.querySelectorAll('text').length] : null");
     check(svg && svg[0] === 40, "the picture shows every observation", JSON.stringify(svg));
-    await s.screenshot("page-plot.png");
+    await screenshot(s, "page-plot.png");
     await s.click("#save-svg");
     const picture = await downloaded("Pontius.svg");
     batch(["--terms", "1,2,5", "Pontius.obs", "--plot", "native.svg"], "el_GR.UTF-8");
     check(picture && picture.equals(fs.readFileSync(path.join(work, "native.svg"))),
       "the downloaded SVG is byte for byte polyfit-batch --plot's");
     const hover = await s.run(
-      "const c = document.querySelector('#picture g.observations circle'); const r = c.getBoundingClientRect();" +
-      "c.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: r.x + r.width / 2, clientY: r.y + r.height / 2 }));" +
+      "const s = document.querySelector('#picture svg'); const d = s.querySelector('g.observations path').getAttribute('d');" +
+      "const m = /M([-0-9.]+) ([-0-9.]+)/.exec(d); const at = new DOMPoint(+m[1], +m[2]).matrixTransform(s.getScreenCTM());" +
+      "s.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: at.x, clientY: at.y }));" +
       "const h = document.getElementById('hover'); return h.hidden ? '' : h.textContent;");
     check(/Παρατήρηση/.test(hover), "hovering over a marker shows its observation", hover);
     await s.click("#save-png");

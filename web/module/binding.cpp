@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/adjustment.h"
@@ -201,6 +202,54 @@ val PictureBytes() {
     return Bytes(plot::RenderSvg(Scene(page)));
 }
 
+// The picture for the page itself: the same SVG, but each set of markers one
+// path of circles instead of a circle element each. The largest file has
+// 65,532 markers, which as elements take the browser most of a second to
+// parse and lay out; as two paths, a few hundredths.
+std::string CompactMarkers(const std::string& svg) {
+    constexpr std::string_view kCircle = "<circle cx=\"";
+    std::string out;
+    out.reserve(svg.size());
+    std::size_t at = 0;
+    while (at < svg.size()) {
+        const std::size_t start = svg.find(kCircle, at);
+        if (start == std::string::npos) break;
+        out.append(svg, at, start - at);
+        std::string path = "<path d=\"";
+        std::size_t line = start;
+        while (svg.compare(line, kCircle.size(), kCircle) == 0) {
+            // <circle cx="X" cy="Y" r="R"/>
+            const std::size_t x = line + kCircle.size();
+            const std::size_t xEnd = svg.find('"', x);
+            const std::size_t y = svg.find('"', xEnd + 1) + 1;
+            const std::size_t yEnd = svg.find('"', y);
+            const std::size_t r = svg.find('"', yEnd + 1) + 1;
+            const std::size_t rEnd = svg.find('"', r);
+            const std::string_view radius(svg.data() + r, rEnd - r);
+            // From the leftmost point, four quarter arcs around the centre:
+            // the radius as written is all the numbers need.
+            const std::string r1(radius), arc = "a" + r1 + " " + r1 + " 0 0 0 ";
+            path.append("M").append(svg, x, xEnd - x).append(" ").append(svg, y, yEnd - y);
+            path.append("m-").append(r1).append(" 0");
+            path.append(arc).append(r1).append(" ").append(r1);
+            path.append(arc).append(r1).append(" -").append(r1);
+            path.append(arc).append("-").append(r1).append(" -").append(r1);
+            path.append(arc).append("-").append(r1).append(" ").append(r1);
+            line = svg.find('\n', rEnd) + 1;
+        }
+        out.append(path).append("\"/>\n");
+        at = line;
+    }
+    out.append(svg, at, std::string::npos);
+    return out;
+}
+
+val InlinePictureBytes() {
+    Page& page = ThePage();
+    if (!page.fit) return val::null();
+    return Bytes(CompactMarkers(plot::RenderSvg(Scene(page))));
+}
+
 // The observation under the pointer at (x, y) in picture units, or 0.
 int ObservationAt(double x, double y, double reach) {
     Page& page = ThePage();
@@ -309,6 +358,7 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("residualList", &ResidualList);
     emscripten::function("reportBytes", &ReportBytes);
     emscripten::function("pictureBytes", &PictureBytes);
+    emscripten::function("inlinePictureBytes", &InlinePictureBytes);
     emscripten::function("observationAt", &ObservationAt);
     emscripten::function("observationText", &ObservationText);
     emscripten::function("tableRows", &TableRows);
