@@ -20,6 +20,9 @@
 #include "engine/condition.h"
 #include "engine/fit_state.h"
 #include "engine/terms.h"
+#include "messages/chi_square_meaning.h"
+#include "messages/lab_report_content.h"
+#include "messages/lab_report_texts.h"
 #include "messages/message.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
@@ -306,6 +309,37 @@ std::string PictureDescription() {
            plot::FitSummaryText(*page.fit, page.separator);
 }
 
+// What χ² says of the file's σ, under the picture; "" without σ.
+std::string ChiSquareMeaningText() {
+    const Page& page = ThePage();
+    if (!page.fit || !page.fit->chiSquare) return "";
+    return std::string(ChiSquareMeaning(stats::AgreementOf(*page.fit->chiSquare)));
+}
+
+// The lines of the lab report, as the plot window's PDF has them, for the
+// page's printed form; `date` as the browser's calendar writes it.
+val LabReport(const std::string& date) {
+    const Page& page = ThePage();
+    if (!page.fit) return val::null();
+    const LabReportContent content =
+        ComposeLabReport(*page.fit, {date, POLYFIT_VERSION}, page.separator);
+    val lines = val::array();
+    for (const LabReportLine& line : content.lines) {
+        val entry = val::object();
+        entry.set("kind", val(static_cast<int>(line.kind)));
+        entry.set("text", val(line.text));
+        lines.call<void>("push", entry);
+    }
+    val report = val::object();
+    report.set("lines", lines);
+    report.set("pictureHeading", val(content.pictureHeading));
+    report.set("tableHeading", val(content.tableHeading));
+    report.set("footerTitle", val(content.footerTitle));
+    report.set("pageCaption", val(std::string(kLabPageCaption)));
+    report.set("pageOf", val(std::string(kLabPageOf)));
+    return report;
+}
+
 std::string PictureName() {
     const Page& page = ThePage();
     return page.fit ? page.fit->inputPath : "";
@@ -332,6 +366,8 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("tableRowsFrom", &TableRowsFrom);
     emscripten::function("tableText", &TableText);
     emscripten::function("pictureName", &PictureName);
+    emscripten::function("chiSquareMeaning", &ChiSquareMeaningText);
+    emscripten::function("labReport", &LabReport);
 }
 
 }  // namespace polyfit::page
