@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,51 +67,108 @@ const char* ReadWord(const char* first, const char* last, double& value, bool ne
 
 }  // namespace
 
+namespace {
+
+// The number m · 10^e10 rounded to the nearest double, ties to even, when
+// m < 10^19 and |e10| ≤ 19, from exact integer arithmetic: nearly every
+// observation is such a number, and the C library's strtod, exact for any
+// text, takes many times longer on WebAssembly.
+double Scaled(std::uint64_t m, int e10) {
+    __extension__ typedef unsigned __int128 Wide;
+    Wide power = 1;
+    for (int i = 0; i < (e10 < 0 ? -e10 : e10); ++i) power *= 10;
+    // The conversion of a wide integer rounds to nearest, ties to even.
+    if (e10 >= 0) return static_cast<double>(static_cast<Wide>(m) * power);
+    // m / 10^k: the dividend shifted until its top bit is the wide one's, so
+    // that the quotient has more than 60 bits; a remainder sets the lowest,
+    // which then stands for everything below it when the quotient is rounded.
+    int shift = 64;
+    for (std::uint64_t top = m; (top & (std::uint64_t{1} << 63)) == 0; top <<= 1) ++shift;
+    const Wide dividend = static_cast<Wide>(m) << shift;
+    Wide quotient = dividend / power;
+    if (dividend % power != 0) quotient |= 1;
+    return std::ldexp(static_cast<double>(quotient), -shift);
+}
+
+}  // namespace
+
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
     const char* p = first;
     const bool negative = p != last && *p == '-';
     if (negative) ++p;
     if (const char* end = ReadWord(p, last, value, negative)) return {end, std::errc()};
 
-    // The digits without their point, and the power of ten that point stood
-    // for: strtod then reads a text that no locale can read otherwise.
-    std::string text = negative ? "-" : "";
+    const char* const digitsStart = p;
+    // The significant digits while there are at most 19 of them, and the
+    // power of ten the point and the dropped digits stand for.
+    std::uint64_t m = 0;
+    int significant = 0;
     long long shift = 0;
     bool anyDigit = false;
     bool nonZero = false;
-    for (; p != last && IsDigit(*p); ++p) {
-        text.push_back(*p);
+    const auto take = [&](char c) {
         anyDigit = true;
-        nonZero = nonZero || *p != '0';
-    }
+        if (c != '0') nonZero = true;
+        if (!nonZero) return;
+        if (significant < 19) {
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        } else {
+            ++shift;
+        }
+        ++significant;
+    };
+    for (; p != last && IsDigit(*p); ++p) take(*p);
     if (p != last && *p == '.') {
         ++p;
         for (; p != last && IsDigit(*p); ++p) {
-            text.push_back(*p);
+            take(*p);
             --shift;
-            anyDigit = true;
-            nonZero = nonZero || *p != '0';
         }
     }
     if (!anyDigit) return {first, std::errc::invalid_argument};
+    const char* const digitsEnd = p;
     // An exponent counts only with at least one digit: "1e" is the number 1.
+    long long exponent = 0;
     if (p != last && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         bool minus = false;
         if (q != last && (*q == '+' || *q == '-')) minus = *q++ == '-';
         if (q != last && IsDigit(*q)) {
-            long long exponent = 0;
             for (; q != last && IsDigit(*q); ++q) {
                 // Far beyond any double either way; the digits can only
                 // move it a few thousand places back.
                 if (exponent < 1'000'000'000) exponent = exponent * 10 + (*q - '0');
             }
-            shift += minus ? -exponent : exponent;
+            if (minus) exponent = -exponent;
             p = q;
         }
     }
+    if (!nonZero) {
+        value = negative ? -0.0 : 0.0;
+        return {p, std::errc()};
+    }
+    const long long e10 = shift + exponent;
+    if (significant <= 19 && e10 >= -19 && e10 <= 19) {
+        const double magnitude = Scaled(m, static_cast<int>(e10));
+        value = negative ? -magnitude : magnitude;
+        return {p, std::errc()};
+    }
+
+    // The digits without their point, and the power of ten that point stood
+    // for: strtod then reads a text that no locale can read otherwise.
+    std::string text = negative ? "-" : "";
+    long long point = 0;
+    bool fraction = false;
+    for (const char* d = digitsStart; d != digitsEnd; ++d) {
+        if (*d == '.') {
+            fraction = true;
+        } else {
+            text.push_back(*d);
+            if (fraction) --point;
+        }
+    }
     text.push_back('e');
-    text.append(std::to_string(shift));
+    text.append(std::to_string(point + exponent));
 
     double result = 0.0;
     {
@@ -118,7 +176,7 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& v
         result = std::strtod(text.c_str(), nullptr);
     }
     // As from_chars: a number no double holds leaves the value as it was.
-    if (std::isinf(result) || (result == 0.0 && nonZero)) return {p, std::errc::result_out_of_range};
+    if (std::isinf(result) || result == 0.0) return {p, std::errc::result_out_of_range};
     value = result;
     return {p, std::errc()};
 }

@@ -64,6 +64,7 @@
     $("save-svg").textContent = texts.saveSvgButton;
     $("save-png").textContent = texts.savePngButton;
     $("copy-table").textContent = texts.copyTableButton;
+    $("print-report").textContent = texts.labReportButton;
     $("refused-note").textContent = texts.refusedRunNote;
     $("help-heading").textContent = texts.helpCaption;
     $("help-text").textContent = texts.help.join("\n");
@@ -165,8 +166,10 @@
       $("variance-factor").textContent = results.varianceFactor;
       showMessages(results.messages, results.warnings);
       $("refused-note").hidden = !results.lastRunRefused;
+      document.body.classList.toggle("has-report", results.hasFit);
       if (results.completed) {
         state.pictureShown = false;
+        showMeaning();
         if (!$("plot-section").hidden) showPlot();
       }
       if (!$("residuals-section").hidden) showResiduals();
@@ -196,13 +199,13 @@
 
     // The picture, as inline SVG; hovering shows the observation under the pointer.
     function showPicture() {
-      const bytes = polyfit.pictureBytes();
-      const svgText = new TextDecoder().decode(bytes);
-      const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
-      const svg = document.importNode(doc.documentElement, true);
+      // The HTML parser takes the SVG markup (without its XML declaration)
+      // several times faster than an XML parse and a copy into the page.
+      const text = new TextDecoder().decode(polyfit.inlinePictureBytes());
+      $("picture").innerHTML = text.slice(text.indexOf("<svg"));
+      const svg = $("picture").querySelector("svg");
       svg.setAttribute("aria-hidden", "true");
       svg.setAttribute("focusable", "false");
-      $("picture").replaceChildren(svg);
       $("picture").setAttribute("aria-label", polyfit.pictureDescription());
       state.pictureShown = true;
     }
@@ -254,6 +257,72 @@
       showTable();
       $("hover").hidden = true;
     }
+
+    // What χ² says of the file's σ, under the picture whose caption gives it.
+    function showMeaning() {
+      const meaning = polyfit.chiSquareMeaning();
+      $("chi-meaning").textContent = meaning;
+      $("chi-meaning").hidden = meaning === "";
+    }
+
+    // The lab report the browser prints: the lines of the plot window's PDF,
+    // the picture and the whole table, built when the page is printed.
+    const lineClasses = ["heading", "title", "fact", "section", "equation", "value", "note", "meaning"];
+    function today() {
+      const d = new Date();
+      const two = (n) => String(n).padStart(2, "0");
+      return two(d.getDate()) + "/" + two(d.getMonth() + 1) + "/" + d.getFullYear();
+    }
+    // A CSS string of `text`, for the page's foot.
+    const cssString = (text) => '"' + text.replace(/[\\"]/g, "\\$&").replace(/[\n\r\f]/g, " ") + '"';
+    let footRule = -1;
+    function buildLabReport() {
+      const report = polyfit.labReport(today());
+      if (!report) return;
+      const lines = $("lab-lines");
+      lines.replaceChildren();
+      for (const line of report.lines) {
+        const p = document.createElement("p");
+        p.className = lineClasses[line.kind] || "value";
+        p.textContent = line.text;
+        lines.append(p);
+      }
+      $("lab-picture-heading").textContent = report.pictureHeading;
+      const doc = new DOMParser().parseFromString(new TextDecoder().decode(polyfit.pictureBytes()), "image/svg+xml");
+      $("lab-picture").replaceChildren(document.importNode(doc.documentElement, true));
+      $("lab-table-heading").textContent = report.tableHeading;
+      const heads = $("lab-heads");
+      heads.replaceChildren();
+      for (const head of polyfit.tableHeads()) {
+        const th = document.createElement("th");
+        th.scope = "col";
+        th.textContent = head;
+        heads.append(th);
+      }
+      const body = document.createDocumentFragment();
+      for (const cells of polyfit.tableRowsFrom(0, polyfit.tableRows())) {
+        const tr = document.createElement("tr");
+        for (const cell of cells) {
+          const td = document.createElement("td");
+          td.textContent = cell;
+          tr.append(td);
+        }
+        body.append(tr);
+      }
+      $("lab-rows").replaceChildren(body);
+      // Each page's foot: the title, and which page of how many.
+      const sheet = document.styleSheets[0];
+      if (footRule >= 0) sheet.deleteRule(footRule);
+      footRule = sheet.insertRule("@page { @bottom-left { content: " + cssString(report.footerTitle) +
+        "; font: 8pt 'DejaVu Sans', sans-serif; color: #5a5a5a; } @bottom-right { content: " +
+        cssString(report.pageCaption) + " counter(page) " + cssString(report.pageOf) +
+        " counter(pages); font: 8pt 'DejaVu Sans', sans-serif; color: #5a5a5a; } }", sheet.cssRules.length);
+    }
+    window.addEventListener("beforeprint", buildLabReport);
+    $("print-report").addEventListener("click", () => {
+      buildLabReport();
+      window.print();
+    });
 
     $("show-plot").addEventListener("click", () => {
       if (!polyfit.hasFit()) {

@@ -7,11 +7,10 @@
 //   node compare_batch.js NATIVE_BATCH NODE_BATCH_JS DATA_DIR [LARGEST_FILE]
 //
 // Prints one line per case, "identical" or what differs, and exits 1 when
-// any case differs. The largest file, when given, is compared and reported
-// apart: its reports may differ where the platforms' pow differ (see
-// pow_test.js); the line says how many of its coefficient lines do.
+// any case differs. The largest file, when given, is one more case: the
+// fused pow of the WebAssembly build makes its powers the native ones.
 "use strict";
-const { spawnSync } = require("child_process");
+const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -77,8 +76,13 @@ cases.push(
 
 function run(command, args, locale) {
   const env = Object.assign({}, process.env, { LC_ALL: locale });
-  const r = spawnSync(command, args, { cwd: work, env: env, maxBuffer: 1 << 28 });
-  return { status: r.status, out: r.stdout, err: r.stderr };
+  return new Promise((resolve) => {
+    const child = spawn(command, args, { cwd: work, env: env });
+    const out = [], err = [];
+    child.stdout.on("data", (c) => out.push(c));
+    child.stderr.on("data", (c) => err.push(c));
+    child.on("close", (status) => resolve({ status: status, out: Buffer.concat(out), err: Buffer.concat(err) }));
+  });
 }
 
 // The node command: the image's own node runs emscripten's output only
@@ -86,18 +90,23 @@ function run(command, args, locale) {
 const node = process.execPath;
 const nodeArgs = ["--no-experimental-fetch", nodeBatch];
 
-function compare(label, args, locale) {
-  const plotArgs = args.concat(["--plot", "picture.svg"]);
-  const a = run(nativeBatch, plotArgs, locale);
-  const aPicture = readAndRemove("picture.svg");
-  const b = run(node, nodeArgs.concat(plotArgs), locale);
-  const bPicture = readAndRemove("picture.svg");
+// Each case writes its pictures under names of its own, so that cases run
+// side by side.
+async function compare(label, args, locale, id) {
+  const native = await run(nativeBatch, args.concat(["--plot", "native-" + id + ".svg"]), locale);
+  const wasm = await run(node, nodeArgs.concat(args, ["--plot", "wasm-" + id + ".svg"]), locale);
+  const nativePicture = readAndRemove("native-" + id + ".svg");
+  const wasmPicture = readAndRemove("wasm-" + id + ".svg");
   const differences = [];
-  if (a.status !== b.status) differences.push("exit status " + a.status + " / " + b.status);
-  if (!a.out.equals(b.out)) differences.push("report");
-  if (!a.err.equals(b.err)) differences.push("messages");
-  if (!aPicture.equals(bPicture)) differences.push("picture");
-  return { label: label, differences: differences, a: a, b: b };
+  if (native.status !== wasm.status) differences.push("exit status " + native.status + " / " + wasm.status);
+  if (!native.out.equals(wasm.out)) differences.push("report");
+  // A message may name the picture; each run's own name reads as one.
+  const said = (r, name) => r.err.toString("utf8").split(name).join("picture.svg");
+  if (said(native, "native-" + id + ".svg") !== said(wasm, "wasm-" + id + ".svg")) {
+    differences.push("messages");
+  }
+  if (!nativePicture.equals(wasmPicture)) differences.push("picture");
+  return { label: label, differences: differences };
 }
 
 function readAndRemove(name) {
@@ -108,40 +117,42 @@ function readAndRemove(name) {
   return bytes;
 }
 
-let differing = 0;
+const jobs = [];
 const usage = [[], ["--terms", "A16", "x.obs"], ["--terms", "1", "a.obs", "b.obs"], ["--version"]];
-for (const args of usage) {
-  const r = compare("usage " + JSON.stringify(args), args, "C");
-  report(r);
-}
+for (const args of usage) jobs.push(["usage " + JSON.stringify(args), args, "C"]);
 for (const [name, terms] of cases) {
   for (const locale of ["C", "el_GR.UTF-8"]) {
-    report(compare(name + " --terms " + terms + " (" + locale + ")", ["--terms", terms, name], locale));
+    jobs.push([name + " --terms " + terms + " (" + locale + ")", ["--terms", terms, name], locale]);
   }
 }
-
-function report(r) {
-  if (r.differences.length === 0) {
-    console.log("identical  " + r.label);
-  } else {
-    ++differing;
-    console.log("DIFFERS    " + r.label + ": " + r.differences.join(", "));
-  }
-}
-
 if (largestFile) {
   fs.copyFileSync(largestFile, path.join(work, "largest.obs"));
   const all = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";
-  const r = compare("largest.obs --terms " + all, ["--terms", all, "largest.obs"], "C");
-  const lines = (buffer) => buffer.toString("utf8").split("\r\n");
-  const a = lines(r.a.out), b = lines(r.b.out);
-  let changed = 0;
-  for (let i = 0; i < Math.max(a.length, b.length); ++i) if (a[i] !== b[i]) ++changed;
-  console.log((r.differences.length ? "differs    " : "identical  ") + r.label +
-    (r.differences.length ? ": " + r.differences.join(", ") + "; " + changed + " of " + a.length +
-      " report lines differ (the platforms' pow)" : ""));
+  jobs.push(["largest.obs --terms " + all, ["--terms", all, "largest.obs"], "C"]);
 }
 
-fs.rmSync(work, { recursive: true, force: true });
-console.log(differing === 0 ? "all cases identical" : differing + " cases differ");
-process.exit(differing === 0 ? 0 : 1);
+async function main() {
+  const results = new Array(jobs.length);
+  let next = 0;
+  const worker = async () => {
+    while (next < jobs.length) {
+      const i = next++;
+      results[i] = await compare(jobs[i][0], jobs[i][1], jobs[i][2], i);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(4, os.cpus().length) }, worker));
+  let differing = 0;
+  for (const r of results) {
+    if (r.differences.length === 0) {
+      console.log("identical  " + r.label);
+    } else {
+      ++differing;
+      console.log("DIFFERS    " + r.label + ": " + r.differences.join(", "));
+    }
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log(differing === 0 ? "all " + results.length + " cases identical" : differing + " cases differ");
+  process.exit(differing === 0 ? 0 : 1);
+}
+
+main();

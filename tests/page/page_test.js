@@ -8,14 +8,14 @@
 //   node page_test.js PAGE NATIVE_BATCH DATA_DIR [CHROMIUM CHROMEDRIVER]
 //
 // With POLYFIT_PAGE_SCREENSHOTS=FOLDER it also saves what the browser shows
-// after the fit and with the picture, for the README.
+// after the fit and with the picture, for the README, and the lab report as
+// the browser prints it.
 "use strict";
-const { spawn, spawnSync } = require("child_process");
+const { spawnSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
-const net = require("net");
 const os = require("os");
 const path = require("path");
+const { startDriver, session: newSession, open: openPage, sleep } = require("./webdriver");
 
 const [page, nativeBatch, dataDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const chromium = process.argv[5] || "/usr/bin/chromium";
@@ -36,106 +36,12 @@ function check(condition, what, detail) {
   }
 }
 
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const port = server.address().port;
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-function request(port, method, route, body) {
-  return new Promise((resolve, reject) => {
-    const data = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
-    const req = http.request({
-      host: "127.0.0.1", port: port, method: method, path: route,
-      headers: data ? { "Content-Type": "application/json", "Content-Length": data.length } : {},
-    }, (res) => {
-      const chunks = [];
-      res.on("data", (c) => chunks.push(c));
-      res.on("end", () => {
-        const text = Buffer.concat(chunks).toString("utf8");
-        let value = null;
-        try { value = JSON.parse(text).value; } catch (e) { return reject(new Error(text)); }
-        if (res.statusCode >= 400) return reject(new Error(method + " " + route + ": " + JSON.stringify(value)));
-        resolve(value);
-      });
-    });
-    req.on("error", reject);
-    if (data) req.write(data);
-    req.end();
-  });
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function startDriver() {
-  const port = await freePort();
-  const process_ = spawn(chromedriver, ["--port=" + port], { stdio: "ignore" });
-  for (let i = 0; i < 100; ++i) {
-    try {
-      const status = await request(port, "GET", "/status");
-      if (status && status.ready) break;
-    } catch (e) { /* not listening yet */ }
-    await sleep(100);
-  }
-  return { port: port, process: process_ };
-}
-
-async function session(language) {
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--window-size=1366,768",
-    "--user-data-dir=" + path.join(work, "profile-" + language), "--lang=" + language];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const created = await request(driver.port, "POST", "/session", {
-    capabilities: { alwaysMatch: { browserName: "chrome", "goog:chromeOptions": {
-      binary: chromium, args: args,
-      prefs: { "download.default_directory": downloads, "download.prompt_for_download": false,
-        "intl.accept_languages": language },
-    } } },
-  });
-  const id = created.sessionId;
-  const s = {
-    id: id,
-    call: (method, route, body) => request(driver.port, method, "/session/" + id + route, body),
-  };
-  s.run = (script, ...args) => s.call("POST", "/execute/sync", { script: script, args: args });
-  s.find = async (css) => {
-    const found = await s.call("POST", "/element", { using: "css selector", value: css });
-    return Object.values(found)[0];
-  };
-  s.click = async (css) => s.call("POST", "/element/" + (await s.find(css)) + "/click", {});
-  s.keys = (keys) => s.call("POST", "/actions", { actions: [{ type: "key", id: "keyboard",
-    actions: [...keys].flatMap((k) => [{ type: "keyDown", value: k }, { type: "keyUp", value: k }]) }] });
-  s.choose = async (file) => s.call("POST", "/element/" + (await s.find("#input-file")) + "/value",
-    { text: file });
-  s.wait = async (script, what) => {
-    for (let i = 0; i < 100; ++i) {
-      const value = await s.run(script);
-      if (value) return value;
-      await sleep(50);
-    }
-    throw new Error("timed out waiting for " + what);
-  };
-  s.close = () => s.call("DELETE", "");
-  s.screenshot = async (name) => {
-    const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
-    if (!folder) return;
-    const png = await s.call("GET", "/screenshot");
-    fs.writeFileSync(path.join(folder, name), Buffer.from(png, "base64"));
-  };
-  // Downloads go to the profile's folder without asking, also headless.
-  await s.call("POST", "/chromium/send_command", { cmd: "Page.setDownloadBehavior",
-    params: { behavior: "allow", downloadPath: downloads } }).catch(() => {});
-  return s;
-}
-
-async function open(s) {
-  await s.call("POST", "/url", { url: "file://" + page });
-  await s.wait("return document.body.dataset.ready === 'true'", "the module");
-}
+const session = (language) => newSession(driver, chromium, work, downloads, language);
+const open = (s) => openPage(s, page);
+const screenshot = async (s, name) => {
+  const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
+  if (folder) await s.screenshot(path.join(folder, name));
+};
 
 function batch(args, locale) {
   const r = spawnSync(nativeBatch, args, { cwd: work, env: Object.assign({}, process.env, { LC_ALL: locale }) });
@@ -175,7 +81,7 @@ async function main() {
   for (const name of ["mean_of_three.obs"]) fs.copyFileSync(path.join(dataDir, "report", name), path.join(work, name));
   fs.copyFileSync(path.join(dataDir, "nist", "Pontius.obs"), path.join(work, "Pontius.obs"));
   fs.copyFileSync(path.join(dataDir, "nist", "Wampler1.obs"), path.join(work, "Wampler1.obs"));
-  driver = await startDriver();
+  driver = await startDriver(chromedriver);
 
   // Greek: decimal commas, as the batch command writes under a Greek locale.
   const s = await session("el-GR");
@@ -209,7 +115,7 @@ async function main() {
     check(variance && shown.variance === variance[1], "the Variance Factor is the report's",
       shown.variance + " vs " + (variance && variance[1]));
     check(shown.messages.length === 0, "a completed fit shows no message", JSON.stringify(shown.messages));
-    await s.screenshot("page.png");
+    await screenshot(s, "page.png");
 
     await s.click("#show-residuals");
     const residuals = await s.run("return document.getElementById('residual-list').textContent");
@@ -224,17 +130,19 @@ async function main() {
       "the downloaded report is byte for byte polyfit-batch --output's");
 
     await s.click("#show-plot");
-    const svg = await s.run("const s = document.querySelector('#picture svg'); return s ? [s.querySelectorAll('g.observations circle').length, s.querySelectorAll('text').length] : null");
+    // Each set of markers is one path in the page: a subpath per observation.
+    const svg = await s.run("const s = document.querySelector('#picture svg'); const p = s && s.querySelector('g.observations path'); return p ? [p.getAttribute('d').split('M').length - 1, s.querySelectorAll('text').length] : null");
     check(svg && svg[0] === 40, "the picture shows every observation", JSON.stringify(svg));
-    await s.screenshot("page-plot.png");
+    await screenshot(s, "page-plot.png");
     await s.click("#save-svg");
     const picture = await downloaded("Pontius.svg");
     batch(["--terms", "1,2,5", "Pontius.obs", "--plot", "native.svg"], "el_GR.UTF-8");
     check(picture && picture.equals(fs.readFileSync(path.join(work, "native.svg"))),
       "the downloaded SVG is byte for byte polyfit-batch --plot's");
     const hover = await s.run(
-      "const c = document.querySelector('#picture g.observations circle'); const r = c.getBoundingClientRect();" +
-      "c.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: r.x + r.width / 2, clientY: r.y + r.height / 2 }));" +
+      "const s = document.querySelector('#picture svg'); const d = s.querySelector('g.observations path').getAttribute('d');" +
+      "const m = /M([-0-9.]+) ([-0-9.]+)/.exec(d); const at = new DOMPoint(+m[1], +m[2]).matrixTransform(s.getScreenCTM());" +
+      "s.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: at.x, clientY: at.y }));" +
       "const h = document.getElementById('hover'); return h.hidden ? '' : h.textContent;");
     check(/Παρατήρηση/.test(hover), "hovering over a marker shows its observation", hover);
     await s.click("#save-png");
@@ -297,7 +205,128 @@ async function main() {
   }
 }
 
-main().catch((error) => {
+// A weighted line fitted in closed form: the reference the page's numbers
+// are held against, independent of the program's own solver.
+function weightedLine(points) {
+  let sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const [x, y, sigma] of points) {
+    const w = 1 / (sigma * sigma);
+    sw += w; sx += w * x; sy += w * y; sxx += w * x * x; sxy += w * x * y;
+  }
+  const det = sw * sxx - sx * sx;
+  const a = (sxx * sy - sx * sxy) / det;
+  const b = (sw * sxy - sx * sy) / det;
+  let chi = 0;
+  for (const [x, y, sigma] of points) chi += ((y - a - b * x) / sigma) ** 2;
+  const s0 = Math.sqrt(chi / (points.length - 2));
+  return { a: a, b: b, sa: s0 * Math.sqrt(sxx / det), sb: s0 * Math.sqrt(sw / det), s0: s0 };
+}
+
+function sigmaFile(title, points, withSigma) {
+  const lines = [title, withSigma ? "1, σ" : "1"];
+  for (const [x, y, sigma] of points) lines.push(withSigma ? x + ", " + y + ", " + sigma : x + ", " + y);
+  lines.push(withSigma ? "999, 0, 0" : "999, 0");
+  return lines.join("\n") + "\n";
+}
+
+const number = (text) => Number(text.replace(",", "."));
+const fourDecimals = (value) => Math.round(value * 1e4) / 1e4;
+const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance * Math.max(Math.abs(b), 1e-300);
+
+// Files with σ: the weighted fit against the closed form and the batch
+// command, σ equal to a power of two against no σ at all, a refusal per bad
+// σ, χ² and what it says, the error bars, and the printed lab report.
+async function sigmaChecks() {
+  const points = [[1, 3.1, 0.1], [2, 4.9, 0.2], [3, 7.2, 0.1], [4, 8.8, 0.4], [5, 11.3, 0.3]];
+  fs.writeFileSync(path.join(work, "weighted.obs"), sigmaFile("Ζυγισμένη", points, true));
+  fs.writeFileSync(path.join(work, "plain.obs"), sigmaFile("Ζυγισμένη", points, false));
+  fs.writeFileSync(path.join(work, "quarters.obs"), sigmaFile("Ζυγισμένη", points.map(([x, y]) => [x, y, 4]), true));
+  const bad = { zero: "0", negative: "-0.5", tiny: "1e-200", huge: "1e200" };
+  for (const [name, sigma] of Object.entries(bad)) {
+    fs.writeFileSync(path.join(work, name + ".obs"), "Κακό σ\n1, σ\n1, 2, 1\n2, 3, " + sigma + "\n3, 4, 1\n999, 0, 0\n");
+  }
+  let rows = [];
+  for (let i = 0; i < 150; ++i) rows.push([i, 0.5 * i + 1 + 0.1 * (((i * 7) % 5) - 2), 0.1]);
+  fs.writeFileSync(path.join(work, "long.obs"), sigmaFile("Μακρύς πίνακας", rows, true));
+
+  const s = await session("en-US");
+  try {
+    await open(s);
+    const fit = async (file, terms) => {
+      await s.choose(path.join(work, file));
+      await s.wait("return document.getElementById('input-name').textContent === '" + file + "'", file);
+      await s.run("for (let k = 1; k <= 15; ++k) document.getElementById('term' + k).checked = " +
+        JSON.stringify(terms) + ".includes(k)");
+      await s.click("#compute");
+      return s.run(labels);
+    };
+
+    const weighted = await fit("weighted.obs", [1, 2]);
+    const reference = weightedLine(points);
+    const native = batch(["--terms", "1,2", "weighted.obs"], "C");
+    check(JSON.stringify(weighted.terms) === JSON.stringify(labelsFromReport(native.out)),
+      "a weighted fit gives the batch command's numbers", JSON.stringify(weighted.terms.slice(0, 2)));
+    check(near(number(weighted.terms[0][0]), reference.a, 1e-12) && near(number(weighted.terms[1][0]), reference.b, 1e-12) &&
+      near(number(weighted.terms[0][1]), reference.sa, 1e-10) && near(number(weighted.terms[1][1]), reference.sb, 1e-10) &&
+      number(weighted.variance) === fourDecimals(reference.s0),
+      "unequal σ give the closed form's coefficients, deviations and σ0", JSON.stringify([weighted, reference]));
+    const meaning = await s.run("const m = document.getElementById('chi-meaning'); return m.hidden ? '' : m.textContent");
+    check(meaning !== "" && native.err === /^χ² = [^:]*: /.exec(native.err)[0] + meaning + "\n",
+      "the page says what χ² says, as the batch command does", meaning + " vs " + native.err);
+    await s.click("#show-plot");
+    const picture = await s.run("const v = document.querySelector('#picture svg'); return [v.querySelectorAll('polyline.errorbar').length, v.textContent.includes('χ²/ν')]");
+    check(picture[0] === 2 * points.length && picture[1], "the picture draws ±σ in both panels and gives χ²/ν", JSON.stringify(picture));
+    const heads = await s.run("return [...document.querySelectorAll('#observation-heads th')].map((th) => th.textContent)");
+    check(heads.includes("σ") && heads.includes("υπόλοιπο/σ"), "the table gains σ and residual/σ", JSON.stringify(heads));
+
+    const plain = await fit("plain.obs", [1, 2]);
+    const noMeaning = await s.run("return document.getElementById('chi-meaning').hidden");
+    check(noMeaning, "without σ nothing is said of χ²");
+    const quarters = await fit("quarters.obs", [1, 2]);
+    // The label shows σ0 to four decimals ("####.####").
+    const plainSigma0 = weightedLine(points.map(([x, y]) => [x, y, 1])).s0;
+    check(JSON.stringify(plain.terms) === JSON.stringify(quarters.terms) &&
+      number(plain.variance) === fourDecimals(plainSigma0) && number(quarters.variance) === fourDecimals(plainSigma0 / 4),
+      "σ all 4 give the coefficients and deviations of no σ, and σ0 / 4",
+      JSON.stringify([plain.terms.slice(0, 2), quarters.terms.slice(0, 2), plain.variance, quarters.variance]));
+
+    for (const name of Object.keys(bad)) {
+      const refused = await fit(name + ".obs", [1]);
+      const nativeRefusal = batch(["--terms", "1", name + ".obs"], "C");
+      check(refused.messages.length === 1 && refused.messages[0] + "\n" === nativeRefusal.err &&
+        /^Γραμμή 4: /.test(refused.messages[0]),
+        "a σ " + name + " is refused with its line", JSON.stringify(refused.messages) + " vs " + nativeRefusal.err);
+    }
+
+    // The printed page, as «Save as PDF» makes it: the lab report's lines,
+    // the picture and the table under its header on every page.
+    await fit("long.obs", [1, 2]);
+    await s.run("window.dispatchEvent(new Event('beforeprint'))");
+    const lines = await s.run("return [...document.querySelectorAll('#lab-lines p')].map((p) => p.textContent)");
+    const printed = await s.call("POST", "/print", { page: { width: 21.0, height: 29.7 }, background: true });
+    const pdf = path.join(work, "printed.pdf");
+    fs.writeFileSync(pdf, Buffer.from(printed, "base64"));
+    if (process.env.POLYFIT_PAGE_SCREENSHOTS) {
+      fs.copyFileSync(pdf, path.join(process.env.POLYFIT_PAGE_SCREENSHOTS, "page-lab-report.pdf"));
+    }
+    const text = spawnSync("pdftotext", ["-layout", pdf, "-"]).stdout.toString("utf8");
+    const pages = Number(/Pages:\s+(\d+)/.exec(spawnSync("pdfinfo", [pdf]).stdout.toString("utf8"))[1]);
+    const flat = text.replace(/\s+/g, " ");
+    const missing = lines.filter((line) => !flat.includes(line.replace(/\s+/g, " ")));
+    check(lines.length > 10 && missing.length === 0, "the printed page holds every line of the lab report", JSON.stringify(missing));
+    check(/A2 = 0\.50005 ± 0\.00027/.test(text) && /χ²\/ν = 2\.03/.test(text) && /ν = 148/.test(text),
+      "the printed lab report gives the rounded coefficient and χ²", text.slice(0, 1500));
+    check(pages >= 3 && (text.match(/υπόλοιπο\/σ/g) || []).length >= pages - 1,
+      "the printed table repeats its header on every page", pages + " pages");
+    check(!/\b(Βάλε αρχείο εισόδου|Υπολόγισε συντελεστές)\b/.test(text), "the page's controls are not printed");
+    const fonts = spawnSync("pdffonts", [pdf]).stdout.toString("utf8").split("\n").slice(2).filter((l) => l.trim());
+    check(fonts.length > 0 && fonts.every((l) => / yes (yes|no) /.test(l)), "every printed font is embedded", fonts.join(" | "));
+  } finally {
+    await s.close();
+  }
+}
+
+main().then(sigmaChecks).catch((error) => {
   ++failures;
   console.log("FAIL  " + error.message);
 }).finally(() => {

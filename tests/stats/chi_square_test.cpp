@@ -67,6 +67,18 @@ TEST(ChiSquareProbability, matches_the_closed_forms_of_one_and_two_degrees) {
     }
 }
 
+// Near 5 % and 95 % the text shows on which side of the bound P lies.
+TEST(ChiSquareText, gives_a_third_digit_of_p_near_the_bounds) {
+    const auto text = [](double chi, int degrees) {
+        ChiSquare c{chi, degrees, chi / degrees, ChiSquareProbability(chi, degrees)};
+        return plot::ChiSquareText(c, '.');
+    };
+    // P(χ² ≥ 0.344, ν = 3) = 0.9518: above 95 %, too small.
+    EXPECT_NE(text(0.344, 3).find("P = 0.952"), std::string::npos) << text(0.344, 3);
+    EXPECT_NE(text(5.985, 2).find("P = 0.0502"), std::string::npos) << text(5.985, 2);
+    EXPECT_NE(text(2.0, 2).find("P = 0.37"), std::string::npos) << text(2.0, 2);
+}
+
 TEST(ChiSquareProbability, is_nan_where_it_means_nothing) {
     EXPECT_TRUE(std::isnan(ChiSquareProbability(1.0, 0)));
     EXPECT_TRUE(std::isnan(ChiSquareProbability(-1.0, 3)));

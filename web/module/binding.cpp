@@ -13,12 +13,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
 #include "engine/terms.h"
+#include "messages/chi_square_meaning.h"
+#include "messages/lab_report_content.h"
+#include "messages/lab_report_texts.h"
 #include "messages/message.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
@@ -198,6 +202,54 @@ val PictureBytes() {
     return Bytes(plot::RenderSvg(Scene(page)));
 }
 
+// The picture for the page itself: the same SVG, but each set of markers one
+// path of circles instead of a circle element each. The largest file has
+// 65,532 markers, which as elements take the browser most of a second to
+// parse and lay out; as two paths, a few hundredths.
+std::string CompactMarkers(const std::string& svg) {
+    constexpr std::string_view kCircle = "<circle cx=\"";
+    std::string out;
+    out.reserve(svg.size());
+    std::size_t at = 0;
+    while (at < svg.size()) {
+        const std::size_t start = svg.find(kCircle, at);
+        if (start == std::string::npos) break;
+        out.append(svg, at, start - at);
+        std::string path = "<path d=\"";
+        std::size_t line = start;
+        while (svg.compare(line, kCircle.size(), kCircle) == 0) {
+            // <circle cx="X" cy="Y" r="R"/>
+            const std::size_t x = line + kCircle.size();
+            const std::size_t xEnd = svg.find('"', x);
+            const std::size_t y = svg.find('"', xEnd + 1) + 1;
+            const std::size_t yEnd = svg.find('"', y);
+            const std::size_t r = svg.find('"', yEnd + 1) + 1;
+            const std::size_t rEnd = svg.find('"', r);
+            const std::string_view radius(svg.data() + r, rEnd - r);
+            // From the leftmost point, four quarter arcs around the centre:
+            // the radius as written is all the numbers need.
+            const std::string r1(radius), arc = "a" + r1 + " " + r1 + " 0 0 0 ";
+            path.append("M").append(svg, x, xEnd - x).append(" ").append(svg, y, yEnd - y);
+            path.append("m-").append(r1).append(" 0");
+            path.append(arc).append(r1).append(" ").append(r1);
+            path.append(arc).append(r1).append(" -").append(r1);
+            path.append(arc).append("-").append(r1).append(" -").append(r1);
+            path.append(arc).append("-").append(r1).append(" ").append(r1);
+            line = svg.find('\n', rEnd) + 1;
+        }
+        out.append(path).append("\"/>\n");
+        at = line;
+    }
+    out.append(svg, at, std::string::npos);
+    return out;
+}
+
+val InlinePictureBytes() {
+    Page& page = ThePage();
+    if (!page.fit) return val::null();
+    return Bytes(CompactMarkers(plot::RenderSvg(Scene(page))));
+}
+
 // The observation under the pointer at (x, y) in picture units, or 0.
 int ObservationAt(double x, double y, double reach) {
     Page& page = ThePage();
@@ -257,6 +309,37 @@ std::string PictureDescription() {
            plot::FitSummaryText(*page.fit, page.separator);
 }
 
+// What χ² says of the file's σ, under the picture; "" without σ.
+std::string ChiSquareMeaningText() {
+    const Page& page = ThePage();
+    if (!page.fit || !page.fit->chiSquare) return "";
+    return std::string(ChiSquareMeaning(stats::AgreementOf(*page.fit->chiSquare)));
+}
+
+// The lines of the lab report, as the plot window's PDF has them, for the
+// page's printed form; `date` as the browser's calendar writes it.
+val LabReport(const std::string& date) {
+    const Page& page = ThePage();
+    if (!page.fit) return val::null();
+    const LabReportContent content =
+        ComposeLabReport(*page.fit, {date, POLYFIT_VERSION}, page.separator);
+    val lines = val::array();
+    for (const LabReportLine& line : content.lines) {
+        val entry = val::object();
+        entry.set("kind", val(static_cast<int>(line.kind)));
+        entry.set("text", val(line.text));
+        lines.call<void>("push", entry);
+    }
+    val report = val::object();
+    report.set("lines", lines);
+    report.set("pictureHeading", val(content.pictureHeading));
+    report.set("tableHeading", val(content.tableHeading));
+    report.set("footerTitle", val(content.footerTitle));
+    report.set("pageCaption", val(std::string(kLabPageCaption)));
+    report.set("pageOf", val(std::string(kLabPageOf)));
+    return report;
+}
+
 std::string PictureName() {
     const Page& page = ThePage();
     return page.fit ? page.fit->inputPath : "";
@@ -275,6 +358,7 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("residualList", &ResidualList);
     emscripten::function("reportBytes", &ReportBytes);
     emscripten::function("pictureBytes", &PictureBytes);
+    emscripten::function("inlinePictureBytes", &InlinePictureBytes);
     emscripten::function("observationAt", &ObservationAt);
     emscripten::function("observationText", &ObservationText);
     emscripten::function("tableRows", &TableRows);
@@ -282,6 +366,8 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("tableRowsFrom", &TableRowsFrom);
     emscripten::function("tableText", &TableText);
     emscripten::function("pictureName", &PictureName);
+    emscripten::function("chiSquareMeaning", &ChiSquareMeaningText);
+    emscripten::function("labReport", &LabReport);
 }
 
 }  // namespace polyfit::page

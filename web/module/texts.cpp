@@ -56,6 +56,7 @@ val Texts() {
     texts.set("copyTableButton", Text(ui::kCopyTableButton));
     texts.set("refusedRunNote", Text(ui::kRefusedRunNote));
     texts.set("plotCaption", Text(ui::kPlotCaption));
+    texts.set("labReportButton", Text(ui::kLabReportButton));
 
     texts.set("privacy", Text(kPrivacy));
     texts.set("inputCaption", Text(kInputCaption));
@@ -71,6 +72,7 @@ val Texts() {
 
     val help = val::array();
     for (std::string_view line : ui::kHelpLines) help.call<void>("push", Text(line));
+    for (std::string_view line : ui::kSigmaHelpLines) help.call<void>("push", Text(line));
     texts.set("help", help);
 
     val terms = val::array();
