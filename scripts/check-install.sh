@@ -5,7 +5,8 @@
 #    bytes of the two builds;
 #  - installs the build into a scratch DESTDIR under /usr and compares the
 #    tree with what each package must hold, and with the packages;
-#  - validates the desktop entry, the AppStream metadata and the MIME type,
+#  - validates the desktop entry, the AppStream metadata (and composes a
+#    software centre's catalog from the tree) and the MIME type,
 #    and checks that the entry takes no file type but the observation
 #    files' own, so that an editor stays the default for text files;
 #  - renders the manual pages with every groff warning on;
@@ -119,6 +120,19 @@ grep -qx 'Exec=polyfit %f' "$desktop" || problem "the desktop entry does not ope
 grep -qx "MimeType=$mime;" "$desktop" || problem "the desktop entry takes other types than $mime"
 appstreamcli validate --pedantic --no-net "$metainfo" >"$scratch/appstream" 2>&1 ||
   { cat "$scratch/appstream" >&2; problem "appstreamcli validate failed"; }
+# What a software centre gets from the tree: the component, its icons and
+# its file type, and not one hint against them.
+appstreamcli compose --no-net --print-report=full --origin=polyfit \
+  --result-root="$scratch/compose" "$root" >"$scratch/compose.log" 2>&1 ||
+  { cat "$scratch/compose.log" >&2; problem "appstreamcli compose failed"; }
+if grep -vE '^(Processing directory|Composing metadata|Success!)' "$scratch/compose.log" | grep -q .; then
+  cat "$scratch/compose.log" >&2
+  problem "appstreamcli compose has something to say"
+fi
+catalog=$(zcat "$scratch/compose/usr/share/swcatalog/xml/polyfit.xml.gz" 2>/dev/null || true)
+for wanted in "<id>$id</id>" '<icon type="cached" width="64" height="64">' "<mediatype>$mime</mediatype>"; do
+  grep -qF "$wanted" <<<"$catalog" || problem "the composed catalog lacks $wanted"
+done
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   problem "the metadata does not launch $id.desktop"
 released=$(date -u +%F -d "@$(dpkg-parsechangelog -l changelog -S Timestamp)")

@@ -36,7 +36,7 @@ package=(
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   clang libclang-rt-14-dev
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream appstream-compose groff-base
   lintian devscripts shared-mime-info xdg-utils
   acl libxml2-dev
   chromium chromium-driver
