@@ -55,6 +55,7 @@
     $("show-residuals").textContent = texts.residualsButton;
     $("show-plot").textContent = texts.plotButton;
     $("write-report").textContent = texts.writeButton;
+    $("precise-caption").textContent = texts.preciseCheck;
     $("show-notice").textContent = texts.noticeButton;
     $("show-help").textContent = texts.helpButton;
     $("residuals-heading").textContent = texts.residualsCaption;
@@ -129,7 +130,7 @@
         state.inputName = file.name;
         $("input-name").textContent = file.name;
         showMessages([], []);
-      });
+      }, () => showMessages([polyfit.cannotReadText(file.name)], []));
     }
 
     $("input-file").addEventListener("change", (event) => takeFile(event.target.files[0]));
@@ -157,7 +158,7 @@
     $("fit").addEventListener("submit", (event) => {
       event.preventDefault();
       const terms = ticked();
-      const results = polyfit.compute(terms);
+      const results = polyfit.compute(terms, $("precise").checked);
       terms.delete();
       for (let k = 1; k <= 15; ++k) {
         $("coefficient" + k).textContent = results.coefficients[k - 1];

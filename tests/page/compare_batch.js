@@ -125,6 +125,11 @@ for (const [name, terms] of cases) {
     jobs.push([name + " --terms " + terms + " (" + locale + ")", ["--terms", terms, name], locale]);
   }
 }
+// The precise computation, on data whose digits the plain one loses.
+for (const [name, terms] of [["Wampler4.obs", "1,2,5,7,9,11"], ["Filip.obs", "1,2,5,7,9,11,13,15"],
+  ["two_variables.obs", "1,2,3,4,5,6"], ["Pontius.obs", "1,2,5"]]) {
+  jobs.push([name + " --terms " + terms + " --precise", ["--terms", terms, name, "--precise"], "C"]);
+}
 if (largestFile) {
   fs.copyFileSync(largestFile, path.join(work, "largest.obs"));
   const all = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";

@@ -175,6 +175,15 @@ async function main() {
     const nativeWarning = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs"], "el_GR.UTF-8");
     check(warned.messages.length === 1 && warned.messages[0] + "\n" === nativeWarning.err,
       "lost digits are warned of in the program's words", JSON.stringify(warned.messages) + " vs " + nativeWarning.err);
+
+    // The precise computation: the numbers of polyfit-batch --precise.
+    await s.click("#precise");
+    await s.click("#compute");
+    const precise = await s.run(labels);
+    const nativePrecise = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs", "--precise"], "el_GR.UTF-8");
+    check(JSON.stringify(precise.terms) === JSON.stringify(labelsFromReport(nativePrecise.out)) &&
+      JSON.stringify(precise.terms) !== JSON.stringify(warned.terms),
+      "the precise computation gives the numbers of polyfit-batch --precise", JSON.stringify(precise.terms.slice(0, 2)));
   } finally {
     await s.close();
   }

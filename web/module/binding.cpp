@@ -127,11 +127,13 @@ val Results(const Page& page) {
     return results;
 }
 
-// The window's compute button with the given terms ticked: the messages the
+// The window's compute button with the given terms ticked, and the precise
+// computation or not: the messages the
 // run showed, in order, the labels' texts afterwards (the previous results
 // after a refusal), and the warning about lost digits, if any.
-val Compute(const std::vector<int>& terms) {
+val Compute(const std::vector<int>& terms, bool precise) {
     Page& page = ThePage();
+    page.state.PreciseComputation = precise;
     for (int k = 1; k <= kTermCount; ++k) SetTermSelected(page.state, k, false);
     for (int k : terms) {
         if (k >= 1 && k <= kTermCount) SetTermSelected(page.state, k, true);
@@ -350,6 +352,7 @@ std::string PictureName() {
 EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::register_vector<int>("Terms");
     emscripten::function("texts", &Texts);
+    emscripten::function("cannotReadText", &CannotReadText);
     emscripten::function("setLanguage", &SetLanguage);
     emscripten::function("hasFit", &HasFit);
     emscripten::function("pictureDescription", &PictureDescription);

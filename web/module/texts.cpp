@@ -56,6 +56,7 @@ val Texts() {
     texts.set("copyTableButton", Text(ui::kCopyTableButton));
     texts.set("refusedRunNote", Text(ui::kRefusedRunNote));
     texts.set("plotCaption", Text(ui::kPlotCaption));
+    texts.set("preciseCheck", Text(ui::kPreciseCheck));
     texts.set("labReportButton", Text(ui::kLabReportButton));
 
     texts.set("privacy", Text(kPrivacy));
@@ -83,6 +84,10 @@ val Texts() {
     texts.set("noInputChosen", val(CheckText(Problem::NoInputChosen)));
     texts.set("noFitToPlot", val(CheckText(Problem::NoFitToPlot)));
     return texts;
+}
+
+std::string CannotReadText(const std::string& name) {
+    return MessageText(Diagnosis::Of(Problem::CannotRead, name));
 }
 
 }  // namespace polyfit::page

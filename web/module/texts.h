@@ -20,4 +20,7 @@ emscripten::val Texts();
 // The text of a check the page makes itself, as the window words it.
 std::string CheckText(Problem problem);
 
+// What the page says when the browser cannot read the chosen file.
+std::string CannotReadText(const std::string& name);
+
 }  // namespace polyfit::page
