@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain
 # release build with GCC, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang; checks what the release build
-# installs and packages; then fuzzes for a minute. Every build treats a
-# compiler warning as an error. The benchmarks are
-# built, not timed. Ends with one line of counts for both builds, taken from
-# CTest's own JUnit output, and fails when any test or step failed.
+# UndefinedBehaviorSanitizer with clang; makes the Debian packages twice and
+# checks them and what they install; then fuzzes for a minute. Every build
+# treats a compiler warning as an error. The benchmarks are built, not
+# timed. Ends with one line of counts for both builds, taken from CTest's
+# own JUnit output, and fails when any test or step failed.
 #
 #   POLYFIT_JOBS=4 scripts/test.sh      default: every core
 set -euo pipefail
