@@ -341,8 +341,9 @@
       const matrix = svg.getScreenCTM();
       if (!matrix) return;
       const point = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
+      // Six pixels on the screen, as in the plot window, whatever the zoom.
       const scale = Math.abs(matrix.a) || 1;
-      const observation = polyfit.observationAt(point.x, point.y, 6 / Math.min(scale, 1));
+      const observation = polyfit.observationAt(point.x, point.y, 6 / scale);
       if (observation === 0) {
         hover.hidden = true;
         return;

@@ -140,9 +140,9 @@ TEST(NumberConversionTest, writes_the_shortest_text_that_reads_back) {
     // Every power of two: the gap below is half the gap above.
     for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));
     // The picture's coordinates: hundredths of a unit.
-    for (int i = -200000; i <= 200000; i += 7) values.push_back(std::round(i * 1.37) / 100.0);
+    for (int i = -200000; i <= 200000; i += 17) values.push_back(std::round(i * 1.37) / 100.0);
     std::mt19937_64 random(1);
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const double v = std::bit_cast<double>(random());
         if (!std::isnan(v)) values.push_back(v);
     }

@@ -13,6 +13,7 @@
 "use strict";
 const { spawnSync } = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
 const { startDriver, session: newSession, open: openPage, sleep } = require("./webdriver");
@@ -181,6 +182,8 @@ async function main() {
     await s.click("#compute");
     const precise = await s.run(labels);
     const nativePrecise = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs", "--precise"], "el_GR.UTF-8");
+    const fetched = await s.run("return performance.getEntriesByType('resource').map((e) => e.name)");
+    check(fetched.length === 0, "the page fetched nothing", JSON.stringify(fetched));
     check(JSON.stringify(precise.terms) === JSON.stringify(labelsFromReport(nativePrecise.out)) &&
       JSON.stringify(precise.terms) !== JSON.stringify(warned.terms),
       "the precise computation gives the numbers of polyfit-batch --precise", JSON.stringify(precise.terms.slice(0, 2)));
@@ -188,10 +191,17 @@ async function main() {
     await s.close();
   }
 
-  // The whole fit by keyboard alone, in an English browser: decimal points.
+  // The whole fit by keyboard alone, in an English browser (decimal points),
+  // with the page from a plain static web server this time.
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    res.end(fs.readFileSync(page));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const k = await session("en-US");
   try {
-    await open(k);
+    await k.call("POST", "/url", { url: "http://127.0.0.1:" + server.address().port + "/polyfit.html" });
+    await k.wait("return document.body.dataset.ready === 'true'", "the module");
     const focused = await k.run("return document.activeElement.id");
     check(focused === "input-file", "the file chooser has the focus at start", focused);
     // The file chooser's own dialog cannot be driven; what it hands over can.
@@ -211,6 +221,7 @@ async function main() {
       "an English browser gets decimal points", JSON.stringify(shown));
   } finally {
     await k.close();
+    server.close();
   }
 }
 
