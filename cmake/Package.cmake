@@ -47,6 +47,10 @@ foreach(component package IN ZIP_LISTS components packages)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
+# What lintian takes for something it is not.
+install(FILES cmake/polyfit.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME polyfit COMPONENT windows)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME polyfit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

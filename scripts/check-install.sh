@@ -70,6 +70,7 @@ windows_files=(
   "usr/share/icons/hicolor/48x48/apps/$id.png"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   usr/share/man/man1/polyfit.1.gz
+  usr/share/lintian/overrides/polyfit
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/mime/packages/$id.xml"
   usr/share/polyfit/polyfit.html
