@@ -1,11 +1,13 @@
 # The Debian packages, two from one build, made from the install rules by
-# cpack -G DEB in the build folder, or by scripts/package.sh:
+# cpack -G DEB in the build folder; scripts/package.sh makes the build with
+# Debian's hardening flags and SOURCE_DATE_EPOCH first, as the packages are
+# meant to be made:
 #   polyfit-batch  the command and its manual page, without Qt: what a
 #                  grading server installs;
 #   polyfit        the windows, the desktop entry, the icons, the metadata,
-#                  the observation files' MIME type and the translations; it
-#                  depends on polyfit-batch, so one install gives both
-#                  commands, as the metadata says.
+#                  the observation files' MIME type, the translations and
+#                  the browser page; it depends on polyfit-batch, so one
+#                  install gives both commands, as the metadata says.
 # Whatever is installed without a COMPONENT goes into polyfit (the default
 # component, windows, is set at the top of the build); only the command's
 # files say COMPONENT batch. Each package's dependencies are those of its
