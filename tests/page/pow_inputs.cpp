@@ -54,5 +54,17 @@ int main() {
         }
     }
     std::printf("digest %016" PRIx64 "\n", digest);
+    // Results near and beyond the ends of the doubles, where the exponent's
+    // special cases and the exact emulation's limits lie, and the powers of
+    // ten the texts round with.
+    std::uint64_t edges = 0;
+    for (int e = -1100; e <= 1100; e += 3) {
+        for (int k = 2; k <= 7; ++k) {
+            edges = edges * 1099511628211u ^ Bits(Power(std::ldexp(1.37, e / k), k));
+            edges = edges * 1099511628211u ^ Bits(Power(-std::ldexp(0.71, e / k), k));
+        }
+        edges = edges * 1099511628211u ^ Bits(std::pow(10.0, static_cast<double>(e / 3)));
+    }
+    std::printf("edges %016" PRIx64 "\n", edges);
     return 0;
 }

@@ -7,18 +7,52 @@
  * The C library's pow as the WebAssembly build's C library has it, but with
  * every multiply-add fused where GCC fuses it when Debian builds the same
  * code for processors with FMA (glibc's pow on x86-64 since Haswell): the
- * fused operations are written out as fma, which WebAssembly computes
- * exactly, so that this pow gives the Linux build's bits. The tables are the
- * C library's own.
+ * fused operations are written out as fast_fma below, exactly rounded, so
+ * that this pow gives the Linux build's bits. The tables are the C
+ * library's own.
  */
 
 #include <math.h>
 #include <stdint.h>
 #include "libm.h"
-
-#define fma __builtin_fma
 #include "exp_data.h"
 #include "pow_data.h"
+
+/* The fused multiply-add, exactly rounded, in a few double operations where
+   that is exact (Boldo and Melquiond's emulation through rounding to odd),
+   and through the C library's fma elsewhere: WebAssembly has no fused
+   multiply-add, and the C library's integer emulation costs several times
+   more in the powers a fit takes. */
+static inline double fast_fma(double a, double b, double c)
+{
+	double p = a * b;
+	/* Away from overflow and underflow only: the split of each factor, the
+	   error of the product and that of the sums must all be exact. */
+	if (!(fabs(a) < 0x1p500 && fabs(b) < 0x1p500 && fabs(c) < 0x1p1000 &&
+	      fabs(p) > 0x1p-900 && (c == 0.0 || fabs(c) > 0x1p-900)))
+		return fma(a, b, c);
+	/* p + pl = a * b exactly (Dekker's product, Veltkamp's split). */
+	double t = 134217729.0 * a;
+	double ah = t - (t - a), al = a - ah;
+	t = 134217729.0 * b;
+	double bh = t - (t - b), bl = b - bh;
+	double pl = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+	/* s + sl = c + p exactly. */
+	double s = c + p;
+	double bb = s - c;
+	double sl = (c - (s - bb)) + (p - bb);
+	/* v = sl + pl rounded to odd. */
+	double v = sl + pl;
+	bb = v - sl;
+	double e = (sl - (v - bb)) + (pl - bb);
+	if (e != 0.0 && v != 0.0) {
+		uint64_t bits = asuint64(v);
+		if ((bits & 1) == 0)
+			v = asdouble((e > 0) == (v > 0) ? bits + 1 : bits - 1);
+	}
+	return s + v;
+}
+
 
 /*
 Worst-case error: 0.54 ULP (~= ulperr_exp + 1024*Ln2*relerr_log*2^53)
@@ -66,12 +100,12 @@ static inline double_t log_inline(uint64_t ix, double_t *tail)
 
 	/* Note: 1/c is j/N or j/N/2 where j is an integer in [N,2N) and
      |z/c - 1| < 1/N, so r = z/c - 1 is exactly representible.  */
-	r = __builtin_fma(z, invc, -1.0);
+	r = fast_fma(z, invc, -1.0);
 
 	/* k*Ln2 + log(c) + r.  */
-	t1 = fma(kd, Ln2hi, logc);
+	t1 = fast_fma(kd, Ln2hi, logc);
 	t2 = t1 + r;
-	lo1 = fma(kd, Ln2lo, logctail);
+	lo1 = fast_fma(kd, Ln2lo, logctail);
 	lo2 = t1 - t2 + r;
 
 	/* Evaluation is optimized assuming superscalar pipelined execution.  */
@@ -81,11 +115,11 @@ static inline double_t log_inline(uint64_t ix, double_t *tail)
 	ar3 = r * ar2;
 	/* k*Ln2 + log(c) + r + A[0]*r*r.  */
 	hi = t2 + ar2;
-	lo3 = __builtin_fma(ar, r, -ar2);
+	lo3 = fast_fma(ar, r, -ar2);
 	lo4 = t2 - hi + ar2;
 	/* p = log1p(r) - r - A[0]*r*r, and lo = lo1 + lo2 + lo3 + lo4 + p.  */
-	p = fma(ar2, fma(ar2, fma(r, A[6], A[5]), fma(r, A[4], A[3])), fma(r, A[2], A[1]));
-	lo = fma(ar3, p, lo1 + lo2 + lo3 + lo4);
+	p = fast_fma(ar2, fast_fma(ar2, fast_fma(r, A[6], A[5]), fast_fma(r, A[4], A[3])), fast_fma(r, A[2], A[1]));
+	lo = fast_fma(ar3, p, lo1 + lo2 + lo3 + lo4);
 	y = hi + lo;
 	*tail = hi - y + lo;
 	return y;
@@ -120,7 +154,7 @@ static inline double specialcase(double_t tmp, uint64_t sbits, uint64_t ki)
 		/* k > 0, the exponent of scale might have overflowed by <= 460.  */
 		sbits -= 1009ull << 52;
 		scale = asdouble(sbits);
-		y = 0x1p1009 * fma(tmp, scale, scale);
+		y = 0x1p1009 * fast_fma(tmp, scale, scale);
 		return eval_as_double(y);
 	}
 	/* k < 0, need special care in the subnormal range.  */
@@ -184,10 +218,10 @@ static inline double exp_inline(double_t x, double_t xtail, uint32_t sign_bias)
 	/* exp(x) = 2^(k/N) * exp(r), with exp(r) in [2^(-1/2N),2^(1/2N)].  */
 	/* x = ln2/N*k + r, with int k and r in [-ln2/2N, ln2/2N].  */
 	/* z - kd is in [-1, 1] in non-nearest rounding modes.  */
-	kd = eval_as_double(fma(x, InvLn2N, Shift));
+	kd = eval_as_double(fast_fma(x, InvLn2N, Shift));
 	ki = asuint64(kd);
 	kd -= Shift;
-	r = fma(kd, NegLn2loN, fma(kd, NegLn2hiN, x));
+	r = fast_fma(kd, NegLn2loN, fast_fma(kd, NegLn2hiN, x));
 	/* The code assumes 2^-200 < |xtail| < 2^-8/N.  */
 	r += xtail;
 	/* 2^(k/N) ~= scale * (1 + tail).  */
@@ -201,13 +235,13 @@ static inline double exp_inline(double_t x, double_t xtail, uint32_t sign_bias)
 	r2 = r * r;
 	/* Without fma the worst case error is 0.25/N ulp larger.  */
 	/* Worst case error is less than 0.5+1.11/N+(abs poly error * 2^53) ulp.  */
-	tmp = fma(r2 * r2, fma(r, C5, C4), fma(r2, fma(r, C3, C2), tail + r));
+	tmp = fast_fma(r2 * r2, fast_fma(r, C5, C4), fast_fma(r2, fast_fma(r, C3, C2), tail + r));
 	if (predict_false(abstop == 0))
 		return specialcase(tmp, sbits, ki);
 	scale = asdouble(sbits);
 	/* Note: tmp == 0 or |tmp| > 2^-200 and scale > 2^-739, so there
 	   is no spurious underflow here even without fma.  */
-	return eval_as_double(fma(tmp, scale, scale));
+	return eval_as_double(fast_fma(tmp, scale, scale));
 }
 
 /* Returns 0 if not int, 1 if odd int, 2 if even int.  The argument is
@@ -309,6 +343,6 @@ double pow(double x, double y)
 	double_t hi = log_inline(ix, &lo);
 	double_t ehi, elo;
 	ehi = y * hi;
-	elo = fma(y, lo, __builtin_fma(y, hi, -ehi));
+	elo = fast_fma(y, lo, fast_fma(y, hi, -ehi));
 	return exp_inline(ehi, elo, sign_bias);
 }
