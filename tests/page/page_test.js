@@ -92,6 +92,9 @@ async function main() {
     check(/default-src 'none'/.test(csp) && /connect-src 'none'/.test(csp), "the page forbids every connection", csp);
     const caption = await s.run("return document.querySelector('label[for=term5]').textContent");
     check(caption === "A5 X^2", "term captions are the window's", caption);
+    const notice = await s.run("return document.getElementById('notice-text').textContent");
+    check(/^Δημιουργοί του polyfit: .*σφαλμάτων: https?:\/\/\S+$/.test(notice),
+      "the information notice names the authors and ends with the project's address", notice);
 
     // A refusal before any file: the window's own message.
     await s.click("#term1");
