@@ -2,9 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: a plain
 # release build with GCC, and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang; makes the Debian packages twice and
-# checks them and what they install; then fuzzes for a minute. Every build
-# treats a compiler warning as an error. The benchmarks are built, not
-# timed. Ends with one line of counts for both builds, taken from CTest's
+# checks them and what they install; and fuzzes for a minute beside them.
+# Every build treats a compiler warning as an error. The benchmarks are
+# built, not timed. Ends with one line of counts for both builds, taken from CTest's
 # own JUnit output, and fails when any test or step failed.
 #
 #   POLYFIT_JOBS=4 scripts/test.sh      default: every core
@@ -63,19 +63,31 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLYFIT_WERROR
 cmake --build build/release -j "$jobs"
 run_tests release build/release
 
+# A bounded run of the fuzz target over the reader, the run and the report,
+# beside the steps below: it runs on one core for its minute while they
+# build. A fuzz step that cannot start fails like one that finds something.
+POLYFIT_WERROR=ON scripts/fuzz.sh 60 >build/fuzz.log 2>&1 &
+fuzz=$!
+
 # The Debian packages, built twice to the same bytes, and what they install:
 # the tree, the validators, lintian, hardening-check, the manual pages.
 POLYFIT_WERROR=ON scripts/check-install.sh build/release || broken_steps+=("install and package (exit status $?)")
 
 # Compiled with clang, so that both of Debian's compilers see every file.
+# The sanitizers cannot reach into the WebAssembly page, whose tests the
+# release build ran: this build leaves it out.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DPOLYFIT_SANITIZE=ON -DPOLYFIT_WERROR=ON -DPOLYFIT_BUILD_BENCH=OFF
+  -DPOLYFIT_SANITIZE=ON -DPOLYFIT_WERROR=ON -DPOLYFIT_BUILD_BENCH=OFF -DPOLYFIT_BUILD_PAGE=OFF
 cmake --build build/asan -j "$jobs"
 run_tests asan build/asan
 
-# A bounded run of the fuzz target over the reader, the run and the report.
-# A fuzz step that cannot start fails like one that finds something.
-POLYFIT_WERROR=ON scripts/fuzz.sh 60 || broken_steps+=("fuzz (exit status $?)")
+if wait "$fuzz"; then
+  tail -n 1 build/fuzz.log
+else
+  fuzz_status=$?
+  tail -n 80 build/fuzz.log
+  broken_steps+=("fuzz (exit status $fuzz_status)")
+fi
 
 for step in "${broken_steps[@]}"; do
   echo "failed step: $step"
