@@ -8,6 +8,7 @@
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
+#include "plot/number_labels.h"
 
 namespace polyfit {
 
@@ -272,26 +273,17 @@ std::string SingularText(const Diagnosis& d) {
            " εξηγείται ήδη από τους τσεκαρισμένους όρους πριν από αυτόν." + causes;
 }
 
-// "10⁶": powers are written as the picture writes them.
-std::string PowerOfTen(int exponent) {
-    static constexpr const char* kSuperscript[] = {"⁰", "¹", "²", "³", "⁴",
-                                                   "⁵", "⁶", "⁷", "⁸", "⁹"};
-    std::string text = "10";
-    for (const char digit : std::to_string(exponent)) text += kSuperscript[digit - '0'];
-    return text;
-}
-
 // "περίπου 6·10⁶": one significant digit is all a condition number is worth,
 // and it is never below 1.
 std::string Magnitude(double value) {
-    if (!std::isfinite(value)) return "πάνω από " + PowerOfTen(308);
+    if (!std::isfinite(value)) return "πάνω από " + plot::PowerOfTenText(308);
     int exponent = static_cast<int>(std::floor(std::log10(value)));
     long digit = std::lround(value / std::pow(10.0, exponent));
     if (digit >= 10) {
         digit = 1;
         ++exponent;
     }
-    return "περίπου " + std::to_string(digit) + "·" + PowerOfTen(exponent);
+    return "περίπου " + std::to_string(digit) + "·" + plot::PowerOfTenText(exponent);
 }
 
 // The other cure, which leaves the data as they are.
