@@ -32,13 +32,14 @@ package=(
   emscripten nodejs
 )
 # The tests, the benchmarks, the fuzz target and the checks of the packages;
-# the page's tests drive Debian's Chromium.
+# the page's tests drive Debian's Chromium, the lab report's read its PDF
+# with poppler's tools.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream appstream-compose groff-base
   lintian devscripts shared-mime-info xdg-utils
-  acl libxml2-dev
+  acl libxml2-dev poppler-utils
   chromium chromium-driver
 )
 screenshots=(
