@@ -222,6 +222,19 @@ async function main() {
       "a keyboard-only fit gives the batch command's numbers", JSON.stringify(shown.terms.slice(0, 2)));
     check(shown.terms[0][1] === "0.577350269189626" && shown.variance === "1.",
       "an English browser gets decimal points", JSON.stringify(shown));
+
+    // A file dropped on the page is taken as if chosen.
+    const dropped = fs.readFileSync(path.join(work, "Pontius.obs"), "latin1");
+    await k.run("const data = new DataTransfer();" +
+      "data.items.add(new File([Uint8Array.from(arguments[0], (c) => c.charCodeAt(0))], 'Pontius.obs'));" +
+      "document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));",
+      dropped);
+    await k.wait("return document.getElementById('input-name').textContent === 'Pontius.obs'", "the dropped file");
+    await k.click("#compute");
+    const afterDrop = await k.run(labels);
+    check(JSON.stringify(afterDrop.terms) ===
+      JSON.stringify(labelsFromReport(batch(["--terms", "1", "Pontius.obs"], "C").out)),
+      "a dropped file is fitted as a chosen one", JSON.stringify(afterDrop.terms.slice(0, 1)));
   } finally {
     await k.close();
     server.close();
