@@ -14,6 +14,10 @@ inline constexpr std::string_view kObservationNumberAxis = "αριθμός πα�
 inline constexpr std::string_view kLegendObservations = "παρατηρήσεις";
 inline constexpr std::string_view kLegendCurve = "προσαρμογή f(X)";
 inline constexpr std::string_view kLegendEquality = "ισότητα dxy = f(X, Y)";
+// The bands and the observations the statistics mark; the level follows.
+inline constexpr std::string_view kLegendConfidence = "ζώνη εμπιστοσύνης ";
+inline constexpr std::string_view kLegendPrediction = "ζώνη πρόβλεψης ";
+inline constexpr std::string_view kLegendMarked = "σημειωμένες παρατηρήσεις";
 inline constexpr std::string_view kFileCaption = "Αρχείο: ";
 inline constexpr std::string_view kTermsCaption = "όροι ";
 // The fit came from the precise computation.

@@ -22,6 +22,13 @@ constexpr Color kDataEdge{18, 76, 120};
 constexpr Color kCurve{214, 39, 40};
 constexpr Color kZero{70, 70, 70};
 constexpr Color kSigma{230, 120, 20};
+// The bands in the curve's hue, the marked observations in one no other
+// shape has.
+constexpr Color kBand{214, 39, 40};
+constexpr double kBandOpacity = 0.16;
+constexpr Color kPredictionBand{214, 39, 40};
+constexpr Color kMarked{255, 140, 0};
+constexpr Color kMarkedEdge{120, 40, 0};
 
 // Below this the texts would cover the panels; a smaller surface gets the
 // picture of this size.
@@ -148,8 +155,9 @@ struct HeadingLine {
 
 class Builder {
   public:
-    Builder(const FitSnapshot& fit, double width, double height, char separator)
-        : fit_(fit), separator_(separator) {
+    Builder(const FitSnapshot& fit, double width, double height, char separator,
+            const PictureStatistics* statistics)
+        : fit_(fit), separator_(separator), statistics_(statistics) {
         scene_.width = std::max(width, kSmallestWidth);
         scene_.height = std::max(height, kSmallestHeight);
         // With the file's σ, σ0 has no unit of the residuals: the bars show
@@ -157,6 +165,8 @@ class Builder {
         sigmaLines_ = Redundancy(fit) > 0 && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0) &&
                       fit.sigma.empty();
         errorBars_ = DrawsErrorBars(fit);
+        bands_ = statistics_ != nullptr && !fit.twoVariable &&
+                 (!statistics_->confidence.empty() || !statistics_->prediction.empty());
     }
 
     Scene Build();
@@ -196,14 +206,28 @@ class Builder {
                        Stroke stroke);
     void AddSigmaLines(const Panel& lower);
     MarkerSet Markers(const char* role, double radius) const;
+    // What the legend shows, a row each (or one row for all above the
+    // panel).
+    enum class Symbol { Marker, Line, Swatch, Dashes, MarkedMarker };
+    struct Entry {
+        Symbol symbol;
+        std::string label;
+    };
+    static bool IsMarker(Symbol s) { return s == Symbol::Marker || s == Symbol::MarkedMarker; }
+    std::vector<Entry> LegendEntries() const;
+    void AddLegendSymbol(Symbol symbol, Point centre, double lineWidth);
     void AddLegendInside(const Box& box, double lineWidth);
     void AddLegendAbove(const Panel& upper, int rows, double lineWidth);
+    void AddBands(const Panel& upper);
+    void AddMarked(const Panel& upper, const Panel& lower);
 
     const FitSnapshot& fit_;
     char separator_;
     Scene scene_;
     bool sigmaLines_ = false;
     bool errorBars_ = false;
+    const PictureStatistics* statistics_;
+    bool bands_ = false;
     std::vector<HeadingLine> heading_;
     double headingBottom_ = 0.0;
     Range xRange_, upperY_, lowerY_;
@@ -274,6 +298,17 @@ void Builder::GatherData() {
     }
     for (double r : fit_.residual) lowerY_.Add(r);
     lowerY_.Add(0.0);
+    if (bands_) {
+        // The bands may reach beyond the data: the axis holds them whole.
+        for (const auto* band : {&statistics_->confidence, &statistics_->prediction}) {
+            for (const BandPoint& b : *band) {
+                if (std::isfinite(b.low) && std::isfinite(b.high)) {
+                    upperY_.Add(b.low);
+                    upperY_.Add(b.high);
+                }
+            }
+        }
+    }
     if (errorBars_) {
         for (std::size_t i = 0; i < n; ++i) {
             upperY_.Add(fit_.observed[i] - fit_.sigma[i]);
@@ -478,48 +513,173 @@ std::string LineLabel(const FitSnapshot& fit) {
     return std::string(fit.twoVariable ? kLegendEquality : kLegendCurve);
 }
 
-void Builder::AddLegendInside(const Box& box, double lineWidth) {
-    Legend& legend = scene_.legend;
-    legend.box = box;
-    legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
-    legend.marker.opacity = 0.8;
-    legend.marker.markers.push_back({{box.left + 10, box.top + 11}, 0});
-    const double lineY = box.top + 28;
-    legend.line = {
-        "legend", {{box.left + 2, lineY}, {box.left + 18, lineY}}, kCurve, lineWidth,
-        Stroke::Solid};
-    const double shift = kLegendSize * 0.35;
-    AddText({box.left + 26, box.top + 11 + shift}, std::string(kLegendObservations), kLegendSize,
-            Anchor::Start, kInk);
-    AddText({box.left + 26, lineY + shift}, LineLabel(fit_), kLegendSize, Anchor::Start, kInk);
+std::string LevelText(double level) {
+    return std::to_string(std::lround(level * 100)) + " %";
 }
 
-// In one row, or two, at the right end of the strip above the panel.
+std::vector<Builder::Entry> Builder::LegendEntries() const {
+    std::vector<Entry> entries = {{Symbol::Marker, std::string(kLegendObservations)},
+                                  {Symbol::Line, LineLabel(fit_)}};
+    if (bands_ && !statistics_->confidence.empty()) {
+        entries.push_back(
+            {Symbol::Swatch, std::string(kLegendConfidence) + LevelText(statistics_->level)});
+    }
+    if (bands_ && !statistics_->prediction.empty()) {
+        entries.push_back(
+            {Symbol::Dashes, std::string(kLegendPrediction) + LevelText(statistics_->level)});
+    }
+    if (statistics_ != nullptr && !statistics_->marked.empty()) {
+        entries.push_back({Symbol::MarkedMarker, std::string(kLegendMarked)});
+    }
+    return entries;
+}
+
+// The symbol of a row, centred on `centre`: a marker, or 16 units of line.
+void Builder::AddLegendSymbol(Symbol symbol, Point centre, double lineWidth) {
+    Legend& legend = scene_.legend;
+    const double from = centre.x - 8;
+    const double to = centre.x + 8;
+    switch (symbol) {
+        case Symbol::Marker:
+            legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
+            legend.marker.opacity = 0.8;
+            legend.marker.markers.push_back({centre, 0});
+            break;
+        case Symbol::Line:
+            legend.line = {"legend", {{from, centre.y}, {to, centre.y}}, kCurve, lineWidth,
+                           Stroke::Solid};
+            break;
+        case Symbol::Swatch:
+            legend.swatches.push_back({"legend",
+                                       {{from, centre.y - 5},
+                                        {to, centre.y - 5},
+                                        {to, centre.y + 5},
+                                        {from, centre.y + 5}},
+                                       kBand,
+                                       kBandOpacity * 1.5});
+            break;
+        case Symbol::Dashes:
+            legend.moreLines.push_back({"legend", {{from, centre.y}, {to, centre.y}},
+                                        kPredictionBand, 1.2, Stroke::Dashed});
+            break;
+        case Symbol::MarkedMarker: {
+            MarkerSet marked = Markers("legend", MarkerRadius(fit_.size()) + 1.6);
+            marked.fill = kMarked;
+            marked.edge = kMarkedEdge;
+            marked.opacity = 1.0;
+            marked.markers.push_back({centre, 0});
+            legend.moreMarkers.push_back(std::move(marked));
+            break;
+        }
+    }
+}
+
+void Builder::AddLegendInside(const Box& box, double lineWidth) {
+    scene_.legend.box = box;
+    const double shift = kLegendSize * 0.35;
+    double row = box.top + 11;
+    for (const Entry& entry : LegendEntries()) {
+        AddLegendSymbol(entry.symbol, {box.left + 10, row}, lineWidth);
+        AddText({box.left + 26, row + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+        row += 17;
+    }
+}
+
+// In one row, or a row for each entry, at the right end of the strip above
+// the panel.
 void Builder::AddLegendAbove(const Panel& upper, int rows, double lineWidth) {
-    const std::string dataLabel(kLegendObservations);
-    const std::string lineLabel = LineLabel(fit_);
-    const double dataWidth = TextWidth(dataLabel, kLegendSize);
-    const double lineWidthText = TextWidth(lineLabel, kLegendSize);
-    const double width = rows == 1 ? 18 + dataWidth + 12 + 20 + lineWidthText + 6
-                                   : 26 + std::max(dataWidth, lineWidthText) + 6;
+    const std::vector<Entry> entries = LegendEntries();
+    // A marker takes 18 units before its text, a line 20; 12 between entries.
+    const auto lead = [](Symbol s) {
+        return IsMarker(s) ? 18.0 : 20.0;
+    };
+    double width = 6;
+    double widest = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double text = TextWidth(entries[i].label, kLegendSize);
+        width += lead(entries[i].symbol) + text + (i > 0 ? 12 : 0);
+        widest = std::max(widest, text);
+    }
+    if (rows != 1) width = 26 + widest + 6;
     const double height = rows * kLegendRow + 2;
     const Box box{upper.frame.right() - width, upper.frame.top - 3 - height, width, height};
-    Legend& legend = scene_.legend;
-    legend.box = box;
-    legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
-    legend.marker.opacity = 0.8;
-    const double firstRow = box.top + 1 + kLegendRow / 2;
+    scene_.legend.box = box;
     const double shift = kLegendSize * 0.35;
-    const double markerX = box.left + (rows == 1 ? 9 : 10);
-    legend.marker.markers.push_back({{markerX, firstRow}, 0});
-    AddText({markerX + (rows == 1 ? 9 : 16), firstRow + shift}, dataLabel, kLegendSize,
-            Anchor::Start, kInk);
-    const double lineX = rows == 1 ? box.left + 18 + dataWidth + 12 : box.left + 2;
-    const double lineY = rows == 1 ? firstRow : firstRow + kLegendRow;
-    legend.line = {"legend", {{lineX, lineY}, {lineX + 16, lineY}}, kCurve, lineWidth,
-                   Stroke::Solid};
-    AddText({rows == 1 ? lineX + 20 : box.left + 26, lineY + shift}, lineLabel, kLegendSize,
-            Anchor::Start, kInk);
+    double x = box.left;
+    double y = box.top + 1 + kLegendRow / 2;
+    for (const Entry& entry : entries) {
+        const bool marker = IsMarker(entry.symbol);
+        if (rows == 1) {
+            AddLegendSymbol(entry.symbol, {x + (marker ? 9 : 8), y}, lineWidth);
+            x += lead(entry.symbol);
+            AddText({x, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+            x += TextWidth(entry.label, kLegendSize) + 12;
+        } else {
+            AddLegendSymbol(entry.symbol, {box.left + 10, y}, lineWidth);
+            AddText({box.left + 26, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+            y += kLegendRow;
+        }
+    }
+}
+
+void Builder::AddBands(const Panel& upper) {
+    const Scale sx = XScale(upper), sy = YScale(upper);
+    const auto finite = [](const BandPoint& b) {
+        return std::isfinite(b.x) && std::isfinite(b.low) && std::isfinite(b.high);
+    };
+    const std::vector<BandPoint>& confidence = statistics_->confidence;
+    if (!confidence.empty()) {
+        Area area{"confidence", {}, kBand, kBandOpacity};
+        for (const BandPoint& b : confidence) {
+            if (finite(b)) area.outline.push_back({sx(b.x), sy(b.high)});
+        }
+        for (auto b = confidence.rbegin(); b != confidence.rend(); ++b) {
+            if (finite(*b)) area.outline.push_back({sx(b->x), sy(b->low)});
+        }
+        if (area.outline.size() >= 4) scene_.areas.push_back(std::move(area));
+    }
+    Polyline low{"prediction", {}, kPredictionBand, 1.2, Stroke::Dashed};
+    Polyline high = low;
+    for (const BandPoint& b : statistics_->prediction) {
+        if (!finite(b)) continue;
+        low.points.push_back({sx(b.x), sy(b.low)});
+        high.points.push_back({sx(b.x), sy(b.high)});
+    }
+    if (low.points.size() >= 2) {
+        scene_.overlays.push_back(std::move(low));
+        scene_.overlays.push_back(std::move(high));
+    }
+}
+
+void Builder::AddMarked(const Panel& upper, const Panel& lower) {
+    const double radius = MarkerRadius(fit_.size()) + 1.6;
+    MarkerSet data = Markers("marked", radius);
+    data.fill = kMarked;
+    data.edge = kMarkedEdge;
+    data.opacity = 1.0;
+    MarkerSet residuals = data;
+    residuals.role = "marked-residuals";
+    residuals.radius = std::max(radius - 0.6, 2.0);
+    const Scale ux = XScale(upper), uy = YScale(upper);
+    const Scale lx = XScale(lower), ly = YScale(lower);
+    for (int row : statistics_->marked) {
+        if (row < 1 || static_cast<std::size_t>(row) > fit_.size()) continue;
+        const std::size_t i = static_cast<std::size_t>(row - 1);
+        const double along = fit_.twoVariable ? fit_.fitted[i] : fit_.x[i];
+        const double lowerAlong = fit_.twoVariable ? static_cast<double>(row) : fit_.x[i];
+        if (std::isfinite(along) && std::isfinite(fit_.observed[i])) {
+            const Point at{ux(along), uy(fit_.observed[i])};
+            data.markers.push_back({at, row});
+            // Named by its row, as the table and the statistics name it.
+            AddText({at.x + radius + 2, at.y - radius}, std::to_string(row), kAnnotationSize,
+                    Anchor::Start, kMarkedEdge);
+        }
+        if (std::isfinite(lowerAlong) && std::isfinite(fit_.residual[i])) {
+            residuals.markers.push_back({{lx(lowerAlong), ly(fit_.residual[i])}, row});
+        }
+    }
+    scene_.markers.push_back(std::move(data));
+    scene_.markers.push_back(std::move(residuals));
 }
 
 Scene Builder::Build() {
@@ -552,17 +712,25 @@ Scene Builder::Build() {
         layout = Arrange(strip);
     }
     const double lineWidth = fit_.twoVariable ? 1.5 : 2.0;
-    const double legendWidth =
-        30 + std::max(TextWidth(std::string(kLegendObservations), kLegendSize),
-                      TextWidth(LineLabel(fit_), kLegendSize));
-    std::optional<Box> corner = FreeCorner(layout.upper, legendWidth, 38);
+    const std::vector<Entry> entries = LegendEntries();
+    double widestEntry = 0;
+    double entryTexts = 0;
+    for (const Entry& entry : entries) {
+        const double text = TextWidth(entry.label, kLegendSize);
+        widestEntry = std::max(widestEntry, text);
+        entryTexts += text;
+    }
+    const double legendWidth = 30 + widestEntry;
+    const double legendHeight = 4 + 17 * static_cast<double>(entries.size());
+    std::optional<Box> corner = FreeCorner(layout.upper, legendWidth, legendHeight);
     int rows = 0;
     if (!corner) {
         // One row when it fits beside the scale label.
         const double label = TextWidth(layout.upper.y.annotation, kAnnotationSize);
-        const double oneRow = 56 + TextWidth(std::string(kLegendObservations), kLegendSize) +
-                              TextWidth(LineLabel(fit_), kLegendSize);
-        rows = oneRow + label + 12 <= layout.upper.frame.width ? 1 : 2;
+        const double oneRow = 32 * static_cast<double>(entries.size()) - 8 + entryTexts;
+        rows = oneRow + label + 12 <= layout.upper.frame.width
+                   ? 1
+                   : static_cast<int>(entries.size());
         const double needed = rows * kLegendRow + 8;
         if (strip < needed) {
             strip = needed;
@@ -578,6 +746,7 @@ Scene Builder::Build() {
 
     AddGrid(upper, fit_.twoVariable);
     AddGrid(lower, true);
+    if (bands_) AddBands(upper);
 
     const Scale ux = XScale(upper), uy = YScale(upper);
     const Scale lx = XScale(lower), ly = YScale(lower);
@@ -630,6 +799,7 @@ Scene Builder::Build() {
     }
     scene_.markers.push_back(std::move(observations));
     scene_.markers.push_back(std::move(residuals));
+    if (statistics_ != nullptr && !statistics_->marked.empty()) AddMarked(upper, lower);
 
     if (corner) {
         AddLegendInside(*corner, lineWidth);
@@ -653,8 +823,9 @@ Scene Builder::Build() {
 
 }  // namespace
 
-Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator) {
-    return Builder(fit, width, height, separator).Build();
+Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator,
+                 const PictureStatistics* statistics) {
+    return Builder(fit, width, height, separator, statistics).Build();
 }
 
 int ObservationAt(const Scene& scene, Point p, double reach) {
