@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "plot/error_bars.h"
 #include "plot/plot_texts.h"
@@ -153,6 +154,59 @@ struct HeadingLine {
     double baseline;
 };
 
+void AddText(Scene& scene, Point at, std::string text, double size, Anchor anchor, Color color,
+             bool vertical = false) {
+    scene.texts.push_back({at, std::move(text), size, anchor, false, vertical, color});
+}
+
+Scale XScale(const Panel& p) { return {p.x.lo, p.x.hi, p.frame.left, p.frame.width, false}; }
+Scale YScale(const Panel& p) { return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true}; }
+
+// The grid lines of both axes, the tick labels of y and, with xLabels, of x.
+void AddGrid(Scene& scene, const Panel& p, bool xLabels) {
+    const Scale sx = XScale(p);
+    const Scale sy = YScale(p);
+    for (std::size_t i = 0; i < p.x.values.size(); ++i) {
+        const double x = sx(p.x.values[i]);
+        scene.lines.push_back(
+            {"grid", {{x, p.frame.top}, {x, p.frame.bottom()}}, kGrid, 1.0, Stroke::Solid});
+        if (xLabels) {
+            AddText(scene, {x, p.frame.bottom() + 15}, p.x.labels[i], kTickSize, Anchor::Middle,
+                    kInk);
+        }
+    }
+    if (xLabels && !p.x.annotation.empty()) {
+        // Below the labels at the axis's end, where nothing else is drawn.
+        AddText(scene, {p.frame.right(), p.frame.bottom() + 30}, p.x.annotation, kAnnotationSize,
+                Anchor::End, kQuietInk);
+    }
+    for (std::size_t i = 0; i < p.y.values.size(); ++i) {
+        const double y = sy(p.y.values[i]);
+        scene.lines.push_back(
+            {"grid", {{p.frame.left, y}, {p.frame.right(), y}}, kGrid, 1.0, Stroke::Solid});
+        AddText(scene, {p.frame.left - 6, y + kTickSize * 0.35}, p.y.labels[i], kTickSize,
+                Anchor::End, kInk);
+    }
+    if (!p.y.annotation.empty()) {
+        // Above the axis, outside the plotting area: no marker, line or
+        // legend can reach it there.
+        AddText(scene, {p.frame.left, p.frame.top - 4}, p.y.annotation, kAnnotationSize,
+                Anchor::Start, kQuietInk);
+    }
+}
+
+void AddYName(Scene& scene, const Panel& p, const std::string& name) {
+    AddText(scene, {16, p.frame.top + p.frame.height / 2}, name, kNameSize, Anchor::Middle, kInk,
+            true);
+}
+
+void AddXName(Scene& scene, const Panel& p, const std::string& name) {
+    AddText(scene, {p.frame.left + p.frame.width / 2, p.frame.bottom() + 32}, name, kNameSize,
+            Anchor::Middle, kInk);
+}
+
+double MarkerRadius(std::size_t n) { return n > 2000 ? 1.6 : n > 200 ? 2.4 : 3.4; }
+
 class Builder {
   public:
     Builder(const FitSnapshot& fit, double width, double height, char separator,
@@ -177,12 +231,6 @@ class Builder {
         Panel lower{"residuals", {}, {}, {}};
     };
 
-    static Scale XScale(const Panel& p) {
-        return {p.x.lo, p.x.hi, p.frame.left, p.frame.width, false};
-    }
-    static Scale YScale(const Panel& p) {
-        return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true};
-    }
     double Gap() const { return fit_.twoVariable ? 52 : 16; }
     // The heading's lines at `scale` of their usual sizes; returns where
     // they end.
@@ -197,11 +245,11 @@ class Builder {
 
     void AddText(Point at, std::string text, double size, Anchor anchor, Color color,
                  bool vertical = false) {
-        scene_.texts.push_back({at, std::move(text), size, anchor, false, vertical, color});
+        plot::AddText(scene_, at, std::move(text), size, anchor, color, vertical);
     }
-    void AddGrid(const Panel& p, bool xLabels);
-    void AddYName(const Panel& p, const std::string& name);
-    void AddXName(const Panel& p, const std::string& name);
+    void AddGrid(const Panel& p, bool xLabels) { plot::AddGrid(scene_, p, xLabels); }
+    void AddYName(const Panel& p, const std::string& name) { plot::AddYName(scene_, p, name); }
+    void AddXName(const Panel& p, const std::string& name) { plot::AddXName(scene_, p, name); }
     void AddHorizontal(const Panel& p, double value, const char* role, Color color, double width,
                        Stroke stroke);
     void AddSigmaLines(const Panel& lower);
@@ -215,7 +263,8 @@ class Builder {
     };
     static bool IsMarker(Symbol s) { return s == Symbol::Marker || s == Symbol::MarkedMarker; }
     std::vector<Entry> LegendEntries() const;
-    void AddLegendSymbol(Symbol symbol, Point centre, double lineWidth);
+    void AddLegendSymbol(Symbol symbol, double markerX, double lineFrom, double y,
+                         double lineWidth);
     void AddLegendInside(const Box& box, double lineWidth);
     void AddLegendAbove(const Panel& upper, int rows, double lineWidth);
     void AddBands(const Panel& upper);
@@ -389,8 +438,6 @@ std::vector<Point> Builder::CurvePoints(const Panel& upper) const {
     return points;
 }
 
-double MarkerRadius(std::size_t n) { return n > 2000 ? 1.6 : n > 200 ? 2.4 : 3.4; }
-
 std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double height) const {
     constexpr double kInset = 6;
     if (width + 2 * kInset > p.frame.width || height + 2 * kInset > p.frame.height) {
@@ -433,46 +480,6 @@ std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double heig
         if (!covers && !crossed) return corner;
     }
     return std::nullopt;
-}
-
-void Builder::AddGrid(const Panel& p, bool xLabels) {
-    const Scale sx = XScale(p);
-    const Scale sy = YScale(p);
-    for (std::size_t i = 0; i < p.x.values.size(); ++i) {
-        const double x = sx(p.x.values[i]);
-        scene_.lines.push_back(
-            {"grid", {{x, p.frame.top}, {x, p.frame.bottom()}}, kGrid, 1.0, Stroke::Solid});
-        if (xLabels) {
-            AddText({x, p.frame.bottom() + 15}, p.x.labels[i], kTickSize, Anchor::Middle, kInk);
-        }
-    }
-    if (xLabels && !p.x.annotation.empty()) {
-        // Below the labels at the axis's end, where nothing else is drawn.
-        AddText({p.frame.right(), p.frame.bottom() + 30}, p.x.annotation, kAnnotationSize,
-                Anchor::End, kQuietInk);
-    }
-    for (std::size_t i = 0; i < p.y.values.size(); ++i) {
-        const double y = sy(p.y.values[i]);
-        scene_.lines.push_back(
-            {"grid", {{p.frame.left, y}, {p.frame.right(), y}}, kGrid, 1.0, Stroke::Solid});
-        AddText({p.frame.left - 6, y + kTickSize * 0.35}, p.y.labels[i], kTickSize, Anchor::End,
-                kInk);
-    }
-    if (!p.y.annotation.empty()) {
-        // Above the axis, outside the plotting area: no marker, line or
-        // legend can reach it there.
-        AddText({p.frame.left, p.frame.top - 4}, p.y.annotation, kAnnotationSize, Anchor::Start,
-                kQuietInk);
-    }
-}
-
-void Builder::AddYName(const Panel& p, const std::string& name) {
-    AddText({16, p.frame.top + p.frame.height / 2}, name, kNameSize, Anchor::Middle, kInk, true);
-}
-
-void Builder::AddXName(const Panel& p, const std::string& name) {
-    AddText({p.frame.left + p.frame.width / 2, p.frame.bottom() + 32}, name, kNameSize,
-            Anchor::Middle, kInk);
 }
 
 void Builder::AddHorizontal(const Panel& p, double value, const char* role, Color color,
@@ -534,54 +541,56 @@ std::vector<Builder::Entry> Builder::LegendEntries() const {
     return entries;
 }
 
-// The symbol of a row, centred on `centre`: a marker, or 16 units of line.
-void Builder::AddLegendSymbol(Symbol symbol, Point centre, double lineWidth) {
+// The symbol of a row: a marker centred at markerX, or 16 units of line
+// from lineFrom.
+void Builder::AddLegendSymbol(Symbol symbol, double markerX, double lineFrom, double y,
+                              double lineWidth) {
     Legend& legend = scene_.legend;
-    const double from = centre.x - 8;
-    const double to = centre.x + 8;
+    const double lineTo = lineFrom + 16;
     switch (symbol) {
         case Symbol::Marker:
             legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
             legend.marker.opacity = 0.8;
-            legend.marker.markers.push_back({centre, 0});
+            legend.marker.markers.push_back({{markerX, y}, 0});
             break;
         case Symbol::Line:
-            legend.line = {"legend", {{from, centre.y}, {to, centre.y}}, kCurve, lineWidth,
+            legend.line = {"legend", {{lineFrom, y}, {lineTo, y}}, kCurve, lineWidth,
                            Stroke::Solid};
             break;
         case Symbol::Swatch:
-            legend.swatches.push_back({"legend",
-                                       {{from, centre.y - 5},
-                                        {to, centre.y - 5},
-                                        {to, centre.y + 5},
-                                        {from, centre.y + 5}},
-                                       kBand,
-                                       kBandOpacity * 1.5});
+            legend.swatches.push_back(
+                {"legend",
+                 {{lineFrom, y - 5}, {lineTo, y - 5}, {lineTo, y + 5}, {lineFrom, y + 5}},
+                 kBand,
+                 kBandOpacity * 1.5});
             break;
         case Symbol::Dashes:
-            legend.moreLines.push_back({"legend", {{from, centre.y}, {to, centre.y}},
-                                        kPredictionBand, 1.2, Stroke::Dashed});
+            legend.moreLines.push_back(
+                {"legend", {{lineFrom, y}, {lineTo, y}}, kPredictionBand, 1.2, Stroke::Dashed});
             break;
         case Symbol::MarkedMarker: {
             MarkerSet marked = Markers("legend", MarkerRadius(fit_.size()) + 1.6);
             marked.fill = kMarked;
             marked.edge = kMarkedEdge;
             marked.opacity = 1.0;
-            marked.markers.push_back({centre, 0});
+            marked.markers.push_back({{markerX, y}, 0});
             legend.moreMarkers.push_back(std::move(marked));
             break;
         }
     }
 }
 
+// Every position below is the sum the two-entry legend has always used, so
+// that a picture without the statistics keeps its every digit.
 void Builder::AddLegendInside(const Box& box, double lineWidth) {
     scene_.legend.box = box;
     const double shift = kLegendSize * 0.35;
-    double row = box.top + 11;
-    for (const Entry& entry : LegendEntries()) {
-        AddLegendSymbol(entry.symbol, {box.left + 10, row}, lineWidth);
-        AddText({box.left + 26, row + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
-        row += 17;
+    const std::vector<Entry> entries = LegendEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double row = box.top + (11 + 17 * static_cast<double>(i));
+        AddLegendSymbol(entries[i].symbol, box.left + 10, box.left + 2, row, lineWidth);
+        AddText({box.left + 26, row + shift}, entries[i].label, kLegendSize, Anchor::Start,
+                kInk);
     }
 }
 
@@ -593,13 +602,17 @@ void Builder::AddLegendAbove(const Panel& upper, int rows, double lineWidth) {
     const auto lead = [](Symbol s) {
         return IsMarker(s) ? 18.0 : 20.0;
     };
-    double width = 6;
+    // Summed from the left, as the entries are placed.
+    double width = 0;
     double widest = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const double text = TextWidth(entries[i].label, kLegendSize);
-        width += lead(entries[i].symbol) + text + (i > 0 ? 12 : 0);
+        if (i > 0) width += 12;
+        width += lead(entries[i].symbol);
+        width += text;
         widest = std::max(widest, text);
     }
+    width += 6;
     if (rows != 1) width = 26 + widest + 6;
     const double height = rows * kLegendRow + 2;
     const Box box{upper.frame.right() - width, upper.frame.top - 3 - height, width, height};
@@ -610,13 +623,18 @@ void Builder::AddLegendAbove(const Panel& upper, int rows, double lineWidth) {
     for (const Entry& entry : entries) {
         const bool marker = IsMarker(entry.symbol);
         if (rows == 1) {
-            AddLegendSymbol(entry.symbol, {x + (marker ? 9 : 8), y}, lineWidth);
+            const double markerX = x + 9;
+            AddLegendSymbol(entry.symbol, markerX, x, y, lineWidth);
+            const double textX = marker ? markerX + 9 : x + 20;
+            AddText({textX, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
             x += lead(entry.symbol);
-            AddText({x, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
-            x += TextWidth(entry.label, kLegendSize) + 12;
+            x += TextWidth(entry.label, kLegendSize);
+            x += 12;
         } else {
-            AddLegendSymbol(entry.symbol, {box.left + 10, y}, lineWidth);
-            AddText({box.left + 26, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+            const double markerX = box.left + 10;
+            AddLegendSymbol(entry.symbol, markerX, box.left + 2, y, lineWidth);
+            const double textX = marker ? markerX + 16 : box.left + 26;
+            AddText({textX, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
             y += kLegendRow;
         }
     }
@@ -714,11 +732,13 @@ Scene Builder::Build() {
     const double lineWidth = fit_.twoVariable ? 1.5 : 2.0;
     const std::vector<Entry> entries = LegendEntries();
     double widestEntry = 0;
-    double entryTexts = 0;
+    // The entries in one row: 32 units of symbol and gap each, but no gap
+    // after the last.
+    double oneRow = 32 * static_cast<double>(entries.size()) - 8;
     for (const Entry& entry : entries) {
         const double text = TextWidth(entry.label, kLegendSize);
         widestEntry = std::max(widestEntry, text);
-        entryTexts += text;
+        oneRow += text;
     }
     const double legendWidth = 30 + widestEntry;
     const double legendHeight = 4 + 17 * static_cast<double>(entries.size());
@@ -727,7 +747,6 @@ Scene Builder::Build() {
     if (!corner) {
         // One row when it fits beside the scale label.
         const double label = TextWidth(layout.upper.y.annotation, kAnnotationSize);
-        const double oneRow = 32 * static_cast<double>(entries.size()) - 8 + entryTexts;
         rows = oneRow + label + 12 <= layout.upper.frame.width
                    ? 1
                    : static_cast<int>(entries.size());
@@ -821,11 +840,126 @@ Scene Builder::Build() {
     return std::move(scene_);
 }
 
+// One panel under a heading of two lines: the fit's title and what the
+// view shows.
+class ViewBuilder {
+  public:
+    ViewBuilder(const FitSnapshot& fit, const ResidualViewData& data, double width,
+                double height, char separator)
+        : fit_(fit), data_(data), separator_(separator) {
+        scene_.width = std::max(width, kSmallestWidth);
+        scene_.height = std::max(height, kSmallestHeight);
+    }
+
+    Scene Build();
+
+  private:
+    const FitSnapshot& fit_;
+    const ResidualViewData& data_;
+    char separator_;
+    Scene scene_;
+};
+
+Scene ViewBuilder::Build() {
+    const bool quantiles = data_.view == ResidualView::NormalQuantiles;
+    const double room = scene_.width - 2 * kSide;
+    double cursor = 6;
+    std::vector<std::string> title =
+        WrapText(TitleText(fit_), kHeadingSize, true, room, LineBreaks::AtSpaces);
+    if (title.size() > 1) {
+        title.resize(1);
+        title.back() = WithEllipsis(title.back(), kHeadingSize, true, room);
+    }
+    const std::string what(quantiles ? kQuantilesHeading : kAgainstFittedHeading);
+    for (const auto& [text, size, bold] : {std::tuple{title.front(), kHeadingSize, true},
+                                           std::tuple{what, kSummarySize, false}}) {
+        scene_.texts.push_back({{scene_.width / 2, cursor + kAscent * size},
+                                text,
+                                size,
+                                Anchor::Middle,
+                                bold,
+                                false,
+                                bold ? kInk : kQuietInk});
+        cursor += 1.22 * size + 2;
+    }
+
+    Range xs, ys;
+    for (const ViewPoint& p : data_.points) {
+        xs.Add(p.x);
+        ys.Add(p.y);
+    }
+    if (quantiles) {
+        // The line y = x whole across the panel.
+        for (double v : {xs.lo, xs.hi}) ys.Add(v);
+    } else {
+        ys.Add(0.0);
+    }
+    Panel panel{"view", {}, {}, {}};
+    const double top = cursor + kLegendRow + 6;
+    const double bottom = 46;
+    panel.frame.top = top;
+    panel.frame.height = std::max(scene_.height - top - bottom, 30.0);
+    panel.y = TicksOf(ys, panel.frame.height, 36, separator_);
+    panel.frame.left = std::min(30 + WidestLabel(panel.y), scene_.width / 3);
+    panel.frame.width = std::max(scene_.width - 18 - panel.frame.left, 10.0);
+    panel.x = TicksOf(xs, panel.frame.width, 90, separator_);
+    AddGrid(scene_, panel, true);
+
+    const Scale sx = XScale(panel), sy = YScale(panel);
+    if (quantiles) {
+        if (!xs.empty()) {
+            const double from = std::max(panel.x.lo, panel.y.lo);
+            const double to = std::min(panel.x.hi, panel.y.hi);
+            if (from < to) {
+                scene_.overlays.push_back({"quantile-line",
+                                           {{sx(from), sy(from)}, {sx(to), sy(to)}},
+                                           kCurve,
+                                           1.5,
+                                           Stroke::Solid});
+            }
+        }
+    } else {
+        const double y = sy(0.0);
+        scene_.overlays.push_back(
+            {"zero", {{panel.frame.left, y}, {panel.frame.right(), y}}, kZero, 1.0, Stroke::Solid});
+    }
+
+    const double radius = MarkerRadius(data_.points.size());
+    MarkerSet plain{"view", {}, radius, kData, kDataEdge,
+                    data_.points.size() > 2000 ? 0.5 : 0.8};
+    MarkerSet marked{"marked", {}, radius + 1.6, kMarked, kMarkedEdge, 1.0};
+    for (const ViewPoint& p : data_.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        const Point at{sx(p.x), sy(p.y)};
+        (p.marked ? marked : plain).markers.push_back({at, p.observation});
+        if (p.marked) {
+            AddText(scene_, {at.x + marked.radius + 2, at.y - marked.radius},
+                    std::to_string(p.observation), kAnnotationSize, Anchor::Start, kMarkedEdge);
+        }
+    }
+    scene_.markers.push_back(std::move(plain));
+    scene_.markers.push_back(std::move(marked));
+    if (data_.points.empty()) {
+        AddText(scene_, {panel.frame.left + panel.frame.width / 2,
+                         panel.frame.top + panel.frame.height / 2},
+                std::string(kNoViewPoints), kNameSize, Anchor::Middle, kQuietInk);
+    }
+    AddXName(scene_, panel, std::string(quantiles ? kTheoreticalQuantileAxis : kFittedValueAxis));
+    AddYName(scene_, panel, std::string(quantiles ? kStandardizedAxis : kResidualsAxis));
+    scene_.panels.push_back(std::move(panel));
+    return std::move(scene_);
+}
+
 }  // namespace
 
 Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator,
                  const PictureStatistics* statistics) {
     return Builder(fit, width, height, separator, statistics).Build();
+}
+
+Scene BuildResidualViewScene(const FitSnapshot& fit, const ResidualViewData& data,
+                             double width, double height, char separator) {
+    return ViewBuilder(fit, data, width, height, separator).Build();
 }
 
 int ObservationAt(const Scene& scene, Point p, double reach) {

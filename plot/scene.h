@@ -175,6 +175,28 @@ struct PictureStatistics {
 Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator,
                  const PictureStatistics* statistics = nullptr);
 
+// The views of the residuals beside the picture: against the fitted values
+// (with the zero line), and the standardized residuals against the normal
+// distribution's quantiles (with the line y = x).
+enum class ResidualView { AgainstFitted, NormalQuantiles };
+
+struct ViewPoint {
+    int observation = 0;  // 1 … n
+    double x = 0.0;
+    double y = 0.0;
+    bool marked = false;  // drawn so that it stands out, named by its number
+};
+
+struct ResidualViewData {
+    ResidualView view = ResidualView::AgainstFitted;
+    std::vector<ViewPoint> points;  // none: a sentence that there is nothing to show
+};
+
+// One panel, under the fit's title and a line that says what it shows; its
+// markers carry their observations' numbers, as the picture's do.
+Scene BuildResidualViewScene(const FitSnapshot& fit, const ResidualViewData& data,
+                             double width, double height, char separator);
+
 // The observation whose marker lies nearest to `p` within `reach` units, or 0.
 int ObservationAt(const Scene& scene, Point p, double reach);
 
