@@ -4,7 +4,8 @@
 # way only: app → ui → messages → plot → report and stats → engine →
 # problems, with files/ (the replacement of a file) between the engine and
 # the report; problems/, engine/, files/, stats/, report/, plot/, messages/,
-# the batch command and the browser page (web/) are Qt-free.
+# the batch command and the browser page (web/) are Qt-free, and the page
+# stands beside the windows, not on them.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #
@@ -56,7 +57,9 @@ forbid ui "the windows include the program" "$(layer_include 'app')"
 # The batch command draws its SVG with plot/, which is Qt-free.
 forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'ui')"
 forbid app/polyfit_batch.cpp "the batch command includes Qt" "$qt_include"
-# The browser page sits on top like the windows: Qt-free, and no program's code.
+# The browser page sits on top beside the windows: Qt-free, none of the
+# windows' code (their captions are in messages/), no program's code.
 forbid web "the page includes Qt" "$qt_include"
+forbid web "the page includes the windows" "$(layer_include 'ui')"
 forbid web "the page includes the program" "$(layer_include 'app')"
 exit $status

@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in problems engine files stats report plot messages ui app; do
+  for layer in problems engine files stats report plot messages ui app web; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in problems engine files stats report plot messages ui app; do
+  for layer in problems engine files stats report plot messages ui app web; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -51,6 +51,8 @@ allowed=(
   'ui/planted.h|#include "plot/planted.h"'
   'ui/planted.h|#include <QWidget>'
   'app/planted.h|#include "ui/form1.h"'
+  'web/planted.h|#include "messages/captions.h"'
+  'web/planted.h|#include "plot/planted.h"'
 )
 forbidden=(
   'problems/planted.h|#include "engine/fit_state.h"'
@@ -86,6 +88,9 @@ forbidden=(
   'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'
   'app/polyfit_batch.cpp|#include <QCoreApplication>'
+  'web/planted.h|#include "ui/texts.h"'
+  'web/planted.h|#include <QString>'
+  'web/planted.h|#include "app/planted.h"'
 )
 
 plant() {  # FILE LINE: a fresh copy with LINE appended to FILE
