@@ -2,8 +2,9 @@
 # Fails when a layer includes a header of a layer above it, or when a layer
 # that must stay on the standard library reaches for Qt. The layers go one
 # way only: app → ui → messages → plot → report and stats → engine →
-# problems, with files/ (the replacement of a file) between the engine and
-# the report; problems/, engine/, files/, stats/, report/, plot/, messages/,
+# problems, with files/ (the replacement of a file) and numbers/ (every text
+# a number becomes) between the engine and the report; problems/, engine/,
+# files/, numbers/, stats/, report/, plot/, messages/,
 # the batch command and the browser page (web/) are Qt-free, and the page
 # stands beside the windows, not on them.
 #
@@ -36,16 +37,21 @@ forbid() {
 }
 
 forbid problems "the problems' vocabulary includes a layer above it" \
-  "$(layer_include 'engine|files|stats|report|plot|messages|ui|app')"
+  "$(layer_include 'engine|files|numbers|stats|report|plot|messages|ui|app')"
 forbid problems "the problems' vocabulary includes Qt" "$qt_include"
 forbid engine "the engine includes a layer above it" \
-  "$(layer_include 'files|stats|report|plot|messages|ui|app')"
+  "$(layer_include 'files|numbers|stats|report|plot|messages|ui|app')"
 forbid engine "the engine includes Qt" "$qt_include"
 forbid files "the file replacement includes a layer above it" \
-  "$(layer_include 'stats|report|plot|messages|ui|app')"
+  "$(layer_include 'numbers|stats|report|plot|messages|ui|app')"
 forbid files "the file replacement includes Qt" "$qt_include"
-# stats/ is the one layer below the windows that may use Boost.Math's headers.
-forbid stats "the statistics include a layer above them" "$(layer_include 'report|plot|messages|ui|app')"
+forbid numbers "the number texts include a layer above them" \
+  "$(layer_include 'files|stats|report|plot|messages|ui|app')"
+forbid numbers "the number texts include Qt" "$qt_include"
+# stats/ is the one layer below the windows that may use Boost.Math's
+# headers; the statistics know numbers, not their texts.
+forbid stats "the statistics include a layer above them" \
+  "$(layer_include 'numbers|report|plot|messages|ui|app')"
 forbid stats "the statistics include Qt" "$qt_include"
 forbid report "the report includes a layer above it" "$(layer_include 'plot|messages|ui|app')"
 forbid report "the report includes Qt" "$qt_include"
