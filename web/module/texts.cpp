@@ -125,7 +125,7 @@ std::string RunText(int terms, const std::string& varianceFactor) {
     const std::string computed = terms == 1 ? "Υπολογίστηκε 1 συντελεστής"
                                             : "Υπολογίστηκαν " + std::to_string(terms) +
                                                   " συντελεστές";
-    return computed + "· " + std::string(ui::kVarianceFactorCaption) + " " + varianceFactor;
+    return computed + "· " + std::string(captions::kVarianceFactorCaption) + " " + varianceFactor;
 }
 
 }  // namespace polyfit::page
