@@ -5,7 +5,7 @@
 
 #include "engine/terms.h"
 #include "messages/message_text.h"
-#include "ui/texts.h"
+#include "messages/captions.h"
 
 namespace polyfit::page {
 
@@ -37,27 +37,27 @@ std::string CheckText(Problem problem) { return MessageText(Diagnosis::Of(proble
 
 val Texts() {
     val texts = val::object();
-    texts.set("mainCaption", Text(ui::kMainCaption));
-    texts.set("inputButton", Text(ui::kInputButton));
-    texts.set("noFile", Text(ui::kNoFileCaption));
-    texts.set("computeButton", Text(ui::kComputeButton));
-    texts.set("residualsButton", Text(ui::kResidualsButton));
-    texts.set("writeButton", Text(ui::kWriteButton));
-    texts.set("noticeButton", Text(ui::kNoticeButton));
-    texts.set("helpButton", Text(ui::kHelpButton));
-    texts.set("varianceFactor", Text(ui::kVarianceFactorCaption));
-    texts.set("helpCaption", Text(ui::kHelpCaption));
-    texts.set("residualsCaption", Text(ui::kResidualsCaption));
-    texts.set("returnButton", Text(ui::kReturnButton));
-    texts.set("notice", Text(std::string(ui::kInfoNotice) + POLYFIT_HOMEPAGE));
-    texts.set("plotButton", Text(ui::kPlotButton));
-    texts.set("plotTab", Text(ui::kPlotTab));
-    texts.set("tableTab", Text(ui::kTableTab));
-    texts.set("copyTableButton", Text(ui::kCopyTableButton));
-    texts.set("refusedRunNote", Text(ui::kRefusedRunNote));
-    texts.set("plotCaption", Text(ui::kPlotCaption));
-    texts.set("preciseCheck", Text(ui::kPreciseCheck));
-    texts.set("labReportButton", Text(ui::kLabReportButton));
+    texts.set("mainCaption", Text(captions::kMainCaption));
+    texts.set("inputButton", Text(captions::kInputButton));
+    texts.set("noFile", Text(captions::kNoFileCaption));
+    texts.set("computeButton", Text(captions::kComputeButton));
+    texts.set("residualsButton", Text(captions::kResidualsButton));
+    texts.set("writeButton", Text(captions::kWriteButton));
+    texts.set("noticeButton", Text(captions::kNoticeButton));
+    texts.set("helpButton", Text(captions::kHelpButton));
+    texts.set("varianceFactor", Text(captions::kVarianceFactorCaption));
+    texts.set("helpCaption", Text(captions::kHelpCaption));
+    texts.set("residualsCaption", Text(captions::kResidualsCaption));
+    texts.set("returnButton", Text(captions::kReturnButton));
+    texts.set("notice", Text(std::string(captions::kInfoNotice) + POLYFIT_HOMEPAGE));
+    texts.set("plotButton", Text(captions::kPlotButton));
+    texts.set("plotTab", Text(captions::kPlotTab));
+    texts.set("tableTab", Text(captions::kTableTab));
+    texts.set("copyTableButton", Text(captions::kCopyTableButton));
+    texts.set("refusedRunNote", Text(captions::kRefusedRunNote));
+    texts.set("plotCaption", Text(captions::kPlotCaption));
+    texts.set("preciseCheck", Text(captions::kPreciseCheck));
+    texts.set("labReportButton", Text(captions::kLabReportButton));
 
     texts.set("privacy", Text(kPrivacy));
     texts.set("inputCaption", Text(kInputCaption));
@@ -72,8 +72,8 @@ val Texts() {
     texts.set("reportSuffix", Text(kReportSuffix));
 
     val help = val::array();
-    for (std::string_view line : ui::kHelpLines) help.call<void>("push", Text(line));
-    for (std::string_view line : ui::kSigmaHelpLines) help.call<void>("push", Text(line));
+    for (std::string_view line : captions::kHelpLines) help.call<void>("push", Text(line));
+    for (std::string_view line : captions::kSigmaHelpLines) help.call<void>("push", Text(line));
     texts.set("help", help);
 
     val terms = val::array();
