@@ -49,7 +49,7 @@ val Texts() {
     texts.set("helpCaption", Text(ui::kHelpCaption));
     texts.set("residualsCaption", Text(ui::kResidualsCaption));
     texts.set("returnButton", Text(ui::kReturnButton));
-    texts.set("notice", Text(std::string(ui::kInfoNotice) + POLYFIT_HOMEPAGE));
+    texts.set("notice", Text(std::string(ui::kInfoNotice) + POLYFIT_CONTACT));
     texts.set("plotButton", Text(ui::kPlotButton));
     texts.set("plotTab", Text(ui::kPlotTab));
     texts.set("tableTab", Text(ui::kTableTab));
