@@ -3,6 +3,7 @@
 // input file.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -128,6 +129,24 @@ int CheckArguments(int argc, char** argv) {
     return 0;
 }
 
+// Qt without a display aborts with its own English advice to reinstall,
+// which is wrong: with no X or Wayland display and no platform chosen (an
+// environment variable or -platform, as a test or a remote session does),
+// the program says so itself and exits.
+bool HasGraphicalSession(int argc, char** argv) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform" ||
+            argument.starts_with("-platform=") || argument.starts_with("--platform="))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +160,12 @@ int main(int argc, char** argv) {
     }
 
     if (const int refused = CheckArguments(argc, argv); refused != 0) return refused;
+    if (!HasGraphicalSession(argc, argv)) {
+        std::cerr << "polyfit: "
+                  << polyfit::MessageText(polyfit::Diagnosis::Of(polyfit::Problem::NoGraphicalSession))
+                  << "\n";
+        return 1;
+    }
     polyfit::LetWritesPastTheSizeLimitFail();
 
     QApplication application(argc, argv);

@@ -518,6 +518,10 @@ std::string MessageText(const Diagnosis& raw) {
                    Visible(d.field) + "».";
         case Problem::UsagePlotIsReport:
             return "Το γράφημα και η αναφορά δεν μπορούν να γραφτούν στο ίδιο αρχείο:\n" + d.path;
+        case Problem::NoGraphicalSession:
+            return "Δεν υπάρχει γραφικό περιβάλλον για να ανοίξει το παράθυρο (δεν έχει οριστεί "
+                   "ούτε DISPLAY ούτε WAYLAND_DISPLAY)· χωρίς οθόνη κάνε την προσαρμογή με την "
+                   "εντολή polyfit-batch ή με τη σελίδα polyfit.html σε έναν περιηγητή.";
         case Problem::NoFitToPlot:
             return " Για να δεις το γράφημα θα πρέπει πρώτα να υπολογίσεις τους συντελεστές";
         case Problem::PictureTypeUnknown:

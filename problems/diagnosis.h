@@ -100,6 +100,9 @@ enum class Problem {
     UsagePlotNotSvg,
     UsagePlotIsReport,          // --plot and --output name one file
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+    // The window program started where no window can open: no X display, no
+    // Wayland display and no Qt platform chosen.
+    NoGraphicalSession,
     // The plot window.
     NoFitToPlot,
     PictureTypeUnknown,

@@ -5,19 +5,14 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 
+#include "stats/quiet_policy.h"
+
 
 namespace polyfit::stats {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The errors of the incomplete gamma function come back as NaN rather than
-// as exceptions: a picture or a report is never to fail for its χ² line.
-using Quiet = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 }  // namespace
 

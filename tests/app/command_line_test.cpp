@@ -91,6 +91,26 @@ TEST_F(CommandLine, the_window_program_refuses_an_unknown_option_or_two_files) {
     }
 }
 
+// Without any display Qt would abort with its own English advice; the
+// program says instead, in one Greek sentence, that there is no graphical
+// session and what works without one.
+TEST_F(CommandLine, the_window_program_without_a_display_says_so_and_exits_with_1) {
+    for (const char* args : {"", "lab.obs", "-style Fusion lab.obs", "-- -platform"}) {
+        SCOPED_TRACE(std::string("polyfit ") + args);
+        const Outcome o = Run("LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=", POLYFIT_PROGRAM, args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "polyfit: Δεν υπάρχει γραφικό περιβάλλον για να ανοίξει το παράθυρο (δεν "
+                         "έχει οριστεί ούτε DISPLAY ούτε WAYLAND_DISPLAY)· χωρίς οθόνη κάνε την "
+                         "προσαρμογή με την εντολή polyfit-batch ή με τη σελίδα polyfit.html σε "
+                         "έναν περιηγητή.\n");
+    }
+    // A platform chosen, as tests and remote sessions do, is let through to
+    // Qt: here one that does not exist, so Qt itself refuses it.
+    const Outcome chosen = Run("LC_ALL=C.UTF-8", POLYFIT_PROGRAM, "-platform none-such");
+    EXPECT_EQ(chosen.err.find("γραφικό περιβάλλον"), std::string::npos) << chosen.err;
+}
+
 TEST_F(CommandLine, every_line_of_the_usage_fits_a_terminal_of_80_columns) {
     for (const char* program : {POLYFIT_PROGRAM, POLYFIT_BATCH}) {
         const Outcome o = Run("LC_ALL=C.UTF-8", program, "--help");
