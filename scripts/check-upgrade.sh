@@ -40,4 +40,26 @@ while read -r file; do
   case $owner in polyfit | polyfit-batch | polyfit-web) ;; *) echo "check-upgrade: $file is left to '$owner'" >&2; status=1 ;; esac
 done < <(dpkg-deb -c "$old" | awk '{ sub(/^\./, "", $6); print $6 }')
 ((status == 0)) && echo "upgrade: polyfit 1.0 became polyfit, polyfit-batch and polyfit-web $version; both commands run"
+
+# A school's local repository: `apt upgrade` takes polyfit and the new
+# polyfit-batch at once, and asking for polyfit-batch alone upgrades the old
+# polyfit out of its way.
+repo=$(mktemp -d)
+cp build/package/polyfit*.deb "$repo"
+(cd "$repo" && dpkg-scanpackages --multiversion . /dev/null >Packages 2>/dev/null)
+echo "deb [trusted=yes] file:$repo ./" >/etc/apt/sources.list.d/polyfit-check.list
+for how in "upgrade" "install polyfit-batch"; do
+  apt-get purge -y polyfit polyfit-batch polyfit-web >/dev/null
+  apt-get install -y --no-install-recommends "./$old" >/dev/null
+  apt-get update >/dev/null
+  # shellcheck disable=SC2086 # the words of $how are apt's
+  apt -y $how >/dev/null 2>&1 || { echo "check-upgrade: apt $how failed" >&2; status=1; }
+  for package in polyfit polyfit-batch; do
+    got=$(dpkg-query -W -f='${Status} ${Version}' "$package" 2>/dev/null || true)
+    [ "$got" = "install ok installed $version" ] || { echo "check-upgrade: apt $how: $package: '$got'" >&2; status=1; }
+  done
+  polyfit-batch --version >/dev/null || { echo "check-upgrade: apt $how: no polyfit-batch" >&2; status=1; }
+done
+rm -f /etc/apt/sources.list.d/polyfit-check.list
+((status == 0)) && echo "upgrade: through a local repository, apt upgrade and apt install polyfit-batch both reach $version"
 exit $status
