@@ -31,6 +31,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 problems=0
 problem() { echo "check-install: $*" >&2; problems=$((problems + 1)); }
+[ -x "$release/app/polyfit-batch" ] ||
+  { echo "check-install: build $release first (scripts/test.sh does): its reports are the reference" >&2; exit 2; }
 
 # Two builds from scratch give the same bytes. The second one, whose
 # packages are checked below, runs elsewhere in time and place, and in
