@@ -224,6 +224,8 @@ done
 [ "$(dpkg-deb -f "$web_deb" Architecture)" = all ] || problem "polyfit-web is not Architecture: all"
 [ -z "$(dpkg-deb -f "$web_deb" Depends)" ] || problem "polyfit-web depends on something"
 [ "$(dpkg-deb -f "$windows_deb" Recommends)" = polyfit-web ] || problem "polyfit does not recommend polyfit-web"
+[ "$(dpkg-deb -f "$web_deb" Static-Built-Using)" = "emscripten (= $(dpkg-query -W -f='${Version}' emscripten))" ] ||
+  problem "polyfit-web does not name the emscripten it holds in Static-Built-Using"
 for deb in "$batch_deb" "$web_deb"; do
   for field in Breaks Replaces; do
     [ "$(dpkg-deb -f "$deb" $field)" = "polyfit (<< 1.1)" ] ||

@@ -48,4 +48,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 CMAKE_BUILD_PARALLEL_LEVEL=$jobs cmake --build "$build" -j "$jobs"
 rm -f "$build"/polyfit*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
+# CPack writes no Static-Built-Using: the page's package names the
+# emscripten whose runtime it holds, as debian/rules gives it.
+web_deb=$(ls "$build"/polyfit-web_*.deb)
+emscripten=$(dpkg-query -W -f='${Version}' emscripten)
+tree=$(mktemp -d)
+dpkg-deb -R "$web_deb" "$tree/deb"
+sed -i "/^Replaces:/a Static-Built-Using: emscripten (= $emscripten)" "$tree/deb/DEBIAN/control"
+dpkg-deb --root-owner-group -Zgzip -b "$tree/deb" "$web_deb" >/dev/null
+rm -rf "$tree"
 ls "$build"/polyfit-batch_*.deb "$build"/polyfit_*.deb "$build"/polyfit-web_*.deb
