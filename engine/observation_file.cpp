@@ -231,18 +231,6 @@ class Reader {
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
-// What is wrong with a record's σ, if anything. Its square divides every
-// product of the observation, so a square that underflows or overflows is
-// refused here, with the line, rather than as a broken fit later.
-Problem SigmaRefusal(double sigma) {
-    if (sigma == 0.0) return Problem::SigmaZero;
-    if (sigma < 0.0) return Problem::SigmaNegative;
-    const double square = std::pow(sigma, 2.0);
-    if (square < std::numeric_limits<double>::min()) return Problem::SigmaTooSmall;
-    if (!std::isfinite(square)) return Problem::SigmaTooLarge;
-    return Problem::None;
-}
-
 // The shortest text that reads back as `value`, for a message.
 std::string ShortestText(double value) {
     char text[32];
@@ -251,6 +239,18 @@ std::string ShortestText(double value) {
 }
 
 }  // namespace
+
+// Its square divides every product of the observation, so a square that
+// underflows or overflows is refused here, with the line, rather than as a
+// broken fit later.
+Problem SigmaRefusal(double sigma) {
+    if (sigma == 0.0) return Problem::SigmaZero;
+    if (sigma < 0.0) return Problem::SigmaNegative;
+    const double square = std::pow(sigma, 2.0);
+    if (square < std::numeric_limits<double>::min()) return Problem::SigmaTooSmall;
+    if (!std::isfinite(square)) return Problem::SigmaTooLarge;
+    return Problem::None;
+}
 
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source,
                               const ReadingSettings& settings) {

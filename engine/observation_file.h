@@ -53,6 +53,11 @@ struct ReadingSettings {
     std::int64_t firstLine = 1;
 };
 
+// What is wrong with an observation's σ, if anything: zero, negative, or a
+// square that underflows or overflows, which would divide every product of
+// the observation. Problem::None for a σ a fit can weigh by.
+Problem SigmaRefusal(double sigma);
+
 // Reads the file in one pass, keeping the values as they are read, so that a
 // file changed while it is read can never give a mixture of two versions,
 // and a pipe can be read at all. The result goes to `data` only; the fit
