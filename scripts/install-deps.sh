@@ -33,7 +33,7 @@ package=(
 )
 # The tests, the benchmarks, the fuzz target and the checks of the packages;
 # the page's tests drive Debian's Chromium, the lab report's read its PDF
-# with poppler's tools.
+# with poppler's tools, the statistics' compare with R.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   clang libclang-rt-14-dev
@@ -41,6 +41,7 @@ test=(
   lintian devscripts shared-mime-info xdg-utils
   acl libxml2-dev poppler-utils
   chromium chromium-driver
+  r-base-core
 )
 screenshots=(
   xvfb xauth imagemagick xdotool
