@@ -342,11 +342,11 @@ bool ReadTableObservations(const Options& options, ObservationData& data) {
 
 // The observation file's text to `path`, or standard output.
 bool WriteObservations(const std::string& text, const std::string& path, const std::string& input) {
-    if (path == kStandardOutput) return WriteToStandardOutput(text, WrittenFile::Observations);
+    if (path == kStandardOutput) return WriteToStandardOutput(text, WrittenFile::Data);
     const Problem problem =
         ReplaceFile(path, text, input == kStandardInput ? std::string() : input);
     if (problem == Problem::None) return true;
-    ShowMessage(WriteDiagnosis(problem, path, WrittenFile::Observations));
+    ShowMessage(WriteDiagnosis(problem, path, WrittenFile::Data));
     return false;
 }
 

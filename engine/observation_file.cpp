@@ -240,9 +240,9 @@ std::string ShortestText(double value) {
 
 }  // namespace
 
-// Its square divides every product of the observation, so a square that
-// underflows or overflows is refused here, with the line, rather than as a
-// broken fit later.
+// What is wrong with a record's σ, if anything. Its square divides every
+// product of the observation, so a square that underflows or overflows is
+// refused here, with the line, rather than as a broken fit later.
 Problem SigmaRefusal(double sigma) {
     if (sigma == 0.0) return Problem::SigmaZero;
     if (sigma < 0.0) return Problem::SigmaNegative;

@@ -37,6 +37,11 @@ struct ObservationData {
     OneBasedVector<double> Sigmas;
 };
 
+// Why a σ cannot weigh an observation (zero, negative, a square that
+// underflows or overflows), or Problem::None: what the σ column of a file
+// and of a table must satisfy.
+Problem SigmaRefusal(double sigma);
+
 // How a file is read where a test asks for more than the program's way.
 enum class RecordReading {
     // A well-formed record straight from the read buffer; anything else, and
@@ -52,11 +57,6 @@ struct ReadingSettings {
     // line numbers past what 32 bits count, without 2 GiB of input.
     std::int64_t firstLine = 1;
 };
-
-// What is wrong with an observation's σ, if anything: zero, negative, or a
-// square that underflows or overflows, which would divide every product of
-// the observation. Problem::None for a σ a fit can weigh by.
-Problem SigmaRefusal(double sigma);
 
 // Reads the file in one pass, keeping the values as they are read, so that a
 // file changed while it is read can never give a mixture of two versions,

@@ -45,25 +45,21 @@ struct WrittenNames {
 constexpr WrittenNames kReportNames{"αναφορά", "αρχείο εξόδου", "αρχείου εξόδου",
                                     "Δεν έχει δοθεί όνομα αρχείου εξόδου.",
                                     "Διάλεξε άλλο αρχείο εξόδου."};
-constexpr WrittenNames kObservationNames{"λίστα των παρατηρήσεων", "αρχείο των παρατηρήσεων",
-                                         "αρχείου των παρατηρήσεων",
-                                         "Δεν έχει δοθεί όνομα για το αρχείο των παρατηρήσεων.",
-                                         "Διάλεξε άλλο όνομα για το αρχείο των παρατηρήσεων."};
-constexpr WrittenNames kTableNames{
-    "λίστα των παρατηρήσεων", "αρχείο του πίνακα", "αρχείου του πίνακα",
-    "Δεν έχει δοθεί όνομα για το αρχείο του πίνακα.", "Διάλεξε άλλο όνομα για τον πίνακα."};
 constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικόνας", "αρχείου της εικόνας",
                                      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
                                      "Διάλεξε άλλο όνομα για την εικόνα."};
+
+constexpr WrittenNames kDataNames{"καταγραφή των δεδομένων", "αρχείο των δεδομένων",
+                                  "αρχείου των δεδομένων",
+                                  "Δεν έχει δοθεί όνομα για το αρχείο των δεδομένων.",
+                                  "Διάλεξε άλλο όνομα για το αρχείο των δεδομένων."};
 
 const WrittenNames& NamesOf(WrittenFile written) {
     switch (written) {
         case WrittenFile::Picture:
             return kPictureNames;
-        case WrittenFile::Observations:
-            return kObservationNames;
-        case WrittenFile::Table:
-            return kTableNames;
+        case WrittenFile::Data:
+            return kDataNames;
         case WrittenFile::Report:
             break;
     }

@@ -123,11 +123,10 @@ enum class Problem {
     PictureTypeUnknown,
 };
 
-// The file a write problem (Write…) concerns: the report, or a picture of
-// the plot (an SVG, PNG or PDF file), or the observations written from a
-// table or the data grid as an observation file or as a table (CSV), all
-// written the same way.
-enum class WrittenFile { Report, Picture, Observations, Table };
+// The file a write problem (Write…) concerns: the report, a picture of the
+// plot (an SVG, PNG or PDF file), or the data window's observations saved as
+// a file; each is written the same way.
+enum class WrittenFile { Report, Picture, Data };
 
 struct Diagnosis {
     Problem problem = Problem::None;
