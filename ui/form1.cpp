@@ -392,7 +392,7 @@ void Form1::WriteReportFile() {
     }
 }
 
-void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_HOMEPAGE); }
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_CONTACT); }
 
 void Form1::ShowHelp() {
     if (!form2_) {
