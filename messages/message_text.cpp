@@ -40,6 +40,23 @@ constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικ
                                      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
                                      "Διάλεξε άλλο όνομα για την εικόνα."};
 
+constexpr WrittenNames kDataNames{"καταγραφή των δεδομένων", "αρχείο των δεδομένων",
+                                  "αρχείου των δεδομένων",
+                                  "Δεν έχει δοθεί όνομα για το αρχείο των δεδομένων.",
+                                  "Διάλεξε άλλο όνομα για το αρχείο των δεδομένων."};
+
+const WrittenNames& NamesOf(WrittenFile written) {
+    switch (written) {
+        case WrittenFile::Picture:
+            return kPictureNames;
+        case WrittenFile::Data:
+            return kDataNames;
+        case WrittenFile::Report:
+            break;
+    }
+    return kReportNames;
+}
+
 const std::string kOldFileKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
 
 // A write problem's text; `path` is the file, never reworded.
@@ -502,9 +519,7 @@ std::string MessageText(const Diagnosis& raw) {
         case Problem::WriteCutShort:
         case Problem::WriteLinkOfAnother:
         case Problem::WriteReadOnlyDisk:
-            return WriteProblemText(
-                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames, d.path,
-                Visible(d.field));
+            return WriteProblemText(d.problem, NamesOf(d.written), d.path, Visible(d.field));
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:

@@ -10,6 +10,8 @@ inline constexpr std::string_view kUntitled = "(χωρίς τίτλο)";
 inline constexpr std::string_view kResidualsAxis = "υπόλοιπα";
 inline constexpr std::string_view kFittedAxis = "προσαρμοσμένο f(X, Y)";
 inline constexpr std::string_view kObservedTwoAxis = "παρατηρημένο dxy";
+// Before the name the observed column was given, «h (m)».
+inline constexpr std::string_view kObservedTwoPrefix = "παρατηρημένο ";
 inline constexpr std::string_view kObservationNumberAxis = "αριθμός παρατήρησης";
 inline constexpr std::string_view kLegendObservations = "παρατηρήσεις";
 inline constexpr std::string_view kLegendCurve = "προσαρμογή f(X)";

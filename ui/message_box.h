@@ -2,12 +2,10 @@
 
 // The modal message boxes that the program installs as the message hooks:
 // the text, one OK button and the application's name as caption, with the
-// information icon, a warning with the warning icon; and the questions the
-// windows ask before they do what cannot be undone.
+// information icon, a warning with the warning icon.
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "messages/message.h"
 
@@ -16,20 +14,20 @@ namespace polyfit::ui {
 void ShowMessageBox(const std::string& text);
 void ShowWarningBox(const std::string& text);
 
-// A question with two answers: `action`, the button that does it, and
-// «Άκυρο»; true when the user chose the action.
-using QuestionHook = std::function<bool(const std::string& text, std::string_view action)>;
+// Installs both boxes for as long as it lives.
+class MessageBoxes {
+  public:
+    MessageBoxes() : messages_(ShowMessageBox), warnings_(ShowWarningBox) {}
 
-// Asks through the installed hook; without one the answer is no, which
-// changes nothing.
-bool AskQuestion(const std::string& text, std::string_view action);
+  private:
+    ScopedMessageHook messages_;
+    ScopedWarningHook warnings_;
+};
 
-// The question as a modal box, «Άκυρο» its default button: Enter or Escape
-// keeps things as they are.
-bool AskWithQuestionBox(const std::string& text, std::string_view action);
-
-// Installs the hook for as long as it lives, then puts back the one it
-// replaced.
+// A question with «Ναι» and «Όχι», «Όχι» the default; true for «Ναι». A
+// test answers through a hook of its own instead, for as long as it lives.
+bool AskQuestion(const std::string& text);
+using QuestionHook = std::function<bool(const std::string& text)>;
 class ScopedQuestionHook {
   public:
     explicit ScopedQuestionHook(QuestionHook hook);
@@ -39,18 +37,6 @@ class ScopedQuestionHook {
 
   private:
     QuestionHook previous_;
-};
-
-// Installs the boxes for as long as it lives.
-class MessageBoxes {
-  public:
-    MessageBoxes()
-        : messages_(ShowMessageBox), warnings_(ShowWarningBox), questions_(AskWithQuestionBox) {}
-
-  private:
-    ScopedMessageHook messages_;
-    ScopedWarningHook warnings_;
-    ScopedQuestionHook questions_;
 };
 
 }  // namespace polyfit::ui

@@ -11,13 +11,12 @@ namespace polyfit::ui {
 using namespace captions;
 
 // Before a write replaces a file that is not the report of the results
-// being written: the question, around the file's path, and its answers.
+// being written: the question, around the file's path, answered «Ναι» or
+// «Όχι».
 inline constexpr std::string_view kReplaceQuestionStart =
     "Το αρχείο εξόδου υπάρχει ήδη και δεν είναι αναφορά αυτών των αποτελεσμάτων:\n";
 inline constexpr std::string_view kReplaceQuestionEnd =
     "\nΑν γραφτεί η αναφορά, ό,τι έχει τώρα το αρχείο θα χαθεί. Να αντικατασταθεί;";
-inline constexpr std::string_view kReplaceAnswer = "Αντικατάσταση";
-inline constexpr std::string_view kCancelAnswer = "Άκυρο";
 
 // The status line under the output file: what the last press of «Γράψε στο
 // αρχείο» did, with the time, so that a second press shows too.

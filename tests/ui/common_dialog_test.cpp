@@ -255,25 +255,25 @@ TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
     }
 }
 
-// A question before a file is replaced: the action is one button, «Άκυρο»
-// the other and the default, so that Enter keeps the file.
-TEST(QuestionBox, does_the_action_only_when_its_button_is_pressed) {
-    const MessageBoxes boxes;
+// A question before a file is replaced: «Ναι» does it, «Όχι» is the
+// default, so that Enter keeps the file.
+TEST(QuestionBox, does_it_only_when_yes_is_pressed_and_is_read_out_whole) {
     for (const bool press : {true, false}) {
         WhenShown<QMessageBox>([press](QMessageBox& box) {
             EXPECT_EQ(box.text(), QStringLiteral("Να αντικατασταθεί;"));
             EXPECT_EQ(box.icon(), QMessageBox::Question);
+            EXPECT_EQ(box.accessibleDescription(), box.text());
             ASSERT_EQ(box.buttons().size(), 2);
             ASSERT_NE(box.defaultButton(), nullptr);
-            EXPECT_EQ(box.defaultButton()->text(), QStringLiteral("Άκυρο"));
+            EXPECT_EQ(box.defaultButton()->text(), QStringLiteral("Όχι"));
             for (QAbstractButton* button : box.buttons()) {
-                if ((button->text() == QStringLiteral("Αντικατάσταση")) == press) button->click();
+                if ((button->text() == QStringLiteral("Ναι")) == press) button->click();
             }
         });
-        EXPECT_EQ(AskQuestion("Να αντικατασταθεί;", "Αντικατάσταση"), press);
+        EXPECT_EQ(AskQuestion("Να αντικατασταθεί;"), press);
     }
     WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
-    EXPECT_FALSE(AskQuestion("Να αντικατασταθεί;", "Αντικατάσταση"));
+    EXPECT_FALSE(AskQuestion("Να αντικατασταθεί;"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     ForgetSettings();
     recorder_.emplace([this](const std::string& text) { messages.push_back(text); });
-    questionRecorder_.emplace([this](const std::string& text, std::string_view) {
+    questionRecorder_.emplace([this](const std::string& text) {
         questions.push_back(text);
         return answerQuestions;
     });
