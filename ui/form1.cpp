@@ -463,7 +463,7 @@ bool Form1::MayReplace(const std::string& path, const std::string& report) {
                        std::string(kReplaceQuestionEnd));
 }
 
-void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_HOMEPAGE); }
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_CONTACT); }
 
 void Form1::ShowHelp() {
     if (!form2_) {

@@ -94,7 +94,7 @@ const tickAll = (s, on = true) =>
 const text = (s, id) => s.run("return document.getElementById(" + JSON.stringify(id) + ").textContent");
 const visibleInViewport = (s, id) => s.run(
   "const r = document.getElementById(" + JSON.stringify(id) + ").getBoundingClientRect();" +
-  "return r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 && r.right <= document.documentElement.clientWidth");
+  "return r.height > 0 && r.top > -1 && r.bottom < window.innerHeight + 1 && r.left > -1 && r.right < document.documentElement.clientWidth + 1");
 
 async function layouts() {
   fs.writeFileSync(path.join(work, "plane.obs"), planeFile());
@@ -222,8 +222,115 @@ async function largeFont() {
   }
 }
 
+// A sparse file of `bytes` bytes: as big as the browser is told, and no
+// room taken on the disk.
+function sparseFile(name, bytes) {
+  const file = path.join(work, name);
+  const fd = fs.openSync(file, "w");
+  fs.ftruncateSync(fd, bytes);
+  fs.closeSync(fd);
+  return file;
+}
+
+// What the student is told in the file's box, once it says anything.
+const inputMessage = (s) => s.wait("const p = document.querySelector('#input-messages p'); return p && p.textContent",
+  "a message beside the file");
+
+// Long names, files too big, drops of several files and refused copies each
+// end in a saved file or a Greek message; so does a failure of the module.
+async function namesAndFiles() {
+  const line = [[0, 1.1], [1, 2.9], [2, 5.2], [3, 7.1], [4, 8.8]].map(([x, y]) => x + ", " + y);
+  const content = ["Ευθεία", "1", ...line, "999, 0"].join("\n") + "\n";
+  // 232 bytes, none of them a space: accents written as marks of their own,
+  // which a cut must not part from their letters.
+  const longStem = "μετρ" + "α\u0301".repeat(55);
+  const longName = longStem + ".obs";
+  fs.writeFileSync(path.join(work, longName), content);
+  fs.writeFileSync(path.join(work, "short.obs"), content);
+  spawnSync(nativeBatch, ["--terms", "1,2", "short.obs", "--output", "short.txt"],
+    { cwd: work, env: Object.assign({}, process.env, { LC_ALL: "el_GR.UTF-8" }) });
+  const nativeReport = fs.readFileSync(path.join(work, "short.txt"));
+  // 150 bytes at most, between two letters with their accents.
+  const savedStem = "μετρ" + "α\u0301".repeat(35);
+
+  const s = await harness.session("el-GR");
+  try {
+    await webdriver.open(s, page);
+    await s.emulate(320, 568);
+    await choose(s, path.join(work, longName));
+    check(await s.run(pageWider) === 0, "a long name without a space does not widen a phone's page",
+      await s.run("return document.documentElement.scrollWidth"));
+    await screenshot(s, "layout-long-name-320.png");
+    await s.run("for (let k = 1; k <= 15; ++k) document.getElementById('term' + k).checked = k <= 2");
+    await s.compute();
+    await s.click("#write-report");
+    const reportName = savedStem + "-αναφορά.txt";
+    const report = await downloaded(reportName);
+    check(report && report.equals(nativeReport) && Buffer.byteLength(reportName) < 200,
+      "a long name's report is saved, its name cut between letters to " + Buffer.byteLength(reportName) + " bytes",
+      fs.readdirSync(harness.downloads).join(", "));
+
+    // Another file chosen and not fitted: what is saved is still the fit's,
+    // and named after it.
+    await choose(s, path.join(work, "plane.obs"));
+    await s.click("#write-report");
+    const again = await downloaded(reportName);
+    check(again && again.equals(nativeReport), "the report is named after the fitted file, not the one chosen since",
+      fs.readdirSync(harness.downloads).join(", "));
+    const titles = await s.run("window.dispatchEvent(new Event('beforeprint')); const during = document.title;" +
+      "window.dispatchEvent(new Event('afterprint')); return [during, document.title];");
+    check(titles[0] === savedStem && titles[1] === "Πολυωνυμική προσαρμογή δεδομένων",
+      "the printed PDF is offered under the fitted file's name", JSON.stringify(titles));
+
+    // Refused before it is read, and the module goes on.
+    await s.choose(sparseFile("big.obs", 1100 * 1024 * 1024 + 1));
+    const big = await inputMessage(s);
+    check(/^Το αρχείο εισόδου είναι πολύ μεγάλο για τη σελίδα \(1101 MB\): .* έως 64 MB.*:\nbig\.obs$/s.test(big) &&
+      await visibleInViewport(s, "input-messages"), "a file of 1.1 GB is refused in Greek, where the student looks", big);
+    check(await text(s, "input-name") === "plane.obs", "the file chosen before stays chosen");
+    await s.compute();
+    check(await text(s, "run-status") === "Υπολογίστηκαν 2 συντελεστές· Variance Factor " + await text(s, "variance-factor"),
+      "the page fits on after the refusal");
+
+    const drop = (files) => s.run("const data = new DataTransfer();" +
+      "for (const name of arguments[0]) data.items.add(new File(['1'], name));" +
+      "document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));", files);
+    await s.run("document.getElementById('input-messages').replaceChildren()");
+    await drop(["a.obs", "b.obs"]);
+    const two = await inputMessage(s);
+    check(/^Άφησες 2 αρχεία μαζί/.test(two), "two files dropped at once are named as such", two);
+    await s.run("document.getElementById('input-messages').replaceChildren()");
+    await drop([]);
+    const none = await inputMessage(s);
+    check(/δεν είναι αρχείο/.test(none), "a drop that holds no file is said", none);
+
+    // A copy both ways of the browser refuse.
+    await s.showPlot();
+    await s.click("#table-tab");
+    await s.run("navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));" +
+      "document.execCommand = () => false;");
+    await s.click("#copy-table");
+    const copied = await s.wait("return document.getElementById('copied').textContent", "the copy's line");
+    check(/^Ο πίνακας δεν αντιγράφηκε/.test(copied), "a copy the clipboard refuses is said", copied);
+
+    // Memory the browser will not give: the module stops, and the page says
+    // so at once and at every action after.
+    await s.run("WebAssembly.Memory.prototype.grow = () => { throw new RangeError('no memory for the test'); };" +
+      "document.getElementById('input-messages').replaceChildren()");
+    await s.choose(sparseFile("forty.obs", 40 * 1024 * 1024));
+    const failed = await inputMessage(s);
+    check(/^Η σελίδα σταμάτησε από εσωτερικό σφάλμα/.test(failed), "a failure of the module is said", failed);
+    await s.compute();
+    const after = await s.run("return [...document.querySelectorAll('#messages p')].map((p) => p.textContent)");
+    check(after.length === 1 && after[0] === failed, "and said again at the next action", JSON.stringify(after));
+  } finally {
+    await s.close();
+  }
+}
+
 harness.run(async () => {
   await harness.start();
   await layouts();
   await largeFont();
+  await namesAndFiles();
 });

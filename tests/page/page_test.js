@@ -60,8 +60,8 @@ async function main() {
     const caption = await s.run("return document.querySelector('label[for=term5]').textContent");
     check(caption === "A5 X^2", "term captions are the window's", caption);
     const notice = await s.run("return document.getElementById('notice-text').textContent");
-    check(/^Δημιουργοί του polyfit: .*σφαλμάτων: https?:\/\/\S+$/.test(notice),
-      "the information notice names the authors and ends with the project's address", notice);
+    check(/^Δημιουργοί του polyfit: .*σφαλμάτων: \S+@\S+$/.test(notice),
+      "the information notice names the authors and ends with the maintainer's address", notice);
 
     // A refusal before any file: the window's own message.
     await s.click("#term1");

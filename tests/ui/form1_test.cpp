@@ -497,7 +497,7 @@ TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) 
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
     EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
-    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_CONTACT))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 

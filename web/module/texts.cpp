@@ -58,7 +58,7 @@ val Texts() {
     texts.set("helpCaption", Text(captions::kHelpCaption));
     texts.set("residualsCaption", Text(captions::kResidualsCaption));
     texts.set("returnButton", Text(captions::kReturnButton));
-    texts.set("notice", Text(std::string(captions::kInfoNotice) + POLYFIT_HOMEPAGE));
+    texts.set("notice", Text(std::string(captions::kInfoNotice) + POLYFIT_CONTACT));
     texts.set("plotButton", Text(captions::kPlotButton));
     texts.set("plotTab", Text(captions::kPlotTab));
     texts.set("tableTab", Text(captions::kTableTab));
