@@ -2,16 +2,9 @@
 
 #include <cmath>
 
-#include "plot/number_labels.h"
+#include "numbers/rounded_text.h"
 
 namespace polyfit::plot {
-
-std::string SignificantText(double value, int digits, char separator) {
-    if (!std::isfinite(value)) return "—";
-    if (value == 0.0) return "0";
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    return RoundedText(value, exponent - (digits - 1), separator);
-}
 
 std::string ChiSquareText(const stats::ChiSquare& chi, char separator, const std::string& joint) {
     std::string text = "χ² = " + SignificantText(chi.chiSquare, 3, separator);

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "numbers/rounded_text.h"
 #include "stats/chi_square.h"
 
 namespace polyfit::plot {
 
-// `value` to `digits` significant digits, "—" when it is not finite.
-std::string SignificantText(double value, int digits, char separator);
+using polyfit::SignificantText;
 
 // The four numbers, three significant digits each (two for P), joined by
 // `joint`; χ²/ν and P are left out when ν = 0.

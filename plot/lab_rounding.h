@@ -1,17 +1,12 @@
 #pragma once
 
-// A measured value with its uncertainty the way lab courses teach it: the
-// uncertainty to two significant digits, the value to the same decimal
-// place. "1.940 ± 0.091", "2.00 ± 0.10" (0.0996 rounds up a decade),
-// "(1.200 ± 0.034)×10⁻⁵" where positions would need too many zeros.
+// The lab rounding has a home of its own below the picture and the report;
+// this name for it stays for the code that still uses it.
 
-#include <string>
+#include "numbers/lab_rounding.h"
 
 namespace polyfit::plot {
 
-// `value` ± `deviation` in the given decimal separator and a true minus
-// sign. A deviation that is zero or not finite (an exact fit) leaves the
-// value with all its digits, "± 0".
-std::string LabRoundedText(double value, double deviation, char separator);
+using polyfit::LabRoundedText;
 
 }  // namespace polyfit::plot

@@ -1,35 +1,17 @@
 #pragma once
 
-// The short number texts of a picture: tick labels and rounded coefficients.
-// Unlike the labels of the main window they are rounded to a chosen decimal
-// place, so that 0.1 + 0.2 reads "0.3" and a coefficient shows only the
-// digits its standard deviation supports. Every text uses the separator it
-// is given and a true minus sign.
+// The picture's number texts have a home of their own below the picture and
+// the report; these names for them stay for the code that still uses them.
 
-#include <cstdint>
-#include <string>
+#include "numbers/rounded_text.h"
 
 namespace polyfit::plot {
 
-// The integer `units` times 10^exponent, written exactly: (25, -1) → "2.5",
-// (-3, 2) → "−300", (0, -2) → "0.00". No rounding happens at all, so no
-// spurious digit can appear.
-std::string ScaledIntegerText(std::int64_t units, int exponent, char separator);
-
-// `value` rounded at the decimal place 10^place (ties away from zero), in
-// positional form between 1E-4 and 1E+7, otherwise as mantissa × 10 to a
-// superscript power ("1.2×10⁻⁵"). place 0 gives whole numbers, place −2 two
-// decimals.
-std::string RoundedText(double value, int place, char separator);
-
-// The decimal place a value with this standard deviation is written to: the
-// second significant digit of the deviation (0.0123 → −3).
-int PlaceOfDeviation(double deviation);
-
-// "10" followed by the exponent in superscript digits: 10⁻⁹.
-std::string PowerOfTenText(int exponent);
-
-// Replaces a leading '-' with the minus sign U+2212.
-std::string WithMinusSign(std::string text);
+using polyfit::PlaceOfDeviation;
+using polyfit::PowerOfTenText;
+using polyfit::RoundedText;
+using polyfit::ScaledIntegerText;
+using polyfit::SignificantText;
+using polyfit::WithMinusSign;
 
 }  // namespace polyfit::plot

@@ -2,9 +2,11 @@
 # Fails when a layer includes a header of a layer above it, or when a layer
 # that must stay on the standard library reaches for Qt. The layers go one
 # way only: app → ui → messages → plot → report and stats → engine →
-# problems, with files/ (the replacement of a file) between the engine and
-# the report; problems/, engine/, files/, stats/, report/, plot/, messages/,
-# the batch command and the browser page (web/) are Qt-free.
+# problems, with files/ (the replacement of a file) and numbers/ (every text
+# a number becomes) between the engine and the report; problems/, engine/,
+# files/, numbers/, stats/, report/, plot/, messages/,
+# the batch command and the browser page (web/) are Qt-free, and the page
+# stands beside the windows, not on them.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #
@@ -35,16 +37,21 @@ forbid() {
 }
 
 forbid problems "the problems' vocabulary includes a layer above it" \
-  "$(layer_include 'engine|files|stats|report|plot|messages|ui|app')"
+  "$(layer_include 'engine|files|numbers|stats|report|plot|messages|ui|app')"
 forbid problems "the problems' vocabulary includes Qt" "$qt_include"
 forbid engine "the engine includes a layer above it" \
-  "$(layer_include 'files|stats|report|plot|messages|ui|app')"
+  "$(layer_include 'files|numbers|stats|report|plot|messages|ui|app')"
 forbid engine "the engine includes Qt" "$qt_include"
 forbid files "the file replacement includes a layer above it" \
-  "$(layer_include 'stats|report|plot|messages|ui|app')"
+  "$(layer_include 'numbers|stats|report|plot|messages|ui|app')"
 forbid files "the file replacement includes Qt" "$qt_include"
-# stats/ is the one layer below the windows that may use Boost.Math's headers.
-forbid stats "the statistics include a layer above them" "$(layer_include 'report|plot|messages|ui|app')"
+forbid numbers "the number texts include a layer above them" \
+  "$(layer_include 'files|stats|report|plot|messages|ui|app')"
+forbid numbers "the number texts include Qt" "$qt_include"
+# stats/ is the one layer below the windows that may use Boost.Math's
+# headers; the statistics know numbers, not their texts.
+forbid stats "the statistics include a layer above them" \
+  "$(layer_include 'numbers|report|plot|messages|ui|app')"
 forbid stats "the statistics include Qt" "$qt_include"
 forbid report "the report includes a layer above it" "$(layer_include 'plot|messages|ui|app')"
 forbid report "the report includes Qt" "$qt_include"
@@ -56,7 +63,9 @@ forbid ui "the windows include the program" "$(layer_include 'app')"
 # The batch command draws its SVG with plot/, which is Qt-free.
 forbid app/polyfit_batch.cpp "the batch command includes the windows" "$(layer_include 'ui')"
 forbid app/polyfit_batch.cpp "the batch command includes Qt" "$qt_include"
-# The browser page sits on top like the windows: Qt-free, and no program's code.
+# The browser page sits on top beside the windows: Qt-free, none of the
+# windows' code (their captions are in messages/), no program's code.
 forbid web "the page includes Qt" "$qt_include"
+forbid web "the page includes the windows" "$(layer_include 'ui')"
 forbid web "the page includes the program" "$(layer_include 'app')"
 exit $status

@@ -40,11 +40,13 @@ count_junit() {
   ' "$1"
 }
 
-# Runs one build's tests and adds its counts to the totals.
+# Runs one build's tests and adds its counts to the totals. Every test folder
+# limits its own tests' time; --timeout limits any test that came without one,
+# so that no hang holds the run for CTest's default of 25 minutes.
 run_tests() {
   local name=$1 build=$2 junit=$PWD/$2/ctest-junit.xml status=0 p f s
   rm -f "$junit"
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 60 \
     --output-junit "$junit" || status=$?
   if [ ! -s "$junit" ]; then
     echo "$name: CTest wrote no results (exit status $status)"

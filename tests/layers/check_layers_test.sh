@@ -16,11 +16,11 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh_copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for layer in problems engine files stats report plot messages ui app; do
+  for layer in problems engine files numbers stats report plot messages ui app web; do
     [ -d "$source_root/$layer" ] && cp -R "$source_root/$layer" "$scratch/tree/"
   done
   # Every layer gets a file to plant into, whether or not it exists yet.
-  for layer in problems engine files stats report plot messages ui app; do
+  for layer in problems engine files numbers stats report plot messages ui app web; do
     mkdir -p "$scratch/tree/$layer"
     printf '#pragma once\n' >"$scratch/tree/$layer/planted.h"
   done
@@ -41,6 +41,10 @@ allowed=(
   'report/planted.h|#include "engine/fit_state.h"'
   'files/planted.h|#include "engine/problems.h"'
   'report/planted.h|#include "files/planted.h"'
+  'report/planted.h|#include "numbers/planted.h"'
+  'plot/planted.h|#include "numbers/planted.h"'
+  'messages/planted.h|#include "numbers/planted.h"'
+  'numbers/planted.h|#include "engine/number_conversion.h"'
   'plot/planted.h|#include "files/planted.h"'
   'plot/planted.h|#include "engine/fit_state.h"'
   'stats/planted.h|#include "engine/fit_state.h"'
@@ -51,6 +55,8 @@ allowed=(
   'ui/planted.h|#include "plot/planted.h"'
   'ui/planted.h|#include <QWidget>'
   'app/planted.h|#include "ui/form1.h"'
+  'web/planted.h|#include "messages/captions.h"'
+  'web/planted.h|#include "plot/planted.h"'
 )
 forbidden=(
   'problems/planted.h|#include "engine/fit_state.h"'
@@ -83,9 +89,18 @@ forbidden=(
   'files/planted.h|#include "plot/planted.h"'
   'files/planted.h|#include <QFile>'
   'stats/planted.h|#include "plot/planted.h"'
+  'stats/planted.h|#include "numbers/planted.h"'
+  'engine/planted.h|#include "numbers/planted.h"'
+  'numbers/planted.h|#include "report/report_writer.h"'
+  'numbers/planted.h|#include "plot/planted.h"'
+  'numbers/planted.h|#include "stats/planted.h"'
+  'numbers/planted.h|#include <QString>'
   'stats/planted.h|#include <QString>'
   'app/polyfit_batch.cpp|#include "ui/form1.h"'
   'app/polyfit_batch.cpp|#include <QCoreApplication>'
+  'web/planted.h|#include "ui/texts.h"'
+  'web/planted.h|#include <QString>'
+  'web/planted.h|#include "app/planted.h"'
 )
 
 plant() {  # FILE LINE: a fresh copy with LINE appended to FILE

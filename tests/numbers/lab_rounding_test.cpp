@@ -1,12 +1,12 @@
 // The value ± uncertainty of the lab report, rounded as lab courses teach.
 
-#include "plot/lab_rounding.h"
+#include "numbers/lab_rounding.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace polyfit::plot {
+namespace polyfit {
 namespace {
 
 struct Case {
@@ -44,4 +44,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{2.5e7, 1e-6, '.', "25000000 ± 1.0×10⁻⁶"}));
 
 }  // namespace
-}  // namespace polyfit::plot
+}  // namespace polyfit

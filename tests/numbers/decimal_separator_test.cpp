@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "report/number_text.h"
+#include "numbers/number_text.h"
 
 namespace polyfit {
 namespace {

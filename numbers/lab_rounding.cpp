@@ -1,13 +1,13 @@
-#include "plot/lab_rounding.h"
+#include "numbers/lab_rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "plot/number_labels.h"
-#include "report/number_text.h"
+#include "numbers/rounded_text.h"
+#include "numbers/number_text.h"
 
-namespace polyfit::plot {
+namespace polyfit {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string LabRoundedText(double value, double deviation, char separator) {
     return text;
 }
 
-}  // namespace polyfit::plot
+}  // namespace polyfit

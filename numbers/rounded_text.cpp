@@ -1,4 +1,4 @@
-#include "plot/number_labels.h"
+#include "numbers/rounded_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/number_conversion.h"
 
-namespace polyfit::plot {
+namespace polyfit {
 
 namespace {
 
@@ -100,4 +100,11 @@ std::string RoundedText(double value, int place, char separator) {
     return Localised(mantissa, separator) + "×" + PowerOfTenText(exponent);
 }
 
-}  // namespace polyfit::plot
+std::string SignificantText(double value, int digits, char separator) {
+    if (!std::isfinite(value)) return "—";
+    if (value == 0.0) return "0";
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    return RoundedText(value, exponent - (digits - 1), separator);
+}
+
+}  // namespace polyfit
