@@ -100,6 +100,15 @@ enum class Problem {
     UsagePlotNotSvg,
     UsagePlotIsReport,          // --plot and --output name one file
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+    // The statistics' options (--json, --at, --level, --absolute-sigma, --new-sigma).
+    UsageStatisticsWithoutJson,    // `field`: the option given without --json
+    UsageLevelNotOffered,          // `field`: the level as typed
+    UsagePointNotNumbers,          // `field`: the point as typed
+    UsageNewSigmaNotPositive,      // `field`: the σ as typed
+    UsageJsonWithReportOnStandardOutput,
+    UsageJsonIsAnotherFile,        // `path`: the file --json shares with --output or --plot
+    PointNeedsY,                   // `field`: an --at X for data of two variables
+    PointHasY,                     // `field`: an --at X,Y for data of one variable
     // The window program started where no window can open: no X display, no
     // Wayland display and no Qt platform chosen.
     NoGraphicalSession,
@@ -110,7 +119,7 @@ enum class Problem {
 
 // The file a write problem (Write…) concerns: the report, or a picture of
 // the plot (an SVG, PNG or PDF file), which is written the same way.
-enum class WrittenFile { Report, Picture };
+enum class WrittenFile { Report, Picture, Statistics };
 
 struct Diagnosis {
     Problem problem = Problem::None;
