@@ -117,9 +117,10 @@ enum class Problem {
     PictureTypeUnknown,
 };
 
-// The file a write problem (Write…) concerns: the report, or a picture of
-// the plot (an SVG, PNG or PDF file), which is written the same way.
-enum class WrittenFile { Report, Picture, Statistics };
+// The file a write problem (Write…) concerns: the report, a picture of the
+// plot (an SVG, PNG or PDF file), the data window's observations saved as a
+// file, or the statistics as JSON; each is written the same way.
+enum class WrittenFile { Report, Picture, Data, Statistics };
 
 struct Diagnosis {
     Problem problem = Problem::None;

@@ -19,6 +19,8 @@
 #include "engine/fit_state.h"
 #include "engine/one_based.h"
 #include "ui/common_dialog.h"
+#include "ui/data_grid.h"
+#include "ui/data_window.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
@@ -53,13 +55,23 @@ class Form1 : public QWidget {
     void ShowHelp();
     void ListResiduals();
     void ShowPlot();
+    // Opens the «Δεδομένα» window on the current observations, or on an
+    // empty grid when none were chosen.
+    void ShowData();
     void Finish();
+
+    // The grid of the «Δεδομένα» window, which lives as long as this
+    // window; whether it, rather than the input file, is what a compute
+    // fits.
+    DataGridModel& grid() { return grid_; }
+    bool gridIsInput() const { return gridInput_; }
 
     // The windows opened from here; null until first used and after they
     // were closed through their frame.
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
     PlotWindow* plotWindow() const { return plotWindow_; }
+    DataWindow* dataWindow() const { return dataWindow_; }
 
     QPushButton* Command1;                        // choose the input file
     QPushButton* Command2;                        // finish
@@ -70,6 +82,7 @@ class Form1 : public QWidget {
     QPushButton* Command8;                        // help
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
+    QPushButton* Command11;                       // the «Δεδομένα» window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     QCheckBox* PreciseCheck;  // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
@@ -92,6 +105,16 @@ class Form1 : public QWidget {
     void ShowResult(int label, const std::string& text, std::optional<double> full = {});
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
     void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
+    // An input file chosen in any way: a table goes to the grid for its
+    // roles to be confirmed, an observation file is taken as before.
+    void TakeInput(const QString& path);
+    // False when the grid holds changes not saved and the user would keep them.
+    bool MayLoseGridChanges();
+    // The grid shows the input file's observations.
+    void LoadGridFromInput();
+    void GridBecomesInput();
+    void ShowInputLabel();
+    bool ComputeFromGrid(std::int16_t u, Diagnosis& run);
 
     FitState& state_;
     char separator_;
@@ -102,6 +125,17 @@ class Form1 : public QWidget {
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
+    DataGridModel grid_;
+    QPointer<DataWindow> dataWindow_;
+    bool gridInput_ = false;
+    // A table's columns were proposed roles the user has not confirmed yet.
+    bool rolesPending_ = false;
+    // The grid no longer shows the input file, which was chosen since.
+    bool gridStale_ = true;
+    // The file the grid's observations came from or were saved to, and
+    // whether it is a table; empty for a grid typed from nothing.
+    QString gridSource_;
+    bool gridSourceIsTable_ = false;
 };
 
 }  // namespace polyfit::ui

@@ -61,11 +61,11 @@ TEST_F(MainWindowAtStart, shows_no_file_zero_results_and_unticked_boxes) {
 TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
     Form1& f = Open();
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7",
-                             "Command8", "Command9", "Command10"}) {
+                             "Command8", "Command9", "Command10", "Command11"}) {
         EXPECT_NE(f.findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
     }
     EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("Command5")), nullptr);
-    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 9);
+    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 10);
     for (int k = 1; k <= kTermCount; ++k) {
         EXPECT_EQ(f.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k)), f.Check(k));
     }
@@ -102,7 +102,8 @@ TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
     Form1& f = Open();
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    std::vector<std::string> expected = {"Command1", "Command2"};
+    // «Δεδομένα» comes right after the input button it stands beside.
+    std::vector<std::string> expected = {"Command1", "Command11", "Command2"};
     for (int k = 1; k <= kTermCount; ++k) {
         expected.push_back("Check" + std::to_string(k));
     }
@@ -404,7 +405,7 @@ TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) 
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
     EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
-    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_CONTACT))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 
