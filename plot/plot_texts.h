@@ -32,6 +32,9 @@ inline constexpr std::string_view kStandardizedAxis = "τυποποιημένα 
 inline constexpr std::string_view kNoViewPoints =
     "Δεν ορίζονται: η προσαρμογή δεν έχει βαθμούς ελευθερίας.";
 inline constexpr std::string_view kFileCaption = "Αρχείο: ";
+// In the file's place, for observations typed or pasted into «Δεδομένα» and
+// saved nowhere yet.
+inline constexpr std::string_view kNoSourceFile = "«Δεδομένα» χωρίς αρχείο";
 inline constexpr std::string_view kTermsCaption = "όροι ";
 // The fit came from the precise computation.
 inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";

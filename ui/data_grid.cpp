@@ -74,6 +74,18 @@ std::string_view RoleCaption(ColumnRole role) {
     return kRoleUnused;
 }
 
+// The role under a column's name in its header, where the column is narrow.
+std::string_view RoleShortCaption(ColumnRole role) {
+    switch (role) {
+        case ColumnRole::Observed:
+            return kRoleObservedShort;
+        case ColumnRole::Unused:
+            return kRoleUnusedShort;
+        default:
+            return RoleCaption(role);
+    }
+}
+
 // The shortest text that reads back as `value`, with the decimal sign given.
 std::string Shortest(double value, char separator) {
     char text[32];
@@ -366,7 +378,8 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     }
     if (section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) {
-        return ColumnName(section) + u'\n' + ToQString(RoleCaption(column(section).role));
+        return ColumnName(section) + QStringLiteral("\n[") +
+               ToQString(RoleShortCaption(column(section).role)) + u']';
     }
     if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         return ToQString(RoleCaption(column(section).role));
@@ -470,6 +483,33 @@ void DataGridModel::SetBlock(int row, int c, const std::vector<QStringList>& blo
             TakeRows(rowCount() - newRows, newRows);
             DropColumns(newColumns);
         }));
+}
+
+int DataGridModel::Paste(int row, int c, std::vector<QStringList> block) {
+    if (block.empty() || row < 0 || c < 0) return 0;
+    const QStringList& first = block.front();
+    const bool names =
+        block.size() > 1 && !first.isEmpty() &&
+        std::none_of(first.begin(), first.end(),
+                     [](const QString& cell) { return Blank(cell) || CellNumber(cell); }) &&
+        std::any_of(block.begin() + 1, block.end(), [](const QStringList& cells) {
+            return std::any_of(cells.begin(), cells.end(),
+                               [](const QString& cell) { return CellNumber(cell).has_value(); });
+        });
+    if (!names) {
+        SetBlock(row, c, block, ToQString(kEditPaste));
+        return static_cast<int>(block.size());
+    }
+    const QStringList heading = block.front();
+    block.erase(block.begin());
+    undo_.beginMacro(ToQString(kEditPaste));
+    SetBlock(row, c, block, ToQString(kEditPaste));
+    for (qsizetype k = 0; k < heading.size(); ++k) {
+        const int target = c + static_cast<int>(k);
+        if (target < columnCount()) SetColumn(target, {column(target).role, heading[k].trimmed()});
+    }
+    undo_.endMacro();
+    return static_cast<int>(block.size());
 }
 
 void DataGridModel::InsertRows(int row, int count) {

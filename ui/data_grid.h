@@ -87,6 +87,11 @@ class DataGridModel : public QAbstractTableModel {
     // Writes the block with its first cell at (row, c), adding the rows and
     // columns it needs.
     void SetBlock(int row, int c, const std::vector<QStringList>& block, const QString& what);
+    // A paste: SetBlock, but a first row of names over rows with numbers,
+    // as a spreadsheet copies a table with its header, names the columns
+    // instead («t (s)», «h (m)»). One step of the undo stack either way.
+    // Returns the rows the data took.
+    int Paste(int row, int c, std::vector<QStringList> block);
     void InsertRows(int row, int count);
     void DeleteRows(int row, int count);
     // A role taken from another column leaves that one unused.

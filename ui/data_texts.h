@@ -33,6 +33,8 @@ inline constexpr std::string_view kRoleX = "X";
 inline constexpr std::string_view kRoleY = "Y";
 inline constexpr std::string_view kRoleObserved = "παρατήρηση (dx ή dxy)";
 inline constexpr std::string_view kRoleSigma = "σ";
+inline constexpr std::string_view kRoleObservedShort = "παρατήρηση";
+inline constexpr std::string_view kRoleUnusedShort = "—";
 
 // The undo stack's names of the edits.
 inline constexpr std::string_view kEditTyping = "πληκτρολόγηση";

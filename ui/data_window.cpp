@@ -47,7 +47,7 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent) {
     // Typing over a cell starts its edit, as in a spreadsheet.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
-    horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(u'0') * 16);
+    horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(u'0') * 20);
     horizontalHeader()->setMinimumHeight(fontMetrics().height() * 2 + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -97,14 +97,15 @@ void DataGridView::Paste() {
     const QRect cells = SelectedRectangle();
     const int row = cells.isEmpty() ? std::max(0, current.row()) : cells.top();
     const int column = cells.isEmpty() ? std::max(0, current.column()) : cells.left();
-    model->SetBlock(row, column, block, ToQString(kEditPaste));
+    const int rows = model->Paste(row, column, block);
     int width = 0;
     for (const QStringList& cells : block) width = std::max(width, static_cast<int>(cells.size()));
     // What was pasted stays selected, so that it can be seen and undone.
-    selectionModel()->select(
-        QItemSelection(model->index(row, column),
-                       model->index(row + static_cast<int>(block.size()) - 1, column + width - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    if (rows > 0) {
+        selectionModel()->select(QItemSelection(model->index(row, column),
+                                                model->index(row + rows - 1, column + width - 1)),
+                                 QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void DataGridView::Cut() {
@@ -280,7 +281,7 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
     AskForConfirmation(false);
     ShowGrid();
     SetUpKeyboard(*this);
-    resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 36);
+    resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30);
     Grid->setFocus();
 }
 

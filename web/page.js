@@ -483,10 +483,13 @@
         return;
       }
       hover.textContent = polyfit.observationText(observation);
-      const panel = $("picture-panel").getBoundingClientRect();
-      hover.style.left = (event.clientX - panel.left + 14) + "px";
-      hover.style.top = (event.clientY - panel.top + 14) + "px";
       hover.hidden = false;
+      // Beside the pointer, but never past the panel's right edge: on a
+      // narrow screen that would widen the page.
+      const panel = $("picture-panel").getBoundingClientRect();
+      const left = Math.min(event.clientX - panel.left + 14, panel.width - hover.offsetWidth);
+      hover.style.left = Math.max(0, left) + "px";
+      hover.style.top = (event.clientY - panel.top + 14) + "px";
     }));
     $("picture").addEventListener("mouseleave", () => { $("hover").hidden = true; });
 

@@ -158,6 +158,9 @@ async function layouts() {
 
     // The picture: text no smaller than 9 CSS px, in a box of its own that
     // scrolls; the page itself does not.
+    await s.run("window.drawing = []; const plot = document.getElementById('plot-section');" +
+      "new MutationObserver(() => window.drawing.push([plot.getAttribute('aria-busy'), !document.getElementById('busy').hidden]))" +
+      ".observe(plot, { attributes: true, attributeFilter: ['aria-busy'] });");
     for (const [width, height] of [...phones, tablets[0]]) {
       await s.emulate(width, height);
       if (await s.run("return document.getElementById('plot-section').hidden")) await s.showPlot();
@@ -168,6 +171,18 @@ async function layouts() {
       await s.run("document.getElementById('picture-scroll').scrollIntoView()");
       await screenshot(s, "layout-picture-" + width + ".png");
     }
+    const drawing = await s.run("return window.drawing");
+    check(JSON.stringify(drawing) === JSON.stringify([["true", true], ["false", false]]),
+      "the plot is busy and «Υπολογισμός…» shows while the picture is drawn", JSON.stringify(drawing));
+    // Hovering at the picture's right edge on a phone keeps the page its width.
+    await s.run("const svg = document.querySelector('#picture svg'); const box = document.getElementById('picture-scroll');" +
+      "box.scrollLeft = box.scrollWidth; const d = svg.querySelector('g.observations path').getAttribute('d');" +
+      "const points = [...d.matchAll(/M([-0-9.]+) ([-0-9.]+)/g)].map((m) => new DOMPoint(+m[1], +m[2]).matrixTransform(svg.getScreenCTM()));" +
+      "const at = points.reduce((a, b) => (b.x < innerWidth && b.x > a.x ? b : a));" +
+      "svg.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: at.x, clientY: at.y }));");
+    check(await s.run("return !document.getElementById('hover').hidden") && await s.run(pageWider) === 0,
+      "the text shown under the pointer stays inside a phone's page", await s.run(pageWider));
+    await s.run("document.getElementById('hover').hidden = true");
     violations = await axeViolations(s);
     check(violations.length === 0, "axe-core finds nothing with the picture at 390 px", violations.join(" | "));
     await s.click("#table-tab");

@@ -117,6 +117,23 @@ TEST(GridModel, a_paste_grows_the_grid_and_one_undo_takes_all_of_it_back) {
     EXPECT_EQ(Cell(grid, 1, 0), "0,5");
 }
 
+// A spreadsheet's copy of a table with its header: the names go to the
+// columns, the numbers into the cells, and one undo takes back both.
+TEST(GridModel, a_pasted_header_names_the_columns) {
+    DataGridModel grid(',');
+    grid.Paste(0, 0, BlockFromClipboardText(QStringLiteral("t (s)\th (m)\n0,1\t0,049\n")));
+    EXPECT_EQ(grid.ColumnName(0), "t (s)");
+    EXPECT_EQ(grid.ColumnName(1), "h (m)");
+    EXPECT_EQ(Cell(grid, 0, 0), "0,1");
+    EXPECT_EQ(grid.column(0).role, ColumnRole::X);
+    grid.undoStack().undo();
+    EXPECT_EQ(grid.ColumnName(0), "X");
+    EXPECT_EQ(Cell(grid, 0, 0), "");
+    // Rows of words alone are cells like any others.
+    grid.Paste(0, 0, Rows({{"α", "β"}, {"γ", "δ"}}));
+    EXPECT_EQ(Cell(grid, 0, 0), "α");
+}
+
 TEST(GridModel, a_role_taken_by_another_column_leaves_the_first_unused) {
     DataGridModel grid('.');
     grid.SetBlock(0, 0, Rows({{"1", "2", "3"}}), QStringLiteral("typing"));
@@ -125,7 +142,7 @@ TEST(GridModel, a_role_taken_by_another_column_leaves_the_first_unused) {
     EXPECT_EQ(grid.column(0).role, ColumnRole::Unused);
     EXPECT_EQ(grid.ColumnName(2), "t (s)");
     EXPECT_EQ(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("t (s)\nX"));
+              QStringLiteral("t (s)\n[X]"));
     grid.undoStack().undo();
     EXPECT_EQ(grid.ColumnWith(ColumnRole::X), 0);
     EXPECT_EQ(grid.ColumnName(0), "X");
