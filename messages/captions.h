@@ -77,8 +77,9 @@ inline constexpr std::string_view kInfoNotice =
 // Description and pattern pairs. On Linux "All Files" must match names
 // without a dot as well, so its pattern is "*", not "*.*".
 inline constexpr std::string_view kFileFilter = "All Files|*|Text Files|*.txt";
-// What the report's suggested name adds to the input's: "lab3" → "lab3-report.txt".
-inline constexpr std::string_view kReportNameEnding = "-report.txt";
+// What the report's suggested name adds to the input's: "lab3" →
+// "lab3-αναφορά.txt", in the windows and on the page alike.
+inline constexpr std::string_view kReportNameEnding = "-αναφορά.txt";
 
 // The plot window and its button.
 inline constexpr std::string_view kPlotButton = "Γράφημα";

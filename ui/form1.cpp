@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTime>
 #include <QUrl>
 
 #include "engine/adjustment.h"
@@ -25,6 +27,7 @@
 #include "ui/dropped_file.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/path_label.h"
 #include "ui/qt_text.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
@@ -39,6 +42,14 @@ constexpr int kRowPitch = 360;
 // Standard-deviation labels of rows 1 … 5 are narrower than the rest.
 constexpr int kSigmaLabelWidths[kTermCount] = {2655, 2535, 2535, 2655, 2415, 3015, 3015, 3015,
                                                3015, 3015, 3015, 3015, 3015, 3015, 3015};
+
+// The start of a file, as far as a report's first lines can reach: the
+// title is at most 64 KiB.
+std::string StartOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(kMaxTitleBytes + 256).toStdString();
+}
 
 }  // namespace
 
@@ -56,9 +67,18 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     // Beside the input button, in the room right of it: the grid is the
     // other way to give the observations.
     Command11 = AddButton("Command11", kDataButton, {9720, 120, 1215, 372});
-    Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255});
+    Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255}, true);
     Command6 = AddButton("Command6", kOutputButton, {7320, 960, 2292, 372});
-    Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255});
+    Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255}, true);
+    WriteStatus = new PathLabel(this);
+    WriteStatus->setObjectName(QStringLiteral("WriteStatus"));
+    WriteStatus->setTextFormat(Qt::PlainText);
+    WriteStatus->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
+    ResultsOf = new PathLabel(this);
+    ResultsOf->setObjectName(QStringLiteral("ResultsOf"));
+    ResultsOf->setTextFormat(Qt::PlainText);
+    ResultsOf->setGeometry(TwipsRect(*this, 120, 5980, 6000, 255));
+    ResultsOf->hide();
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
@@ -154,8 +174,9 @@ QPushButton* Form1::AddButton(const char* name, std::string_view caption, QRect 
     return button;
 }
 
-QLabel* Form1::AddLabel(int number, std::string_view caption, QRect twips) {
-    auto* label = new QLabel(ToQString(caption), this);
+QLabel* Form1::AddLabel(int number, std::string_view caption, QRect twips, bool path) {
+    QLabel* label =
+        path ? new PathLabel(ToQString(caption), this) : new QLabel(ToQString(caption), this);
     label->setObjectName(QStringLiteral("Label%1").arg(number));
     // A path may hold "<" or "&": it is always shown as it is.
     label->setTextFormat(Qt::PlainText);
@@ -170,7 +191,7 @@ void Form1::SetFinish(std::function<void()> finish) { finish_ = std::move(finish
 void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag) {
     CommonDialog1.Filter = ToQString(kFileFilter);
     // The report is named after the observations, "lab3.obs" suggesting
-    // "lab3-report.txt", and a name typed without an ending gets ".txt";
+    // "lab3-αναφορά.txt", and a name typed without an ending gets ".txt";
     // the input dialog suggests nothing and takes names as they are.
     const bool report = role == FileRole::Output;
     const QString input = state_.InputChosen()
@@ -182,16 +203,36 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
     if (!CommonDialog1.Show(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
+    if (report) {
+        confirmedOutput_ =
+            CommonDialog1.ReplacementConfirmed()
+                ? QFileInfo(CommonDialog1.FileName()).canonicalFilePath().toStdString()
+                : std::string();
+        WriteStatus->clear();
+    }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
 }
 
 void Form1::TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag) {
     path = chosen.toStdString();
     shownIn->setText(ToQString(path));
-    // A path wider than its label is cut at the right edge; all of it shows
+    // A path wider than its label gives way in the middle; all of it shows
     // when the pointer rests on the label.
     shownIn->setToolTip(ToQString(path));
     state_.FileChosen(flag) = true;
+    ShowWhoseResults();
+}
+
+void Form1::ShowWhoseResults() {
+    if (resultsInput_.empty() || resultsInput_ == state_.InputPath) {
+        ResultsOf->hide();
+        ResultsOf->clear();
+        return;
+    }
+    const QString whose = ToQString(resultsInput_);
+    ResultsOf->setText(ToQString(kResultsOf) + QFileInfo(whose).fileName());
+    ResultsOf->setToolTip(whose);
+    ResultsOf->show();
 }
 
 void Form1::ChooseInputFile() {
@@ -251,12 +292,14 @@ void Form1::ShowInputLabel() {
     if (!gridInput_) {
         Label(1)->setText(ToQString(state_.InputPath));
         Label(1)->setToolTip(ToQString(state_.InputPath));
+        ShowWhoseResults();
         return;
     }
     const QString name =
         gridSource_.isEmpty() ? ToQString(kGridInputUnsaved) : QFileInfo(gridSource_).fileName();
     Label(1)->setText(ToQString(kGridInputCaption) + name);
     Label(1)->setToolTip(gridSource_.isEmpty() ? Label(1)->text() : gridSource_);
+    ShowWhoseResults();
 }
 
 void Form1::ShowData() {
@@ -335,7 +378,9 @@ void Form1::Compute() {
     } else if (!ComputeFromGrid(u, run)) {
         return;  // the grid's fault was shown; nothing was run
     }
+    if (run.ok()) resultsInput_ = state_.InputPath;
     ShowResults();
+    ShowWhoseResults();
     if (run.ok()) {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
             if (gridInput_) {
@@ -385,11 +430,37 @@ void Form1::ShowResult(int label, const std::string& text, std::optional<double>
 }
 
 void Form1::WriteReportFile() {
-    if (state_.OutputChosen()) {
-        WriteReport(state_, separator_);
-    } else {
+    if (!state_.OutputChosen()) {
         ShowMessage(Diagnosis::Of(Problem::NoOutputChosen));
+        return;
     }
+    if (!MayReplace(state_.OutputPath, RenderReport(state_, separator_)) ||
+        !WriteReport(state_, separator_)) {
+        WriteStatus->setText(ToQString(kReportNotWritten));
+        return;
+    }
+    const QFileInfo written(ToQString(state_.OutputPath));
+    writtenFor_[written.canonicalFilePath().toStdString()] = resultsInput_;
+    confirmedOutput_.clear();
+    WriteStatus->setText(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
+                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                         QStringLiteral(")."));
+}
+
+bool Form1::MayReplace(const std::string& path, const std::string& report) {
+    const QFileInfo target(ToQString(path));  // at the end of its links
+    // Nothing to lose; a folder or a device is refused by the write itself.
+    if (!target.exists() || !target.isFile() || target.size() == 0) return true;
+    const std::string key = target.canonicalFilePath().toStdString();
+    if (key == confirmedOutput_) return true;
+    if (const auto found = writtenFor_.find(key); found != writtenFor_.end()) {
+        // Written here before: the same results' report again, or another's.
+        if (found->second == resultsInput_) return true;
+    } else if (BeginsAsReport(StartOf(target.filePath()), report)) {
+        return true;
+    }
+    return AskQuestion(std::string(kReplaceQuestionStart) + path +
+                       std::string(kReplaceQuestionEnd));
 }
 
 void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_CONTACT); }

@@ -6,6 +6,7 @@
 // state it was given.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,11 +85,16 @@ class Form1 : public QWidget {
     QPushButton* Command10;                       // the plot window
     QPushButton* Command11;                       // the «Δεδομένα» window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
-    QCheckBox* PreciseCheck;  // the precise computation, remembered across runs
+    QCheckBox* PreciseCheck;                      // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.
     OneBasedArray<QLabel*, kLabelCount> Label;
+    // Under the output file: what the last press of «Γράψε στο αρχείο» did.
+    QLabel* WriteStatus;
+    // Under the results: the file they belong to, while the input file
+    // shown is another (chosen since, or refused).
+    QLabel* ResultsOf;
     CommonDialog CommonDialog1;
 
   protected:
@@ -99,7 +105,8 @@ class Form1 : public QWidget {
 
   private:
     QPushButton* AddButton(const char* name, std::string_view caption, QRect twips);
-    QLabel* AddLabel(int number, std::string_view caption, QRect twips);
+    // A label of a path (`path`) gives way in the middle where it is too narrow.
+    QLabel* AddLabel(int number, std::string_view caption, QRect twips, bool path = false);
     // Shows `text` in Label(label); `full`, the value in full, goes to its
     // tooltip where the text may not hold all of it.
     void ShowResult(int label, const std::string& text, std::optional<double> full = {});
@@ -115,6 +122,10 @@ class Form1 : public QWidget {
     void GridBecomesInput();
     void ShowInputLabel();
     bool ComputeFromGrid(std::int16_t u, Diagnosis& run);
+    void ShowWhoseResults();
+    // Whether `report` may replace what the output file holds: nothing is
+    // lost, the file is a report of these results, or the user said so.
+    bool MayReplace(const std::string& path, const std::string& report);
 
     FitState& state_;
     char separator_;
@@ -125,6 +136,14 @@ class Form1 : public QWidget {
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
+    // The input file of the results shown; empty before the first fit.
+    std::string resultsInput_;
+    // The files written in this run of the program (by the path at the end
+    // of their links), each with the input file of the results it holds.
+    std::map<std::string, std::string> writtenFor_;
+    // An existing file the output dialog asked about and the user chose to
+    // replace, until its first write.
+    std::string confirmedOutput_;
     DataGridModel grid_;
     QPointer<DataWindow> dataWindow_;
     bool gridInput_ = false;

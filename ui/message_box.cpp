@@ -10,18 +10,27 @@
 namespace polyfit::ui {
 
 namespace {
+// A screen reader meets the box as an alert that holds the text: named by
+// the program, described by the whole message, so that it is read out with
+// the box and not only its button.
+void SetUp(QMessageBox& box, const std::string& text) {
+    // A path in a message is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(QCoreApplication::applicationName());
+    box.setAccessibleDescription(ToQString(text));
+}
+
 void ShowBox(QMessageBox::Icon icon, const std::string& text) {
     QMessageBox box(icon, QCoreApplication::applicationName(), ToQString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    // A path in a message is shown as it is, never read as markup.
-    box.setTextFormat(Qt::PlainText);
+    SetUp(box, text);
     box.exec();
 }
 
 bool AskWithBox(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), ToQString(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
+    SetUp(box, text);
     QPushButton* yes = box.addButton(ToQString(kYesButton), QMessageBox::YesRole);
     QPushButton* no = box.addButton(ToQString(kNoButton), QMessageBox::NoRole);
     box.setDefaultButton(no);
@@ -36,7 +45,7 @@ QuestionHook& Questions() {
 }
 }  // namespace
 
-void ShowMessageBox(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
+void ShowMessageBox(const std::string& text) { ShowBox(QMessageBox::Information, text); }
 
 void ShowWarningBox(const std::string& text) { ShowBox(QMessageBox::Warning, text); }
 

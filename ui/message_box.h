@@ -1,8 +1,8 @@
 #pragma once
 
 // The modal message boxes that the program installs as the message hooks:
-// the text, one OK button and the application's name as caption; a warning
-// has the warning icon.
+// the text, one OK button and the application's name as caption, with the
+// information icon, a warning with the warning icon.
 
 #include <functional>
 #include <string>

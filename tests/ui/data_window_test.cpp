@@ -232,12 +232,6 @@ class DataWindowTest : public WindowTest {
     QString Label1() const { return form->Label(1)->text(); }
 
     std::optional<QString> saveAs;
-    std::vector<std::string> questions;
-    bool answer = false;
-    ScopedQuestionHook asked{[this](const std::string& text) {
-        questions.push_back(text);
-        return answer;
-    }};
 };
 
 // What a student does: pastes two columns from a Greek spreadsheet into an
@@ -332,14 +326,14 @@ TEST_F(DataWindowTest, saves_as_an_observation_file_and_asks_before_replacing_on
     QTest::keyClick(window.Title, Qt::Key_A);  // an edit, as typing makes it
     const QString path = WriteFile("old.txt", "kept\n");
     saveAs = path;
-    answer = false;
+    answerQuestions = false;
     QTest::mouseClick(window.SaveObservations, Qt::LeftButton);
     ASSERT_EQ(questions.size(), 1u);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "kept\n");
     old.close();
-    answer = true;
+    answerQuestions = true;
     QTest::mouseClick(window.SaveObservations, Qt::LeftButton);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "Πτώσηa\n1\n0.5, 1.25\n1, 2.5\n999, 0\n");
@@ -355,14 +349,14 @@ TEST_F(DataWindowTest, unsaved_changes_are_asked_about_before_they_are_lost) {
     form->SetFinish([&finished] { finished = true; });
     DataWindow& window = OpenData();
     Paste(window, 0, 0, QStringLiteral("1\t2\n"));
-    answer = false;
+    answerQuestions = false;
     form->Finish();
     EXPECT_FALSE(finished);
     const QString other = WriteFile("four.obs", kFourPoints);
     ChooseInput(other);
     EXPECT_TRUE(form->gridIsInput());  // kept: the user said no
     EXPECT_EQ(questions.size(), 2u);
-    answer = true;
+    answerQuestions = true;
     ChooseInput(other);
     EXPECT_FALSE(form->gridIsInput());
     EXPECT_EQ(form->grid().rowCount(), 4);  // the window shows the new file

@@ -30,8 +30,6 @@ constexpr std::string_view kDeviationHead = "Τυπική απόκλιση";
 constexpr std::string_view kSaveSvgButton = "Αποθήκευση εικόνας SVG";
 constexpr std::string_view kSavePngButton = "Αποθήκευση εικόνας PNG";
 constexpr std::string_view kTableCopied = "Ο πίνακας αντιγράφηκε.";
-// lab3.txt → lab3-αναφορά.txt, beside the picture's lab3.svg.
-constexpr std::string_view kReportSuffix = "-αναφορά.txt";
 // While a run or a picture keeps the page busy.
 constexpr std::string_view kBusy = "Υπολογισμός…";
 constexpr std::string_view kNotAFile =
@@ -80,7 +78,9 @@ val Texts() {
     texts.set("saveSvgButton", Text(kSaveSvgButton));
     texts.set("savePngButton", Text(kSavePngButton));
     texts.set("tableCopied", Text(kTableCopied));
-    texts.set("reportSuffix", Text(kReportSuffix));
+    // lab3.txt → lab3-αναφορά.txt, beside the picture's lab3.svg, as the
+    // windows suggest it.
+    texts.set("reportSuffix", Text(captions::kReportNameEnding));
     texts.set("busy", Text(kBusy));
     texts.set("notAFile", Text(kNotAFile));
     texts.set("copyRefused", Text(kCopyRefused));
