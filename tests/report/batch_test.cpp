@@ -322,7 +322,7 @@ TEST_F(BatchTest, a_sigma_column_of_ones_keeps_the_report_and_adds_the_chi_squar
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, ReadBytes(DataPath("mean_of_three.txt")));
     EXPECT_EQ(o.err,
-              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το χ²/ν είναι κοντά στο 1: η διασπορά "
+              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το P είναι από 5 % έως 95 %: η διασπορά "
               "των μετρήσεων γύρω από την προσαρμογή συμφωνεί με τις αβεβαιότητες σ που "
               "δόθηκαν.\n");
 }
