@@ -45,6 +45,10 @@ struct WrittenNames {
 constexpr WrittenNames kReportNames{"αναφορά", "αρχείο εξόδου", "αρχείου εξόδου",
                                     "Δεν έχει δοθεί όνομα αρχείου εξόδου.",
                                     "Διάλεξε άλλο αρχείο εξόδου."};
+constexpr WrittenNames kStatisticsNames{
+    "λίστα των στατιστικών", "αρχείο των στατιστικών", "αρχείου των στατιστικών",
+    "Δεν έχει δοθεί όνομα για το αρχείο των στατιστικών (--json).",
+    "Διάλεξε άλλο όνομα για το αρχείο των στατιστικών."};
 constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικόνας", "αρχείου της εικόνας",
                                      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
                                      "Διάλεξε άλλο όνομα για την εικόνα."};
@@ -60,6 +64,8 @@ const WrittenNames& NamesOf(WrittenFile written) {
             return kPictureNames;
         case WrittenFile::Data:
             return kDataNames;
+        case WrittenFile::Statistics:
+            return kStatisticsNames;
         case WrittenFile::Report:
             break;
     }
@@ -690,6 +696,33 @@ std::string MessageText(const Diagnosis& raw) {
         case Problem::UsagePlotToStandardOutput:
             return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
                    "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";
+        case Problem::UsageStatisticsWithoutJson:
+            return "Η επιλογή " + Visible(d.field) +
+                   " αφορά τα στατιστικά: δώσε και --json ΑΡΧΕΙΟ (ή --json - για την τυπική "
+                   "έξοδο).";
+        case Problem::UsageLevelNotOffered:
+            return "Το επίπεδο εμπιστοσύνης «" + Visible(d.field) +
+                   "» δεν προσφέρεται: δώσε 0.90, 0.95 ή 0.99.";
+        case Problem::UsagePointNotNumbers:
+            return "Το σημείο «" + Visible(d.field) +
+                   "» της --at δεν είναι αριθμοί: δώσε X ή X,Y με τελεία για τα δεκαδικά, "
+                   "π.χ. --at 1.5 ή --at 1.5,0.2.";
+        case Problem::UsageNewSigmaNotPositive:
+            return "Η τυπική απόκλιση μιας νέας παρατήρησης «" + Visible(d.field) +
+                   "» πρέπει να είναι θετικός αριθμός, π.χ. --new-sigma 0.05.";
+        case Problem::UsageJsonWithReportOnStandardOutput:
+            return "Με «--json -» τα στατιστικά γράφονται στην τυπική έξοδο· η αναφορά και το "
+                   "γράφημα γράφονται τότε μόνο σε αρχείο (--output ΑΡΧΕΙΟ, --plot ΑΡΧΕΙΟ.svg).";
+        case Problem::UsageJsonIsAnotherFile:
+            return "Τα στατιστικά (--json) δεν μπορούν να γραφτούν στο ίδιο αρχείο με την "
+                   "αναφορά, το γράφημα ή τις παρατηρήσεις:\n" +
+                   d.path;
+        case Problem::PointNeedsY:
+            return "Το αρχείο έχει δύο μεταβλητές (Iopt = 2): το σημείο «" + Visible(d.field) +
+                   "» της --at θέλει και Y, π.χ. --at " + Visible(d.field) + ",0.";
+        case Problem::PointHasY:
+            return "Το αρχείο έχει μία μεταβλητή: το σημείο «" + Visible(d.field) +
+                   "» της --at δίνεται μόνο με το X.";
     }
     return {};
 }
