@@ -22,6 +22,7 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
+#include "ui/statistics_window.h"
 
 namespace polyfit::ui {
 
@@ -53,6 +54,7 @@ class Form1 : public QWidget {
     void ShowHelp();
     void ListResiduals();
     void ShowPlot();
+    void ShowStatistics();
     void Finish();
 
     // The windows opened from here; null until first used and after they
@@ -60,6 +62,7 @@ class Form1 : public QWidget {
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
     PlotWindow* plotWindow() const { return plotWindow_; }
+    StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
 
     QPushButton* Command1;                        // choose the input file
     QPushButton* Command2;                        // finish
@@ -70,6 +73,7 @@ class Form1 : public QWidget {
     QPushButton* Command8;                        // help
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
+    QPushButton* Command11;                       // the statistics window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     QCheckBox* PreciseCheck;  // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
@@ -99,8 +103,11 @@ class Form1 : public QWidget {
     QPointer<Form2> form2_;
     QPointer<Form3> form3_;
     QPointer<PlotWindow> plotWindow_;
+    QPointer<StatisticsWindow> statisticsWindow_;
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
+    // The fit state as that run left it, for the statistics and the bands.
+    std::shared_ptr<const FitState> lastState_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
 };
 
