@@ -10,6 +10,8 @@ inline constexpr std::string_view kUntitled = "(χωρίς τίτλο)";
 inline constexpr std::string_view kResidualsAxis = "υπόλοιπα";
 inline constexpr std::string_view kFittedAxis = "προσαρμοσμένο f(X, Y)";
 inline constexpr std::string_view kObservedTwoAxis = "παρατηρημένο dxy";
+// Before the name the observed column was given, «h (m)».
+inline constexpr std::string_view kObservedTwoPrefix = "παρατηρημένο ";
 inline constexpr std::string_view kObservationNumberAxis = "αριθμός παρατήρησης";
 inline constexpr std::string_view kLegendObservations = "παρατηρήσεις";
 inline constexpr std::string_view kLegendCurve = "προσαρμογή f(X)";
@@ -30,6 +32,9 @@ inline constexpr std::string_view kStandardizedAxis = "τυποποιημένα 
 inline constexpr std::string_view kNoViewPoints =
     "Δεν ορίζονται: η προσαρμογή δεν έχει βαθμούς ελευθερίας.";
 inline constexpr std::string_view kFileCaption = "Αρχείο: ";
+// In the file's place, for observations typed or pasted into «Δεδομένα» and
+// saved nowhere yet.
+inline constexpr std::string_view kNoSourceFile = "«Δεδομένα» χωρίς αρχείο";
 inline constexpr std::string_view kTermsCaption = "όροι ";
 // The fit came from the precise computation.
 inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";

@@ -827,12 +827,14 @@ Scene Builder::Build() {
     }
 
     if (fit_.twoVariable) {
-        AddYName(upper, std::string(kObservedTwoAxis));
+        AddYName(upper, fit_.observedName.empty()
+                            ? std::string(kObservedTwoAxis)
+                            : std::string(kObservedTwoPrefix) + fit_.observedName);
         AddXName(upper, std::string(kFittedAxis));
         AddXName(lower, std::string(kObservationNumberAxis));
     } else {
-        AddYName(upper, "dx");
-        AddXName(lower, "X");
+        AddYName(upper, fit_.observedName.empty() ? "dx" : fit_.observedName);
+        AddXName(lower, fit_.xName.empty() ? "X" : fit_.xName);
     }
     AddYName(lower, std::string(kResidualsAxis));
     scene_.panels.push_back(std::move(upper));

@@ -32,7 +32,7 @@ class StatisticsWindowTest : public WindowTest {
   protected:
     StatisticsWindow* FitFourPointsAndShow(std::initializer_list<int> terms = {1, 2}) {
         ComputeFourPoints(terms);
-        QTest::mouseClick(form->Command11, Qt::LeftButton);
+        QTest::mouseClick(form->Command12, Qt::LeftButton);
         return form->statisticsWindow();
     }
     static QString Cell(QTableView* view, int row, int column, int role = Qt::DisplayRole) {
@@ -43,16 +43,16 @@ class StatisticsWindowTest : public WindowTest {
 TEST_F(StatisticsWindowTest, its_button_keeps_the_window_layout_and_asks_for_a_fit_first) {
     Form1& f = Open();
     auto px = [](int twips) { return (twips * 96 + 720) / 1440; };
-    EXPECT_EQ(f.Command11->text(), QStringLiteral("Στατιστικά"));
-    const QRect place(px(4965), px(5880), px(2175), px(372));
-    EXPECT_EQ(f.Command11->geometry(), place);
+    EXPECT_EQ(f.Command12->text(), QStringLiteral("Στατιστικά"));
+    const QRect place(px(9720), px(3240), px(1215), px(372));
+    EXPECT_EQ(f.Command12->geometry(), place);
     // In free room: on no other control.
     for (QWidget* other : f.findChildren<QWidget*>()) {
-        if (other != f.Command11 && other->parentWidget() == &f && other->isVisible()) {
+        if (other != f.Command12 && other->parentWidget() == &f && other->isVisible()) {
             EXPECT_FALSE(other->geometry().intersects(place)) << other->objectName().toStdString();
         }
     }
-    QTest::mouseClick(f.Command11, Qt::LeftButton);
+    QTest::mouseClick(f.Command12, Qt::LeftButton);
     EXPECT_EQ(messages, std::vector<std::string>{std::string(texts::kNoFitForStatistics)});
     EXPECT_EQ(f.statisticsWindow(), nullptr);
 }
@@ -94,7 +94,7 @@ TEST_F(StatisticsWindowTest, shows_rs_numbers_with_their_meanings) {
     EXPECT_FALSE(w->ModelChoice->text().isEmpty());
     EXPECT_EQ(w->Marked->text(), ToQString(texts::kNoneMarked));
 
-    QTest::mouseClick(form->Command11, Qt::LeftButton);
+    QTest::mouseClick(form->Command12, Qt::LeftButton);
     EXPECT_EQ(form->statisticsWindow(), w) << "one window, brought to the front";
 }
 
