@@ -19,6 +19,7 @@
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "files/table_file.h"
 #include "messages/message.h"
 #include "messages/statistics_texts.h"
 #include "report/number_text.h"
@@ -251,6 +252,10 @@ void Form1::ChooseInputFile() {
 }
 
 void Form1::TakeInput(const QString& path) {
+    if (IsTableFileName(path.toStdString())) {
+        OpenTable(path);
+        return;
+    }
     if (!MayLoseGridChanges()) return;
     TakeFile(path, state_.InputPath, Label(1), kInputFlag);
     gridInput_ = false;
@@ -260,6 +265,65 @@ void Form1::TakeInput(const QString& path) {
         LoadGridFromInput();
         dataWindow_->AskForConfirmation(false);
     }
+}
+
+void Form1::OpenTable(const QString& path) {
+    if (!MayLoseGridChanges()) return;
+    Table table;
+    if (const Diagnosis read = ReadTableFile(path.toStdString(), table); !read.ok()) {
+        ShowMessage(read);
+        return;
+    }
+    const TableRoles roles = ProposeRoles(table);
+    std::vector<GridColumn> columns;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const int number = static_cast<int>(c) + 1;
+        const ColumnRole role = number == roles.x       ? ColumnRole::X
+                                : number == roles.y     ? ColumnRole::Y
+                                : number == roles.value ? ColumnRole::Observed
+                                : number == roles.sigma ? ColumnRole::Sigma
+                                                        : ColumnRole::Unused;
+        columns.push_back({role, ToQString(table.columns[c].heading)});
+    }
+    std::vector<QStringList> rows;
+    rows.reserve(table.RowCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c)
+            cells.append(ToQString(table.Cell(r, c)));
+        rows.push_back(std::move(cells));
+    }
+    // A table has no title line: its file's name stands in, as the student
+    // would tell it.
+    grid_.Reset(QFileInfo(path).completeBaseName(), std::move(columns), std::move(rows));
+    gridSource_ = path;
+    gridSourceIsTable_ = true;
+    GridBecomesInput();
+    rolesPending_ = true;
+    ShowData();
+}
+
+void Form1::OpenInDataWindow(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
+        ShowMessage(refusal);
+        return;
+    }
+    if (!IsTableFileName(absolute.toStdString())) {
+        ObservationData data;
+        const Diagnosis asObservations = ReadObservationFile(absolute.toStdString(), data);
+        Table table;
+        if (!asObservations.ok() && !ReadTableFile(absolute.toStdString(), table).ok()) {
+            ShowMessage(asObservations);
+            return;
+        }
+        if (!asObservations.ok()) {
+            CommonDialog1.Take(absolute, FileRole::Input);
+            OpenTable(absolute);
+            return;
+        }
+    }
+    OpenInputFile(absolute);
 }
 
 bool Form1::MayLoseGridChanges() {
@@ -313,7 +377,7 @@ void Form1::ShowData() {
     if (gridStale_ && !gridInput_) LoadGridFromInput();
     if (!dataWindow_) {
         DataWindowActions actions;
-        actions.open = [this](const QString& path) { OpenInputFile(path); };
+        actions.open = [this](const QString& path) { OpenInDataWindow(path); };
         actions.confirmed = [this] { rolesPending_ = false; };
         actions.kept = [this](bool csv) {
             return !gridSource_.isEmpty() && gridSourceIsTable_ != csv ? gridSource_ : QString();

@@ -119,6 +119,12 @@ class Form1 : public QWidget {
     // An input file chosen in any way: a table goes to the grid for its
     // roles to be confirmed, an observation file is taken as before.
     void TakeInput(const QString& path);
+    // A table into the grid, its roles proposed for the user to confirm;
+    // a table that cannot be read gets its message and changes nothing.
+    void OpenTable(const QString& path);
+    // A file opened in the «Δεδομένα» window, which reads it at once: a
+    // file that is no observation file but reads as a table is one.
+    void OpenInDataWindow(const QString& path);
     // False when the grid holds changes not saved and the user would keep them.
     bool MayLoseGridChanges();
     // The grid shows the input file's observations.
