@@ -23,6 +23,7 @@
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -290,6 +291,7 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
     AskForConfirmation(false);
     ShowGrid();
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
     resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30);
     Grid->setFocus();
 }

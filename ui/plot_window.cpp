@@ -31,6 +31,7 @@
 #include "ui/qt_text.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -162,6 +163,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     View = new PlotView(separator_, Tabs);
     Table = new ObservationTableView(Tabs);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(ToQString(kPlotTableName));
     model_ = new ObservationTableModel(separator_, Table);
     Table->setModel(model_);
     Table->SetCopy([this] { CopyTable(); });
@@ -201,6 +203,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
 
     const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
