@@ -334,6 +334,10 @@ const std::string kPreciseOffer =
     "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
     "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
 
+// The precise computation was ticked and could not be made either.
+const std::string kPreciseFailed =
+    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+
 // What gives the digits back. Centring is what helps: a change of unit alone
 // leaves the scaled condition as it is.
 std::string CentringAdvice(bool involvesY) {
@@ -353,8 +357,17 @@ std::string IllConditionedText(const Diagnosis& d) {
            "λύνονται με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές "
            "τιμές " +
            std::string(d.involvesY ? "των X και Y" : "του X") +
-           " για τους όρους που τσεκάρισες, όμως " + where + ". " + CentringAdvice(d.involvesY) +
-           ", και μετά υπολόγισε ξανά. " + kPreciseOffer;
+           " για τους όρους που τσεκάρισες, όμως " + where + ". " +
+           (d.preciseFailed ? kPreciseFailed : "") + CentringAdvice(d.involvesY) +
+           ", και μετά υπολόγισε ξανά." + (d.preciseFailed ? "" : " " + kPreciseOffer);
+}
+
+// "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα".
+std::string Trusted(double estimate) {
+    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
+    return digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
+           : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
+                         : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
 }
 
 }  // namespace
@@ -365,27 +378,52 @@ std::string ForTerminal(const std::string& text) { return ControlsByCode(text, t
 // reason, with its two technical terms explained, last.
 std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
-    const double estimate = d.precise ? d.preciseDigits : TrustedDigits(d.condition);
-    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
-    std::string trusted =
-        digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
-        : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
-                      : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
+    const double estimate =
+        d.precise ? d.preciseDigits : DefaultTrustedDigits(d.condition, d.cancellation);
+    std::string trusted = Trusted(estimate);
     if (d.precise)
         return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
                ", και με τον ακριβή υπολογισμό: σε αυτά τα δεδομένα οι όροι που τσεκάρισες "
                "μοιάζουν τόσο πολύ μεταξύ τους, που οι συντελεστές τους δεν ξεχωρίζουν. " +
                CentringAdvice(d.involvesY) +
                ", ή τσέκαρε και τους όρους μικρότερου βαθμού, και μετά υπολόγισε ξανά.";
-    return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
-           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
-           CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά. " + kPreciseOffer +
+    if (d.preciseFailed && !(estimate < kWarnBelowDigits))
+        return kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου υπολογισμού.";
+    // The residuals' cancellation costs σ0 and the standard deviations
+    // more digits than the conditioning costs the coefficients; centring is
+    // no cure for it.
+    const double conditioned = TrustedDigits(d.condition);
+    const std::string cancellation =
+        estimate < conditioned || std::isnan(conditioned)
+            ? "του σ0 και των τυπικών αποκλίσεων " + Trusted(estimate) +
+                  ": τα υπόλοιπα είναι " + Magnitude(d.cancellation) +
+                  " φορές μικρότερα από τις παρατηρήσεις, και η αφαίρεση που τα βρίσκει χάνει "
+                  "τόσα ψηφία όσα έχει αυτός ο λόγος."
+            : "";
+    if (!cancellation.empty() && !(conditioned < kWarnBelowDigits))
+        return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
+                                                   "υπολογισμού, και από τα 15 ψηφία "
+                                : "Από τα 15 ψηφία ") +
+               cancellation +
+               (d.preciseFailed
+                    ? ""
+                    : " Τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και "
+                      "υπολόγισε ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια "
+                      "ψηφία.");
+    trusted = Trusted(conditioned);
+    return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
+                                               "υπολογισμού, και από τα 15 ψηφία τους "
+                            : "Από τα 15 ψηφία των αποτελεσμάτων ") +
+           trusted + ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
+           CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά." +
+           (d.preciseFailed ? "" : " " + kPreciseOffer) +
            " Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
            Magnitude(d.condition) +
            ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
-           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
+           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο." +
+           (cancellation.empty() ? "" : " Από τα 15 ψηφία " + cancellation);
 }
 
 std::string MessageText(const Diagnosis& raw) {

@@ -152,6 +152,7 @@ struct Diagnosis {
     int term = 0;              // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;   // that term is zero in every observation
     bool involvesY = false;    // IllConditionedSystem: a selected term involves Y
+    bool preciseFailed = false;  // IllConditionedSystem: the precise computation failed too
     // For Write…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 
