@@ -174,6 +174,7 @@ async function layouts() {
     const drawing = await s.run("return window.drawing");
     check(JSON.stringify(drawing) === JSON.stringify([["true", true], ["false", false]]),
       "the plot is busy and «Υπολογισμός…» shows while the picture is drawn", JSON.stringify(drawing));
+    await s.emulate(390, 844);
     // Hovering at the picture's right edge on a phone keeps the page its width.
     await s.run("const svg = document.querySelector('#picture svg'); const box = document.getElementById('picture-scroll');" +
       "box.scrollLeft = box.scrollWidth; const d = svg.querySelector('g.observations path').getAttribute('d');" +
@@ -343,9 +344,25 @@ async function namesAndFiles() {
   }
 }
 
+// A browser that will not run the module: the page says so.
+async function noModule() {
+  const s = await harness.session("el-GR");
+  try {
+    await s.cdp("Page.addScriptToEvaluateOnNewDocument", { source:
+      "WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('not here'));" });
+    await s.call("POST", "/url", { url: "file://" + page });
+    await s.wait("return document.body.dataset.ready === 'failed'", "the page's failure");
+    const said = await s.run("const p = document.getElementById('start-failure'); return p.hidden ? '' : p.textContent");
+    check(/^Η σελίδα δεν μπόρεσε να ξεκινήσει/.test(said), "a module that cannot start is said", said);
+  } finally {
+    await s.close();
+  }
+}
+
 harness.run(async () => {
   await harness.start();
   await layouts();
   await largeFont();
   await namesAndFiles();
+  await noModule();
 });
