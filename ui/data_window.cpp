@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "files/replace_file.h"
+#include "files/table_file.h"
 #include "messages/message.h"
 #include "ui/data_texts.h"
 #include "ui/dropped_file.h"
@@ -384,7 +385,12 @@ bool DataWindow::SaveObservationsAs(const QString& path) {
         ShowMessage(fault->Text());
         return false;
     }
-    return Write(path, DataGridModel::ObservationFileText(data), false);
+    std::string text;
+    if (const Diagnosis refusal = ObservationFileText(data, text); !refusal.ok()) {
+        ShowMessage(refusal);
+        return false;
+    }
+    return Write(path, text, false);
 }
 
 bool DataWindow::SaveCsvAs(const QString& path) { return Write(path, grid_.CsvText(), true); }

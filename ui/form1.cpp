@@ -19,7 +19,9 @@
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "files/table_file.h"
 #include "messages/message.h"
+#include "messages/statistics_texts.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/common_dialog.h"
@@ -82,6 +84,10 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
+    // Beside «Γράφημα», as «Δεδομένα» stands beside the input button: the
+    // window keeps its layout.
+    Command12 = AddButton("Command12", statistics_texts::kStatisticsButton,
+                          {9720, 3240, 1215, 372});
     Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
@@ -132,6 +138,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     grid_.SetOnEdit([this] {
         if (!gridInput_) GridBecomesInput();
     });
+    connect(Command12, &QPushButton::clicked, this, &Form1::ShowStatistics);
     connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
     connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
     connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
@@ -141,8 +148,9 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command10, Command6, Command7, Command8,
-                                     Command9, PreciseCheck});
+    tabOrder.insert(tabOrder.end(),
+                    {Command3, Command4, Command10, Command12, Command6, Command7, Command8,
+                     Command9, PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -244,6 +252,10 @@ void Form1::ChooseInputFile() {
 }
 
 void Form1::TakeInput(const QString& path) {
+    if (IsTableFileName(path.toStdString())) {
+        OpenTable(path);
+        return;
+    }
     if (!MayLoseGridChanges()) return;
     TakeFile(path, state_.InputPath, Label(1), kInputFlag);
     gridInput_ = false;
@@ -253,6 +265,65 @@ void Form1::TakeInput(const QString& path) {
         LoadGridFromInput();
         dataWindow_->AskForConfirmation(false);
     }
+}
+
+void Form1::OpenTable(const QString& path) {
+    if (!MayLoseGridChanges()) return;
+    Table table;
+    if (const Diagnosis read = ReadTableFile(path.toStdString(), table); !read.ok()) {
+        ShowMessage(read);
+        return;
+    }
+    const TableRoles roles = ProposeRoles(table);
+    std::vector<GridColumn> columns;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const int number = static_cast<int>(c) + 1;
+        const ColumnRole role = number == roles.x       ? ColumnRole::X
+                                : number == roles.y     ? ColumnRole::Y
+                                : number == roles.value ? ColumnRole::Observed
+                                : number == roles.sigma ? ColumnRole::Sigma
+                                                        : ColumnRole::Unused;
+        columns.push_back({role, ToQString(table.columns[c].heading)});
+    }
+    std::vector<QStringList> rows;
+    rows.reserve(table.RowCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c)
+            cells.append(ToQString(table.Cell(r, c)));
+        rows.push_back(std::move(cells));
+    }
+    // A table has no title line: its file's name stands in, as the student
+    // would tell it.
+    grid_.Reset(QFileInfo(path).completeBaseName(), std::move(columns), std::move(rows));
+    gridSource_ = path;
+    gridSourceIsTable_ = true;
+    GridBecomesInput();
+    rolesPending_ = true;
+    ShowData();
+}
+
+void Form1::OpenInDataWindow(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
+        ShowMessage(refusal);
+        return;
+    }
+    if (!IsTableFileName(absolute.toStdString())) {
+        ObservationData data;
+        const Diagnosis asObservations = ReadObservationFile(absolute.toStdString(), data);
+        Table table;
+        if (!asObservations.ok() && !ReadTableFile(absolute.toStdString(), table).ok()) {
+            ShowMessage(asObservations);
+            return;
+        }
+        if (!asObservations.ok()) {
+            CommonDialog1.Take(absolute, FileRole::Input);
+            OpenTable(absolute);
+            return;
+        }
+    }
+    OpenInputFile(absolute);
 }
 
 bool Form1::MayLoseGridChanges() {
@@ -306,7 +377,7 @@ void Form1::ShowData() {
     if (gridStale_ && !gridInput_) LoadGridFromInput();
     if (!dataWindow_) {
         DataWindowActions actions;
-        actions.open = [this](const QString& path) { OpenInputFile(path); };
+        actions.open = [this](const QString& path) { OpenInDataWindow(path); };
         actions.confirmed = [this] { rolesPending_ = false; };
         actions.kept = [this](bool csv) {
             return !gridSource_.isEmpty() && gridSourceIsTable_ != csv ? gridSource_ : QString();
@@ -394,12 +465,15 @@ void Form1::Compute() {
                 fit->observedName = named(ColumnRole::Observed);
             }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
+            lastState_ = std::make_shared<const FitState>(state_);
         }
         lastRunRefused_ = false;
-        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_);
+        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_, lastState_);
+        if (statisticsWindow_ && lastFit_) statisticsWindow_->ShowFit(lastFit_, lastState_);
     } else if (lastFit_) {
         lastRunRefused_ = true;
         if (plotWindow_) plotWindow_->NoteRefusedRun();
+        if (statisticsWindow_) statisticsWindow_->NoteRefusedRun();
     }
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
         ShowWarning(*warning);
@@ -492,13 +566,32 @@ void Form1::ShowPlot() {
     }
     if (!plotWindow_) {
         plotWindow_ = new PlotWindow(separator_);
-        plotWindow_->ShowFit(lastFit_);
+        plotWindow_->ShowFit(lastFit_, lastState_);
         // Opened after a refused run, it says so as if it had been open.
         if (lastRunRefused_) plotWindow_->NoteRefusedRun();
     }
     plotWindow_->show();
     plotWindow_->raise();
     plotWindow_->activateWindow();
+}
+
+void Form1::ShowStatistics() {
+    if (!lastFit_) {
+        ShowMessage(std::string(statistics_texts::kNoFitForStatistics));
+        return;
+    }
+    if (!statisticsWindow_) {
+        statisticsWindow_ = new StatisticsWindow(separator_);
+        statisticsWindow_->ShowFit(lastFit_, lastState_);
+        if (lastRunRefused_) statisticsWindow_->NoteRefusedRun();
+        // The picture's bands follow the level chosen here.
+        statisticsWindow_->SetSettingsChanged([this] {
+            if (plotWindow_) plotWindow_->RefreshStatistics();
+        });
+    }
+    statisticsWindow_->show();
+    statisticsWindow_->raise();
+    statisticsWindow_->activateWindow();
 }
 
 void Form1::Finish() {
