@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "numbers/rounded_text.h"
 #include "numbers/number_text.h"
 
@@ -23,7 +24,7 @@ struct Decimal {
 Decimal ShortestDecimal(double v) {
     char text[40];
     const auto result =
-        std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);
+        WriteDouble(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);
     const std::string_view shown(text, static_cast<std::size_t>(result.ptr - text));
     const std::size_t e = shown.find('e');
     Decimal d;
