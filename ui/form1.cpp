@@ -21,6 +21,7 @@
 #include "engine/terms.h"
 #include "files/table_file.h"
 #include "messages/message.h"
+#include "messages/statistics_texts.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/common_dialog.h"
@@ -83,6 +84,10 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
+    // Beside «Γράφημα», as «Δεδομένα» stands beside the input button: the
+    // window keeps its layout.
+    Command12 = AddButton("Command12", statistics_texts::kStatisticsButton,
+                          {9720, 3240, 1215, 372});
     Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
@@ -133,6 +138,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     grid_.SetOnEdit([this] {
         if (!gridInput_) GridBecomesInput();
     });
+    connect(Command12, &QPushButton::clicked, this, &Form1::ShowStatistics);
     connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
     connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
     connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
@@ -142,8 +148,9 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command10, Command6, Command7, Command8,
-                                     Command9, PreciseCheck});
+    tabOrder.insert(tabOrder.end(),
+                    {Command3, Command4, Command10, Command12, Command6, Command7, Command8,
+                     Command9, PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -459,12 +466,15 @@ void Form1::Compute() {
                 fit->sigmaName = named(ColumnRole::Sigma);
             }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
+            lastState_ = std::make_shared<const FitState>(state_);
         }
         lastRunRefused_ = false;
-        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_);
+        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_, lastState_);
+        if (statisticsWindow_ && lastFit_) statisticsWindow_->ShowFit(lastFit_, lastState_);
     } else if (lastFit_) {
         lastRunRefused_ = true;
         if (plotWindow_) plotWindow_->NoteRefusedRun();
+        if (statisticsWindow_) statisticsWindow_->NoteRefusedRun();
     }
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
         ShowWarning(*warning);
@@ -557,13 +567,32 @@ void Form1::ShowPlot() {
     }
     if (!plotWindow_) {
         plotWindow_ = new PlotWindow(separator_);
-        plotWindow_->ShowFit(lastFit_);
+        plotWindow_->ShowFit(lastFit_, lastState_);
         // Opened after a refused run, it says so as if it had been open.
         if (lastRunRefused_) plotWindow_->NoteRefusedRun();
     }
     plotWindow_->show();
     plotWindow_->raise();
     plotWindow_->activateWindow();
+}
+
+void Form1::ShowStatistics() {
+    if (!lastFit_) {
+        ShowMessage(std::string(statistics_texts::kNoFitForStatistics));
+        return;
+    }
+    if (!statisticsWindow_) {
+        statisticsWindow_ = new StatisticsWindow(separator_);
+        statisticsWindow_->ShowFit(lastFit_, lastState_);
+        if (lastRunRefused_) statisticsWindow_->NoteRefusedRun();
+        // The picture's bands follow the level chosen here.
+        statisticsWindow_->SetSettingsChanged([this] {
+            if (plotWindow_) plotWindow_->RefreshStatistics();
+        });
+    }
+    statisticsWindow_->show();
+    statisticsWindow_->raise();
+    statisticsWindow_->activateWindow();
 }
 
 void Form1::Finish() {

@@ -25,6 +25,7 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
+#include "ui/statistics_window.h"
 
 namespace polyfit::ui {
 
@@ -56,6 +57,7 @@ class Form1 : public QWidget {
     void ShowHelp();
     void ListResiduals();
     void ShowPlot();
+    void ShowStatistics();
     // Opens the «Δεδομένα» window on the current observations, or on an
     // empty grid when none were chosen.
     void ShowData();
@@ -72,6 +74,7 @@ class Form1 : public QWidget {
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
     PlotWindow* plotWindow() const { return plotWindow_; }
+    StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
     DataWindow* dataWindow() const { return dataWindow_; }
 
     QPushButton* Command1;                        // choose the input file
@@ -84,6 +87,7 @@ class Form1 : public QWidget {
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
     QPushButton* Command11;                       // the «Δεδομένα» window
+    QPushButton* Command12;                       // the statistics window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     QCheckBox* PreciseCheck;                      // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
@@ -139,8 +143,11 @@ class Form1 : public QWidget {
     QPointer<Form2> form2_;
     QPointer<Form3> form3_;
     QPointer<PlotWindow> plotWindow_;
+    QPointer<StatisticsWindow> statisticsWindow_;
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
+    // The fit state as that run left it, for the statistics and the bands.
+    std::shared_ptr<const FitState> lastState_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
     // The input file of the results shown; empty before the first fit.
     std::string resultsInput_;
