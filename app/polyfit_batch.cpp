@@ -2,6 +2,7 @@
 // for checking a file from the command line. It runs the same adjustment and
 // writes the same bytes as the main window's write button.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -517,6 +518,13 @@ int main(int argc, char** argv) {
         std::cerr << ForStream(text, STDERR_FILENO) << '\n' << std::flush;
     });
 
+    // The statistics take some 30 MB more for the largest file: memory the
+    // run lets go of is kept for them rather than handed back to the system
+    // and faulted in again page by page.
+    if (options.json) {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
     const char separator = DecimalSeparator();
     FitState state;
     ResetOnLoad(state);
