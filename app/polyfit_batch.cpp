@@ -2,6 +2,8 @@
 // for checking a file from the command line. It runs the same adjustment and
 // writes the same bytes as the main window's write button.
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -84,7 +86,11 @@ bool EndsWithSvg(std::string_view name) {
 // Two names of one file, whether or not it exists yet. Only the forms that
 // cannot throw: a working folder deleted under the command, say, leaves no
 // absolute name, and the writes themselves then tell the cause.
-bool SameFile(const std::string& a, const std::string& b) {
+// Links are followed first, as the writes follow them, also a link to a file
+// that does not exist yet: "l.svg -> n.svg" and "n.svg" are one new file.
+bool SameFile(const std::string& givenA, const std::string& givenB) {
+    const std::string a = WriteTarget(givenA);
+    const std::string b = WriteTarget(givenB);
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
     namespace fs = std::filesystem;
@@ -96,9 +102,16 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !ecA && !ecB && canonicalA == canonicalB;
 }
 
+// A terminal is shown the control characters of a title by their codes, and
+// obeys none of them; a file or a pipe gets the bytes as they are.
+std::string ForStream(const std::string& text, int fd) {
+    return ::isatty(fd) ? ForTerminal(text) : text;
+}
+
 // All of `bytes` to standard output; otherwise the message that it was cut
 // short, of the report or of the picture.
-bool WriteToStandardOutput(const std::string& bytes, WrittenFile written) {
+bool WriteToStandardOutput(const std::string& raw, WrittenFile written) {
+    const std::string bytes = ForStream(raw, STDOUT_FILENO);
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (std::cout.flush()) return true;
     ShowMessage(Diagnosis::Of(Problem::WriteCutShort, {}, written));
@@ -254,7 +267,7 @@ int main(int argc, char** argv) {
 
     // The run's messages reach the user exactly as the window would show them.
     const ScopedMessageHook toStandardError([](const std::string& text) {
-        std::cerr << text << '\n' << std::flush;
+        std::cerr << ForStream(text, STDERR_FILENO) << '\n' << std::flush;
     });
 
     const char separator = DecimalSeparator();
@@ -268,6 +281,19 @@ int main(int argc, char** argv) {
     if (reportToFile) {
         state.OutputPath = *options.output;
         state.FileChosen(kOutputFlag) = true;
+    }
+
+    // A shell may open the observations themselves as standard output
+    // ("1<>in.obs", "1>>in.obs"): written there, the report or the picture
+    // would overwrite or extend them. Refused as --output naming the input
+    // is, before anything is read or written.
+    if ((!reportToFile || options.plot == kStandardOutput) &&
+        IsInputFile(STDOUT_FILENO, options.input)) {
+        std::error_code ec;
+        const std::string shown = std::filesystem::read_symlink("/proc/self/fd/1", ec).string();
+        ShowMessage(Diagnosis::Of(Problem::WriteIsInput, ec ? std::string(kStandardOutput) : shown,
+                                  reportToFile ? WrittenFile::Picture : WrittenFile::Report));
+        return kFailed;
     }
 
     std::int16_t u = CountSelectedTerms(state);

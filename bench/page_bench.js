@@ -2,7 +2,8 @@
 // page's size. The page is timed in headless Chromium as a student uses it:
 // from the press of the compute button on the chosen file (the engine reads
 // it, runs the fit of all fifteen terms and fills the labels) through the
-// picture drawn into the page to the report handed over as a download. The
+// picture drawn into the page to the report handed over as a download, each
+// with the frame the page paints its busy sign in before it works. The
 // batch command is timed for the same work: read, run, report and picture.
 //
 //   node page_bench.js PAGE NATIVE_BATCH LARGEST_FILE [CHROMIUM CHROMEDRIVER]
@@ -51,14 +52,17 @@ async function main() {
     for (let i = 0; i < runs; ++i) {
       // One script, so that nothing of the driver's own round trips is timed.
       // With the plot closed, as at the first fit, the picture is made when
-      // the plot button is pressed.
-      const t = await s.run(
-        "const $ = (id) => document.getElementById(id); $('plot-section').hidden = true;" +
-        "const t0 = performance.now(); $('compute').click();" +
-        "const t1 = performance.now(); $('show-plot').click(); $('picture').getBoundingClientRect();" +
-        "const t2 = performance.now(); $('write-report').click();" +
-        "const t3 = performance.now();" +
-        "return [t1 - t0, t2 - t1, t3 - t2, t3 - t0, $('messages').textContent];");
+      // the plot button is pressed. The page paints its busy sign before it
+      // computes; each step ends when its region is no longer busy.
+      const t = await s.call("POST", "/execute/async", { args: [], script:
+        "const done = arguments[0]; const $ = (id) => document.getElementById(id); $('plot-section').hidden = true;" +
+        "const idle = (region) => new Promise((resolve) => {" +
+        "  const o = new MutationObserver(() => { if (region.getAttribute('aria-busy') !== 'true') { o.disconnect(); resolve(performance.now()); } });" +
+        "  o.observe(region, { attributes: true, attributeFilter: ['aria-busy'] }); });" +
+        "const t0 = performance.now(); const computed = idle($('results')); $('compute').click();" +
+        "computed.then((t1) => { const drawn = idle($('plot-section')); $('show-plot').click(); return drawn.then((t2) => [t1, t2]); })" +
+        ".then(([t1, t2]) => { $('picture').getBoundingClientRect(); const t2b = performance.now(); $('write-report').click();" +
+        "  const t3 = performance.now(); done([t1 - t0, t2b - t1, t3 - t2b, t3 - t0, $('messages').textContent]); });" });
       if (t[4] !== "" && !/ψηφία|ψηφίων/.test(t[4])) throw new Error("the page refused the fit: " + t[4]);
       inPage.compute.push(t[0]);
       inPage.picture.push(t[1]);

@@ -3,8 +3,8 @@
 # Debian's changelog format.
 #   polyfit (VERSION) DISTRIBUTION; urgency=...
 #    -- NAME <ADDRESS>  Www, DD Mmm YYYY HH:MM:SS +0000
-# Sets POLYFIT_CHANGELOG_VERSION, POLYFIT_RELEASE_DATE (YYYY-MM-DD) and
-# POLYFIT_CHANGELOG_MAINTAINER (scripts/package.sh takes the entry's time as
+# Sets POLYFIT_CHANGELOG_VERSION, POLYFIT_RELEASE_DATE (YYYY-MM-DD),
+# POLYFIT_CHANGELOG_MAINTAINER and its mail address POLYFIT_CONTACT (scripts/package.sh takes the entry's time as
 # SOURCE_DATE_EPOCH through dpkg-parsechangelog). Read before project(), which
 # takes the version from it.
 set(POLYFIT_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/../changelog)
@@ -34,6 +34,8 @@ if(month LESS 10)
 else()
   set(POLYFIT_RELEASE_DATE ${year}-${month}-${day})
 endif()
+# Read after the date, whose matches it would overwrite.
+string(REGEX REPLACE "^.*<([^>]+)>$" "\\1" POLYFIT_CONTACT "${POLYFIT_CHANGELOG_MAINTAINER}")
 foreach(name heading trailer months day month year)
   unset(${name})
 endforeach()

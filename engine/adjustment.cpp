@@ -315,7 +315,13 @@ Diagnosis RunAdjustment(FitState& state, std::int16_t u, InputSource source) {
     ObservationData data;
     Diagnosis d = ReadObservationFile(state.InputPath, data, source);
     if (!d.ok()) return Refuse(std::move(d));
+    return RunAdjustment(state, u, std::move(data));
+}
 
+Diagnosis RunAdjustment(FitState& state, std::int16_t u, ObservationData data) {
+    Diagnosis d;
+    d.path = state.InputPath;
+    d.sigmaColumn = data.sigmaColumn;
     for (int i = 1; i <= kYTermCount; ++i) state.YTermList(i) = kYTerms[i - 1];
     for (int i = 1; i <= kYTermCount; ++i) {
         if (state.TermSelection(state.YTermList(i)) == kSelected && data.Iopt == 1) {

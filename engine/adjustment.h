@@ -29,6 +29,10 @@ namespace polyfit {
 Diagnosis RunAdjustment(FitState& state, std::int16_t u,
                         InputSource source = InputSource::FilesOnly);
 
+// The same run on observations read elsewhere (a table, the data grid), as
+// if the input file had held them; state.InputPath stays as it is.
+Diagnosis RunAdjustment(FitState& state, std::int16_t u, ObservationData data);
+
 // How many threads a run may work out design rows and residuals on, the
 // calling one included; 0 (the default) lets the machine decide, up to eight.
 // The results are the same bits for every count: the sums are always formed

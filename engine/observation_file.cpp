@@ -231,6 +231,15 @@ class Reader {
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
+// The shortest text that reads back as `value`, for a message.
+std::string ShortestText(double value) {
+    char text[32];
+    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+}  // namespace
+
 // What is wrong with a record's σ, if anything. Its square divides every
 // product of the observation, so a square that underflows or overflows is
 // refused here, with the line, rather than as a broken fit later.
@@ -242,15 +251,6 @@ Problem SigmaRefusal(double sigma) {
     if (!std::isfinite(square)) return Problem::SigmaTooLarge;
     return Problem::None;
 }
-
-// The shortest text that reads back as `value`, for a message.
-std::string ShortestText(double value) {
-    char text[32];
-    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
-}  // namespace
 
 Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, InputSource source,
                               const ReadingSettings& settings) {

@@ -37,6 +37,11 @@ struct ObservationData {
     OneBasedVector<double> Sigmas;
 };
 
+// Why a σ cannot weigh an observation (zero, negative, a square that
+// underflows or overflows), or Problem::None: what the σ column of a file
+// and of a table must satisfy.
+Problem SigmaRefusal(double sigma);
+
 // How a file is read where a test asks for more than the program's way.
 enum class RecordReading {
     // A well-formed record straight from the read buffer; anything else, and

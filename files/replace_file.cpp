@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -109,10 +110,53 @@ bool PlantedByAnother(const fs::path& link, const struct stat& linkStatus) {
     return shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != st.st_uid;
 }
 
+// Whether a link on the way to `path`, in any folder of it and not only as
+// its last name, is one that another user planted in a shared folder. The
+// kernel refuses such a link only where fs.protected_symlinks is set, and
+// only as the last name; every link is walked here, one name at a time, so
+// that the rule holds on every machine and for every part of the path.
+bool PlantedLinkOnTheWay(const fs::path& path) {
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    if (ec) return false;  // no working folder left: the write tells the cause
+    std::vector<fs::path> names(whole.begin(), whole.end());
+    std::reverse(names.begin(), names.end());  // a stack: the next name last
+    names.pop_back();                          // the root
+    fs::path walked = "/";
+    for (int followed = 0; !names.empty();) {
+        const fs::path name = names.back();
+        names.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {  // `walked` holds no link, so its parent is the folder above
+            walked = walked.parent_path();
+            continue;
+        }
+        const fs::path next = walked / name;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) return false;  // missing: nothing further to follow
+        if (!S_ISLNK(st.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (PlantedByAnother(next, st)) return true;
+        if (++followed > kMaxLinks) return false;  // a loop: told as one by its write
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec) return false;
+        std::vector<fs::path> more(target.begin(), target.end());
+        if (target.is_absolute()) {
+            walked = "/";
+            more.erase(more.begin());
+        }
+        names.insert(names.end(), more.rbegin(), more.rend());
+    }
+    return false;
+}
+
 // Empty when a link on the way is refused: a loop, or a link planted by
 // another user (`planted` tells which).
 std::optional<fs::path> FollowLinks(fs::path path, bool& planted) {
-    planted = false;
+    planted = PlantedLinkOnTheWay(path);
+    if (planted) return std::nullopt;
     for (int followed = 0;; ++followed) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
@@ -120,10 +164,6 @@ std::optional<fs::path> FollowLinks(fs::path path, bool& planted) {
             return path;
         }
         if (!S_ISLNK(st.st_mode)) return path;
-        if (PlantedByAnother(path, st)) {
-            planted = true;
-            return std::nullopt;
-        }
         if (followed == kMaxLinks) return std::nullopt;
         std::error_code ec;
         const fs::path next = fs::read_symlink(path, ec);
@@ -139,6 +179,19 @@ struct Target {
     std::optional<struct stat> old;  // the file it replaces, if there is one
 };
 
+// The files are compared, not their names: "./a.txt", "a.txt", a hard link
+// to it and the standard input it was read from are all the observations.
+// To the batch command "-" is standard input, whose descriptor is the file;
+// to the window it is a file of that name, and either is protected.
+bool IsInput(const struct stat& st, const std::string& input) {
+    const auto same = [&](int found, const struct stat& in) {
+        return found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
+    };
+    struct stat in {};
+    if (!input.empty() && same(::stat(input.c_str(), &in), in)) return true;
+    return input == kStandardInput && same(::fstat(STDIN_FILENO, &in), in);
+}
+
 Problem CheckTarget(const fs::path& path, const std::string& input, Target& target) {
     target.path = path;
     const std::string& name = path.native();
@@ -150,19 +203,7 @@ Problem CheckTarget(const fs::path& path, const std::string& input, Target& targ
     }
     if (S_ISDIR(st.st_mode)) return Problem::WriteIsFolder;
     if (!S_ISREG(st.st_mode)) return Problem::WriteNotAFile;
-    // The files are compared, not their names: "./a.txt", "a.txt", a hard
-    // link to it and the standard input it was read from are all the
-    // observations. To the batch command "-" is standard input, whose
-    // descriptor is the file; to the window it is a file of that name, and
-    // either is protected.
-    const auto same = [&](int found, const struct stat& in) {
-        return found == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino;
-    };
-    struct stat in {};
-    if (!input.empty() && same(::stat(input.c_str(), &in), in)) return Problem::WriteIsInput;
-    if (input == kStandardInput && same(::fstat(STDIN_FILENO, &in), in)) {
-        return Problem::WriteIsInput;
-    }
+    if (IsInput(st, input)) return Problem::WriteIsInput;
     target.old = st;
     return Problem::None;
 }
@@ -196,7 +237,10 @@ Problem WriteAll(int fd, const std::string& bytes) {
 
 // The new file takes the old one's owner and group (which only root may give
 // away; others keep at least the group where they belong to it) and then its
-// permissions, in that order, since a change of owner clears the set-id bits.
+// permission bits, after the owner, whose change would clear them. Only the
+// read, write and execute bits: a report is no program, and a set-user-ID
+// or set-group-ID bit carried over would make it one that runs as its
+// owner (a file root replaces keeps root as owner).
 void KeepOwnerAndMode(int fd, const std::optional<struct stat>& old) {
     if (!old) return;
     struct stat now {};
@@ -205,10 +249,12 @@ void KeepOwnerAndMode(int fd, const std::optional<struct stat>& old) {
             [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
         }
     }
-    [[maybe_unused]] const int ignored = ::fchmod(fd, old->st_mode & 07777);
+    [[maybe_unused]] const int ignored = ::fchmod(fd, old->st_mode & 0777);
 }
 
 constexpr const char* kAccessList = "system.posix_acl_access";
+// The privileges a program file is given to run with; never a report's.
+constexpr std::string_view kCapabilities = "security.capability";
 
 // The rights of the owning group in an access list as the kernel stores it:
 // a version word, then entries of tag, permissions and id. -1 when the list
@@ -266,13 +312,14 @@ void KeepAttributes(int fd, const Target& target) {
     for (std::size_t at = 0; at < names.size();) {
         const char* const name = names.data() + at;
         at += std::string_view(name).size() + 1;
+        if (name == kCapabilities) continue;
         const std::optional<std::string> value = Attribute(file, name);
         if (!value) continue;
         const bool set = ::fsetxattr(fd, name, value->data(), value->size(), 0) == 0;
         if (set || std::string_view(name) != kAccessList) continue;
         const int group = GroupRightsInAccessList(*value);
         if (group < 0) continue;
-        const mode_t mode = target.old->st_mode & 07777;
+        const mode_t mode = target.old->st_mode & 0777;
         [[maybe_unused]] const int ignored =
             ::fchmod(fd, (mode & ~mode_t{070}) | (mode & static_cast<mode_t>(group << 3)));
     }
@@ -420,6 +467,17 @@ Problem ReplaceFile(const std::string& path, const std::string& bytes, const std
     // cut. A failure here cannot undo the replacement, so it is not reported.
     if (problem == Problem::None && syncable) ::fsync(dir.get());
     return problem;
+}
+
+std::string WriteTarget(const std::string& path) {
+    bool planted = false;
+    const std::optional<fs::path> followed = FollowLinks(fs::path(path), planted);
+    return followed ? followed->native() : path;
+}
+
+bool IsInputFile(int fd, const std::string& input) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsInput(st, input);
 }
 
 void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -21,7 +21,8 @@ enum class NewFileWay { Unnamed, Named };
 // then takes the target's place, so a failure, a kill or a power cut leaves
 // the old file or the new one, never a half file. Links are followed: they
 // stay, and the file at their end receives the bytes, created there when it
-// is missing. The replaced file's owner, group and permissions are kept
+// is missing. The replaced file's owner, group, permission bits (not the
+// set-id bits) and extended attributes (not file capabilities) are kept
 // where the user may give them. Refuses a target the user may not write, and
 // the file that `input` names (under whatever spelling or hard link), so that
 // the observations are never lost; an empty `input` protects nothing. Writes
@@ -29,6 +30,16 @@ enum class NewFileWay { Unnamed, Named };
 // succeeded.
 Problem ReplaceFile(const std::string& path, const std::string& bytes, const std::string& input,
                     NewFileWay way = NewFileWay::Unnamed);
+
+// Where a write of `path` puts its bytes once every link is followed: the
+// file at the end of the links, whether it exists yet or not. `path` itself
+// when a link on the way is refused, whose write then tells why.
+std::string WriteTarget(const std::string& path);
+
+// Whether the open file `fd` (standard output, say) is the file that
+// `input` names, compared as ReplaceFile compares a target: a report written
+// there would overwrite or extend the observations.
+bool IsInputFile(int fd, const std::string& input);
 
 // What the user is told of a failed write of `path`: the problem, and for a
 // refusal of permission by a folder on the way that may not be entered, that

@@ -63,9 +63,8 @@ inline constexpr std::array<std::string_view, 7> kSigmaHelpLines = {
 };
 
 // The notice behind the information button: authors and years, terms of
-// use, liability, and before the end the project's address, which the build
-// sets once for the notice and the package metadata alike: the notice ends
-// with it.
+// use, liability, and at the end the address of the packages' maintainer,
+// which the build takes from the changelog.
 inline constexpr std::string_view kInfoNotice =
     "Δημιουργοί του polyfit: The polyfit authors, 2026. Το πρόγραμμα διατίθεται ελεύθερα με την "
     "άδεια MIT: κάθε πρόσωπο μπορεί να το χρησιμοποιεί, να το αντιγράφει, να το τροποποιεί, "
@@ -78,8 +77,9 @@ inline constexpr std::string_view kInfoNotice =
 // Description and pattern pairs. On Linux "All Files" must match names
 // without a dot as well, so its pattern is "*", not "*.*".
 inline constexpr std::string_view kFileFilter = "All Files|*|Text Files|*.txt";
-// What the report's suggested name adds to the input's: "lab3" → "lab3-report.txt".
-inline constexpr std::string_view kReportNameEnding = "-report.txt";
+// What the report's suggested name adds to the input's: "lab3" →
+// "lab3-αναφορά.txt", in the windows and on the page alike.
+inline constexpr std::string_view kReportNameEnding = "-αναφορά.txt";
 
 // The plot window and its button.
 inline constexpr std::string_view kPlotButton = "Γράφημα";

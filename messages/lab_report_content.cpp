@@ -6,6 +6,7 @@
 #include "messages/lab_report_texts.h"
 #include "plot/chi_square_text.h"
 #include "plot/lab_rounding.h"
+#include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
 
 namespace polyfit {
@@ -28,7 +29,9 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
     add(LabLine::Heading, std::string(kLabReportHeading));
     add(LabLine::Title, c.footerTitle);
     add(LabLine::Fact, Joined(kLabDateCaption, facts.date));
-    add(LabLine::Fact, Joined(kLabFileCaption, FileName(fit.inputPath)));
+    add(LabLine::Fact, Joined(kLabFileCaption, fit.inputPath.empty()
+                                                   ? std::string(plot::kNoSourceFile)
+                                                   : FileName(fit.inputPath)));
     add(LabLine::Fact, Joined(kLabProgramCaption, "polyfit " + facts.version));
 
     add(LabLine::Section, std::string(kLabModelHeading));

@@ -40,6 +40,23 @@ constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικ
                                      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
                                      "Διάλεξε άλλο όνομα για την εικόνα."};
 
+constexpr WrittenNames kDataNames{"καταγραφή των δεδομένων", "αρχείο των δεδομένων",
+                                  "αρχείου των δεδομένων",
+                                  "Δεν έχει δοθεί όνομα για το αρχείο των δεδομένων.",
+                                  "Διάλεξε άλλο όνομα για το αρχείο των δεδομένων."};
+
+const WrittenNames& NamesOf(WrittenFile written) {
+    switch (written) {
+        case WrittenFile::Picture:
+            return kPictureNames;
+        case WrittenFile::Data:
+            return kDataNames;
+        case WrittenFile::Report:
+            break;
+    }
+    return kReportNames;
+}
+
 const std::string kOldFileKept = " Το προηγούμενο αρχείο, αν υπήρχε, έμεινε όπως ήταν.";
 
 // A write problem's text; `path` is the file, never reworded.
@@ -199,12 +216,11 @@ std::string HiddenCause(const std::string& raw) {
     return {};
 }
 
-// A name or an argument as a message shows it: a control character (C0, DEL
-// or C1) by its code, so that an escape sequence in a file name or a title
-// reaches no terminal, and a line feed in a name cannot pass for the
-// message's own.
-// Other bytes stay as they are.
-std::string Visible(const std::string& text) {
+// Every control character (C0, DEL or C1) by its code, so that an escape
+// sequence in a file name or a title reaches no terminal; with
+// `keepLineBreaks`, line ends and tabs stay the text's own. Other bytes
+// stay as they are.
+std::string ControlsByCode(const std::string& text, bool keepLineBreaks) {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -213,7 +229,12 @@ std::string Visible(const std::string& text) {
         if (i + length > text.size() || !IsValidUtf8(std::string_view(text).substr(i, length)))
             length = 1;
         const char32_t cp = length == 1 ? c : CodePointAt(text, i);
-        if (cp < 0x20 || cp == 0x7F || (length == 2 && cp >= 0x80 && cp <= 0x9F)) {
+        // A report's lines end in CR LF: the pair is a line break, a lone CR
+        // would let a title overwrite what the line said before it.
+        const bool lineEnd = cp == '\n' || (cp == '\r' && text.compare(i + 1, 1, "\n") == 0);
+        const bool kept = keepLineBreaks && (lineEnd || cp == '\t');
+        // A lone byte 0x80 … 0x9F is C1 to a terminal that is not set to UTF-8.
+        if (!kept && (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))) {
             shown += '<';
             shown += CodeOf(cp);
             shown += '>';
@@ -224,6 +245,10 @@ std::string Visible(const std::string& text) {
     }
     return shown;
 }
+
+// A name or an argument as a message shows it: a line feed in a name cannot
+// pass for the message's own.
+std::string Visible(const std::string& text) { return ControlsByCode(text, false); }
 
 // Long or binary junk is cut so that the message box stays readable.
 std::string Quoted(std::string_view raw) {
@@ -236,7 +261,10 @@ std::string Quoted(std::string_view raw) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t length = Utf8SequenceLength(c);
         if (i + length > text.size()) length = 1;
-        if (c < 0x20 || c == 0x7F) {
+        // C1 (U+0080 … U+009F, "\xC2\x80" … "\xC2\x9F") as well as C0: a
+        // terminal obeys either.
+        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
             shown += '?';
         } else {
             shown.append(text.substr(i, length));
@@ -315,6 +343,8 @@ std::string IllConditionedText(const Diagnosis& d) {
 }
 
 }  // namespace
+
+std::string ForTerminal(const std::string& text) { return ControlsByCode(text, true); }
 
 // What it means for the student comes first, what to do next, and the
 // reason, with its two technical terms explained, last.
@@ -489,9 +519,7 @@ std::string MessageText(const Diagnosis& raw) {
         case Problem::WriteCutShort:
         case Problem::WriteLinkOfAnother:
         case Problem::WriteReadOnlyDisk:
-            return WriteProblemText(
-                d.problem, d.written == WrittenFile::Picture ? kPictureNames : kReportNames, d.path,
-                Visible(d.field));
+            return WriteProblemText(d.problem, NamesOf(d.written), d.path, Visible(d.field));
         case Problem::UsageEmptyTermList:
             return "Η λίστα των όρων είναι κενή.";
         case Problem::UsageUnknownTerm:

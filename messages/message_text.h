@@ -17,4 +17,10 @@ std::string MessageText(const Diagnosis& diagnosis);
 // The Greek text of the warning, UTF-8.
 std::string MessageText(const LostDigitsWarning& warning);
 
+// The text as a terminal should receive it: every control character but the
+// line end (LF or CR LF) and the tab shown by its code ("<U+001B>"), so that an escape
+// sequence from a file (a title that retitles or recolours the terminal)
+// is seen and not obeyed. Only for a terminal: files keep the bytes.
+std::string ForTerminal(const std::string& text);
+
 }  // namespace polyfit

@@ -10,11 +10,31 @@ inline constexpr std::string_view kUntitled = "(χωρίς τίτλο)";
 inline constexpr std::string_view kResidualsAxis = "υπόλοιπα";
 inline constexpr std::string_view kFittedAxis = "προσαρμοσμένο f(X, Y)";
 inline constexpr std::string_view kObservedTwoAxis = "παρατηρημένο dxy";
+// Before the name the observed column was given, «h (m)».
+inline constexpr std::string_view kObservedTwoPrefix = "παρατηρημένο ";
 inline constexpr std::string_view kObservationNumberAxis = "αριθμός παρατήρησης";
 inline constexpr std::string_view kLegendObservations = "παρατηρήσεις";
 inline constexpr std::string_view kLegendCurve = "προσαρμογή f(X)";
 inline constexpr std::string_view kLegendEquality = "ισότητα dxy = f(X, Y)";
+// The bands and the observations the statistics mark; the level follows.
+inline constexpr std::string_view kLegendConfidence = "ζώνη εμπιστοσύνης ";
+inline constexpr std::string_view kLegendPrediction = "ζώνη πρόβλεψης ";
+inline constexpr std::string_view kLegendMarked = "σημειωμένες παρατηρήσεις";
+// The views of the residuals.
+inline constexpr std::string_view kAgainstFittedHeading =
+    "Υπόλοιπα ως προς τις προσαρμοσμένες τιμές";
+inline constexpr std::string_view kQuantilesHeading =
+    "Κανονικό διάγραμμα Q-Q: τυποποιημένα υπόλοιπα ως προς τα ποσοστημόρια της κανονικής "
+    "κατανομής";
+inline constexpr std::string_view kFittedValueAxis = "προσαρμοσμένη τιμή";
+inline constexpr std::string_view kTheoreticalQuantileAxis = "ποσοστημόριο της κανονικής";
+inline constexpr std::string_view kStandardizedAxis = "τυποποιημένα υπόλοιπα";
+inline constexpr std::string_view kNoViewPoints =
+    "Δεν ορίζονται: η προσαρμογή δεν έχει βαθμούς ελευθερίας.";
 inline constexpr std::string_view kFileCaption = "Αρχείο: ";
+// In the file's place, for observations typed or pasted into «Δεδομένα» and
+// saved nowhere yet.
+inline constexpr std::string_view kNoSourceFile = "«Δεδομένα» χωρίς αρχείο";
 inline constexpr std::string_view kTermsCaption = "όροι ";
 // The fit came from the precise computation.
 inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "plot/error_bars.h"
 #include "plot/plot_texts.h"
@@ -22,6 +23,13 @@ constexpr Color kDataEdge{18, 76, 120};
 constexpr Color kCurve{214, 39, 40};
 constexpr Color kZero{70, 70, 70};
 constexpr Color kSigma{230, 120, 20};
+// The bands in the curve's hue, the marked observations in one no other
+// shape has.
+constexpr Color kBand{214, 39, 40};
+constexpr double kBandOpacity = 0.16;
+constexpr Color kPredictionBand{214, 39, 40};
+constexpr Color kMarked{255, 140, 0};
+constexpr Color kMarkedEdge{120, 40, 0};
 
 // Below this the texts would cover the panels; a smaller surface gets the
 // picture of this size.
@@ -146,10 +154,64 @@ struct HeadingLine {
     double baseline;
 };
 
+void AddText(Scene& scene, Point at, std::string text, double size, Anchor anchor, Color color,
+             bool vertical = false) {
+    scene.texts.push_back({at, std::move(text), size, anchor, false, vertical, color});
+}
+
+Scale XScale(const Panel& p) { return {p.x.lo, p.x.hi, p.frame.left, p.frame.width, false}; }
+Scale YScale(const Panel& p) { return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true}; }
+
+// The grid lines of both axes, the tick labels of y and, with xLabels, of x.
+void AddGrid(Scene& scene, const Panel& p, bool xLabels) {
+    const Scale sx = XScale(p);
+    const Scale sy = YScale(p);
+    for (std::size_t i = 0; i < p.x.values.size(); ++i) {
+        const double x = sx(p.x.values[i]);
+        scene.lines.push_back(
+            {"grid", {{x, p.frame.top}, {x, p.frame.bottom()}}, kGrid, 1.0, Stroke::Solid});
+        if (xLabels) {
+            AddText(scene, {x, p.frame.bottom() + 15}, p.x.labels[i], kTickSize, Anchor::Middle,
+                    kInk);
+        }
+    }
+    if (xLabels && !p.x.annotation.empty()) {
+        // Below the labels at the axis's end, where nothing else is drawn.
+        AddText(scene, {p.frame.right(), p.frame.bottom() + 30}, p.x.annotation, kAnnotationSize,
+                Anchor::End, kQuietInk);
+    }
+    for (std::size_t i = 0; i < p.y.values.size(); ++i) {
+        const double y = sy(p.y.values[i]);
+        scene.lines.push_back(
+            {"grid", {{p.frame.left, y}, {p.frame.right(), y}}, kGrid, 1.0, Stroke::Solid});
+        AddText(scene, {p.frame.left - 6, y + kTickSize * 0.35}, p.y.labels[i], kTickSize,
+                Anchor::End, kInk);
+    }
+    if (!p.y.annotation.empty()) {
+        // Above the axis, outside the plotting area: no marker, line or
+        // legend can reach it there.
+        AddText(scene, {p.frame.left, p.frame.top - 4}, p.y.annotation, kAnnotationSize,
+                Anchor::Start, kQuietInk);
+    }
+}
+
+void AddYName(Scene& scene, const Panel& p, const std::string& name) {
+    AddText(scene, {16, p.frame.top + p.frame.height / 2}, name, kNameSize, Anchor::Middle, kInk,
+            true);
+}
+
+void AddXName(Scene& scene, const Panel& p, const std::string& name) {
+    AddText(scene, {p.frame.left + p.frame.width / 2, p.frame.bottom() + 32}, name, kNameSize,
+            Anchor::Middle, kInk);
+}
+
+double MarkerRadius(std::size_t n) { return n > 2000 ? 1.6 : n > 200 ? 2.4 : 3.4; }
+
 class Builder {
   public:
-    Builder(const FitSnapshot& fit, double width, double height, char separator)
-        : fit_(fit), separator_(separator) {
+    Builder(const FitSnapshot& fit, double width, double height, char separator,
+            const PictureStatistics* statistics)
+        : fit_(fit), separator_(separator), statistics_(statistics) {
         scene_.width = std::max(width, kSmallestWidth);
         scene_.height = std::max(height, kSmallestHeight);
         // With the file's σ, σ0 has no unit of the residuals: the bars show
@@ -157,6 +219,8 @@ class Builder {
         sigmaLines_ = Redundancy(fit) > 0 && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0) &&
                       fit.sigma.empty();
         errorBars_ = DrawsErrorBars(fit);
+        bands_ = statistics_ != nullptr && !fit.twoVariable &&
+                 (!statistics_->confidence.empty() || !statistics_->prediction.empty());
     }
 
     Scene Build();
@@ -167,12 +231,6 @@ class Builder {
         Panel lower{"residuals", {}, {}, {}};
     };
 
-    static Scale XScale(const Panel& p) {
-        return {p.x.lo, p.x.hi, p.frame.left, p.frame.width, false};
-    }
-    static Scale YScale(const Panel& p) {
-        return {p.y.lo, p.y.hi, p.frame.top, p.frame.height, true};
-    }
     double Gap() const { return fit_.twoVariable ? 52 : 16; }
     // The heading's lines at `scale` of their usual sizes; returns where
     // they end.
@@ -187,23 +245,38 @@ class Builder {
 
     void AddText(Point at, std::string text, double size, Anchor anchor, Color color,
                  bool vertical = false) {
-        scene_.texts.push_back({at, std::move(text), size, anchor, false, vertical, color});
+        plot::AddText(scene_, at, std::move(text), size, anchor, color, vertical);
     }
-    void AddGrid(const Panel& p, bool xLabels);
-    void AddYName(const Panel& p, const std::string& name);
-    void AddXName(const Panel& p, const std::string& name);
+    void AddGrid(const Panel& p, bool xLabels) { plot::AddGrid(scene_, p, xLabels); }
+    void AddYName(const Panel& p, const std::string& name) { plot::AddYName(scene_, p, name); }
+    void AddXName(const Panel& p, const std::string& name) { plot::AddXName(scene_, p, name); }
     void AddHorizontal(const Panel& p, double value, const char* role, Color color, double width,
                        Stroke stroke);
     void AddSigmaLines(const Panel& lower);
     MarkerSet Markers(const char* role, double radius) const;
+    // What the legend shows, a row each (or one row for all above the
+    // panel).
+    enum class Symbol { Marker, Line, Swatch, Dashes, MarkedMarker };
+    struct Entry {
+        Symbol symbol;
+        std::string label;
+    };
+    static bool IsMarker(Symbol s) { return s == Symbol::Marker || s == Symbol::MarkedMarker; }
+    std::vector<Entry> LegendEntries() const;
+    void AddLegendSymbol(Symbol symbol, double markerX, double lineFrom, double y,
+                         double lineWidth);
     void AddLegendInside(const Box& box, double lineWidth);
     void AddLegendAbove(const Panel& upper, int rows, double lineWidth);
+    void AddBands(const Panel& upper);
+    void AddMarked(const Panel& upper, const Panel& lower);
 
     const FitSnapshot& fit_;
     char separator_;
     Scene scene_;
     bool sigmaLines_ = false;
     bool errorBars_ = false;
+    const PictureStatistics* statistics_;
+    bool bands_ = false;
     std::vector<HeadingLine> heading_;
     double headingBottom_ = 0.0;
     Range xRange_, upperY_, lowerY_;
@@ -274,6 +347,17 @@ void Builder::GatherData() {
     }
     for (double r : fit_.residual) lowerY_.Add(r);
     lowerY_.Add(0.0);
+    if (bands_) {
+        // The bands may reach beyond the data: the axis holds them whole.
+        for (const auto* band : {&statistics_->confidence, &statistics_->prediction}) {
+            for (const BandPoint& b : *band) {
+                if (std::isfinite(b.low) && std::isfinite(b.high)) {
+                    upperY_.Add(b.low);
+                    upperY_.Add(b.high);
+                }
+            }
+        }
+    }
     if (errorBars_) {
         for (std::size_t i = 0; i < n; ++i) {
             upperY_.Add(fit_.observed[i] - fit_.sigma[i]);
@@ -354,8 +438,6 @@ std::vector<Point> Builder::CurvePoints(const Panel& upper) const {
     return points;
 }
 
-double MarkerRadius(std::size_t n) { return n > 2000 ? 1.6 : n > 200 ? 2.4 : 3.4; }
-
 std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double height) const {
     constexpr double kInset = 6;
     if (width + 2 * kInset > p.frame.width || height + 2 * kInset > p.frame.height) {
@@ -400,46 +482,6 @@ std::optional<Box> Builder::FreeCorner(const Panel& p, double width, double heig
     return std::nullopt;
 }
 
-void Builder::AddGrid(const Panel& p, bool xLabels) {
-    const Scale sx = XScale(p);
-    const Scale sy = YScale(p);
-    for (std::size_t i = 0; i < p.x.values.size(); ++i) {
-        const double x = sx(p.x.values[i]);
-        scene_.lines.push_back(
-            {"grid", {{x, p.frame.top}, {x, p.frame.bottom()}}, kGrid, 1.0, Stroke::Solid});
-        if (xLabels) {
-            AddText({x, p.frame.bottom() + 15}, p.x.labels[i], kTickSize, Anchor::Middle, kInk);
-        }
-    }
-    if (xLabels && !p.x.annotation.empty()) {
-        // Below the labels at the axis's end, where nothing else is drawn.
-        AddText({p.frame.right(), p.frame.bottom() + 30}, p.x.annotation, kAnnotationSize,
-                Anchor::End, kQuietInk);
-    }
-    for (std::size_t i = 0; i < p.y.values.size(); ++i) {
-        const double y = sy(p.y.values[i]);
-        scene_.lines.push_back(
-            {"grid", {{p.frame.left, y}, {p.frame.right(), y}}, kGrid, 1.0, Stroke::Solid});
-        AddText({p.frame.left - 6, y + kTickSize * 0.35}, p.y.labels[i], kTickSize, Anchor::End,
-                kInk);
-    }
-    if (!p.y.annotation.empty()) {
-        // Above the axis, outside the plotting area: no marker, line or
-        // legend can reach it there.
-        AddText({p.frame.left, p.frame.top - 4}, p.y.annotation, kAnnotationSize, Anchor::Start,
-                kQuietInk);
-    }
-}
-
-void Builder::AddYName(const Panel& p, const std::string& name) {
-    AddText({16, p.frame.top + p.frame.height / 2}, name, kNameSize, Anchor::Middle, kInk, true);
-}
-
-void Builder::AddXName(const Panel& p, const std::string& name) {
-    AddText({p.frame.left + p.frame.width / 2, p.frame.bottom() + 32}, name, kNameSize,
-            Anchor::Middle, kInk);
-}
-
 void Builder::AddHorizontal(const Panel& p, double value, const char* role, Color color,
                             double width, Stroke stroke) {
     const double y = YScale(p)(value);
@@ -478,48 +520,184 @@ std::string LineLabel(const FitSnapshot& fit) {
     return std::string(fit.twoVariable ? kLegendEquality : kLegendCurve);
 }
 
-void Builder::AddLegendInside(const Box& box, double lineWidth) {
-    Legend& legend = scene_.legend;
-    legend.box = box;
-    legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
-    legend.marker.opacity = 0.8;
-    legend.marker.markers.push_back({{box.left + 10, box.top + 11}, 0});
-    const double lineY = box.top + 28;
-    legend.line = {
-        "legend", {{box.left + 2, lineY}, {box.left + 18, lineY}}, kCurve, lineWidth,
-        Stroke::Solid};
-    const double shift = kLegendSize * 0.35;
-    AddText({box.left + 26, box.top + 11 + shift}, std::string(kLegendObservations), kLegendSize,
-            Anchor::Start, kInk);
-    AddText({box.left + 26, lineY + shift}, LineLabel(fit_), kLegendSize, Anchor::Start, kInk);
+std::string LevelText(double level) {
+    return std::to_string(std::lround(level * 100)) + " %";
 }
 
-// In one row, or two, at the right end of the strip above the panel.
+std::vector<Builder::Entry> Builder::LegendEntries() const {
+    std::vector<Entry> entries = {{Symbol::Marker, std::string(kLegendObservations)},
+                                  {Symbol::Line, LineLabel(fit_)}};
+    if (bands_ && !statistics_->confidence.empty()) {
+        entries.push_back(
+            {Symbol::Swatch, std::string(kLegendConfidence) + LevelText(statistics_->level)});
+    }
+    if (bands_ && !statistics_->prediction.empty()) {
+        entries.push_back(
+            {Symbol::Dashes, std::string(kLegendPrediction) + LevelText(statistics_->level)});
+    }
+    if (statistics_ != nullptr && !statistics_->marked.empty()) {
+        entries.push_back({Symbol::MarkedMarker, std::string(kLegendMarked)});
+    }
+    return entries;
+}
+
+// The symbol of a row: a marker centred at markerX, or 16 units of line
+// from lineFrom.
+void Builder::AddLegendSymbol(Symbol symbol, double markerX, double lineFrom, double y,
+                              double lineWidth) {
+    Legend& legend = scene_.legend;
+    const double lineTo = lineFrom + 16;
+    switch (symbol) {
+        case Symbol::Marker:
+            legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
+            legend.marker.opacity = 0.8;
+            legend.marker.markers.push_back({{markerX, y}, 0});
+            break;
+        case Symbol::Line:
+            legend.line = {"legend", {{lineFrom, y}, {lineTo, y}}, kCurve, lineWidth,
+                           Stroke::Solid};
+            break;
+        case Symbol::Swatch:
+            legend.swatches.push_back(
+                {"legend",
+                 {{lineFrom, y - 5}, {lineTo, y - 5}, {lineTo, y + 5}, {lineFrom, y + 5}},
+                 kBand,
+                 kBandOpacity * 1.5});
+            break;
+        case Symbol::Dashes:
+            legend.moreLines.push_back(
+                {"legend", {{lineFrom, y}, {lineTo, y}}, kPredictionBand, 1.2, Stroke::Dashed});
+            break;
+        case Symbol::MarkedMarker: {
+            MarkerSet marked = Markers("legend", MarkerRadius(fit_.size()) + 1.6);
+            marked.fill = kMarked;
+            marked.edge = kMarkedEdge;
+            marked.opacity = 1.0;
+            marked.markers.push_back({{markerX, y}, 0});
+            legend.moreMarkers.push_back(std::move(marked));
+            break;
+        }
+    }
+}
+
+// Every position below is the sum the two-entry legend has always used, so
+// that a picture without the statistics keeps its every digit.
+void Builder::AddLegendInside(const Box& box, double lineWidth) {
+    scene_.legend.box = box;
+    const double shift = kLegendSize * 0.35;
+    const std::vector<Entry> entries = LegendEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double row = box.top + (11 + 17 * static_cast<double>(i));
+        AddLegendSymbol(entries[i].symbol, box.left + 10, box.left + 2, row, lineWidth);
+        AddText({box.left + 26, row + shift}, entries[i].label, kLegendSize, Anchor::Start,
+                kInk);
+    }
+}
+
+// In one row, or a row for each entry, at the right end of the strip above
+// the panel.
 void Builder::AddLegendAbove(const Panel& upper, int rows, double lineWidth) {
-    const std::string dataLabel(kLegendObservations);
-    const std::string lineLabel = LineLabel(fit_);
-    const double dataWidth = TextWidth(dataLabel, kLegendSize);
-    const double lineWidthText = TextWidth(lineLabel, kLegendSize);
-    const double width = rows == 1 ? 18 + dataWidth + 12 + 20 + lineWidthText + 6
-                                   : 26 + std::max(dataWidth, lineWidthText) + 6;
+    const std::vector<Entry> entries = LegendEntries();
+    // A marker takes 18 units before its text, a line 20; 12 between entries.
+    const auto lead = [](Symbol s) {
+        return IsMarker(s) ? 18.0 : 20.0;
+    };
+    // Summed from the left, as the entries are placed.
+    double width = 0;
+    double widest = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double text = TextWidth(entries[i].label, kLegendSize);
+        if (i > 0) width += 12;
+        width += lead(entries[i].symbol);
+        width += text;
+        widest = std::max(widest, text);
+    }
+    width += 6;
+    if (rows != 1) width = 26 + widest + 6;
     const double height = rows * kLegendRow + 2;
     const Box box{upper.frame.right() - width, upper.frame.top - 3 - height, width, height};
-    Legend& legend = scene_.legend;
-    legend.box = box;
-    legend.marker = Markers("legend", std::max(MarkerRadius(fit_.size()), 3.0));
-    legend.marker.opacity = 0.8;
-    const double firstRow = box.top + 1 + kLegendRow / 2;
+    scene_.legend.box = box;
     const double shift = kLegendSize * 0.35;
-    const double markerX = box.left + (rows == 1 ? 9 : 10);
-    legend.marker.markers.push_back({{markerX, firstRow}, 0});
-    AddText({markerX + (rows == 1 ? 9 : 16), firstRow + shift}, dataLabel, kLegendSize,
-            Anchor::Start, kInk);
-    const double lineX = rows == 1 ? box.left + 18 + dataWidth + 12 : box.left + 2;
-    const double lineY = rows == 1 ? firstRow : firstRow + kLegendRow;
-    legend.line = {"legend", {{lineX, lineY}, {lineX + 16, lineY}}, kCurve, lineWidth,
-                   Stroke::Solid};
-    AddText({rows == 1 ? lineX + 20 : box.left + 26, lineY + shift}, lineLabel, kLegendSize,
-            Anchor::Start, kInk);
+    double x = box.left;
+    double y = box.top + 1 + kLegendRow / 2;
+    for (const Entry& entry : entries) {
+        const bool marker = IsMarker(entry.symbol);
+        if (rows == 1) {
+            const double markerX = x + 9;
+            AddLegendSymbol(entry.symbol, markerX, x, y, lineWidth);
+            const double textX = marker ? markerX + 9 : x + 20;
+            AddText({textX, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+            x += lead(entry.symbol);
+            x += TextWidth(entry.label, kLegendSize);
+            x += 12;
+        } else {
+            const double markerX = box.left + 10;
+            AddLegendSymbol(entry.symbol, markerX, box.left + 2, y, lineWidth);
+            const double textX = marker ? markerX + 16 : box.left + 26;
+            AddText({textX, y + shift}, entry.label, kLegendSize, Anchor::Start, kInk);
+            y += kLegendRow;
+        }
+    }
+}
+
+void Builder::AddBands(const Panel& upper) {
+    const Scale sx = XScale(upper), sy = YScale(upper);
+    const auto finite = [](const BandPoint& b) {
+        return std::isfinite(b.x) && std::isfinite(b.low) && std::isfinite(b.high);
+    };
+    const std::vector<BandPoint>& confidence = statistics_->confidence;
+    if (!confidence.empty()) {
+        Area area{"confidence", {}, kBand, kBandOpacity};
+        for (const BandPoint& b : confidence) {
+            if (finite(b)) area.outline.push_back({sx(b.x), sy(b.high)});
+        }
+        for (auto b = confidence.rbegin(); b != confidence.rend(); ++b) {
+            if (finite(*b)) area.outline.push_back({sx(b->x), sy(b->low)});
+        }
+        if (area.outline.size() >= 4) scene_.areas.push_back(std::move(area));
+    }
+    Polyline low{"prediction", {}, kPredictionBand, 1.2, Stroke::Dashed};
+    Polyline high = low;
+    for (const BandPoint& b : statistics_->prediction) {
+        if (!finite(b)) continue;
+        low.points.push_back({sx(b.x), sy(b.low)});
+        high.points.push_back({sx(b.x), sy(b.high)});
+    }
+    if (low.points.size() >= 2) {
+        scene_.overlays.push_back(std::move(low));
+        scene_.overlays.push_back(std::move(high));
+    }
+}
+
+void Builder::AddMarked(const Panel& upper, const Panel& lower) {
+    const double radius = MarkerRadius(fit_.size()) + 1.6;
+    MarkerSet data = Markers("marked", radius);
+    data.fill = kMarked;
+    data.edge = kMarkedEdge;
+    data.opacity = 1.0;
+    MarkerSet residuals = data;
+    residuals.role = "marked-residuals";
+    residuals.radius = std::max(radius - 0.6, 2.0);
+    const Scale ux = XScale(upper), uy = YScale(upper);
+    const Scale lx = XScale(lower), ly = YScale(lower);
+    for (int row : statistics_->marked) {
+        if (row < 1 || static_cast<std::size_t>(row) > fit_.size()) continue;
+        const std::size_t i = static_cast<std::size_t>(row - 1);
+        const double along = fit_.twoVariable ? fit_.fitted[i] : fit_.x[i];
+        const double lowerAlong = fit_.twoVariable ? static_cast<double>(row) : fit_.x[i];
+        if (std::isfinite(along) && std::isfinite(fit_.observed[i])) {
+            const Point at{ux(along), uy(fit_.observed[i])};
+            data.markers.push_back({at, row});
+            // Named by its row, as the table and the statistics name it.
+            AddText({at.x + radius + 2, at.y - radius}, std::to_string(row), kAnnotationSize,
+                    Anchor::Start, kMarkedEdge);
+        }
+        if (std::isfinite(lowerAlong) && std::isfinite(fit_.residual[i])) {
+            residuals.markers.push_back({{lx(lowerAlong), ly(fit_.residual[i])}, row});
+        }
+    }
+    scene_.markers.push_back(std::move(data));
+    scene_.markers.push_back(std::move(residuals));
 }
 
 Scene Builder::Build() {
@@ -552,17 +730,26 @@ Scene Builder::Build() {
         layout = Arrange(strip);
     }
     const double lineWidth = fit_.twoVariable ? 1.5 : 2.0;
-    const double legendWidth =
-        30 + std::max(TextWidth(std::string(kLegendObservations), kLegendSize),
-                      TextWidth(LineLabel(fit_), kLegendSize));
-    std::optional<Box> corner = FreeCorner(layout.upper, legendWidth, 38);
+    const std::vector<Entry> entries = LegendEntries();
+    double widestEntry = 0;
+    // The entries in one row: 32 units of symbol and gap each, but no gap
+    // after the last.
+    double oneRow = 32 * static_cast<double>(entries.size()) - 8;
+    for (const Entry& entry : entries) {
+        const double text = TextWidth(entry.label, kLegendSize);
+        widestEntry = std::max(widestEntry, text);
+        oneRow += text;
+    }
+    const double legendWidth = 30 + widestEntry;
+    const double legendHeight = 4 + 17 * static_cast<double>(entries.size());
+    std::optional<Box> corner = FreeCorner(layout.upper, legendWidth, legendHeight);
     int rows = 0;
     if (!corner) {
         // One row when it fits beside the scale label.
         const double label = TextWidth(layout.upper.y.annotation, kAnnotationSize);
-        const double oneRow = 56 + TextWidth(std::string(kLegendObservations), kLegendSize) +
-                              TextWidth(LineLabel(fit_), kLegendSize);
-        rows = oneRow + label + 12 <= layout.upper.frame.width ? 1 : 2;
+        rows = oneRow + label + 12 <= layout.upper.frame.width
+                   ? 1
+                   : static_cast<int>(entries.size());
         const double needed = rows * kLegendRow + 8;
         if (strip < needed) {
             strip = needed;
@@ -578,6 +765,7 @@ Scene Builder::Build() {
 
     AddGrid(upper, fit_.twoVariable);
     AddGrid(lower, true);
+    if (bands_) AddBands(upper);
 
     const Scale ux = XScale(upper), uy = YScale(upper);
     const Scale lx = XScale(lower), ly = YScale(lower);
@@ -630,6 +818,7 @@ Scene Builder::Build() {
     }
     scene_.markers.push_back(std::move(observations));
     scene_.markers.push_back(std::move(residuals));
+    if (statistics_ != nullptr && !statistics_->marked.empty()) AddMarked(upper, lower);
 
     if (corner) {
         AddLegendInside(*corner, lineWidth);
@@ -638,12 +827,14 @@ Scene Builder::Build() {
     }
 
     if (fit_.twoVariable) {
-        AddYName(upper, std::string(kObservedTwoAxis));
+        AddYName(upper, fit_.observedName.empty()
+                            ? std::string(kObservedTwoAxis)
+                            : std::string(kObservedTwoPrefix) + fit_.observedName);
         AddXName(upper, std::string(kFittedAxis));
         AddXName(lower, std::string(kObservationNumberAxis));
     } else {
-        AddYName(upper, "dx");
-        AddXName(lower, "X");
+        AddYName(upper, fit_.observedName.empty() ? "dx" : fit_.observedName);
+        AddXName(lower, fit_.xName.empty() ? "X" : fit_.xName);
     }
     AddYName(lower, std::string(kResidualsAxis));
     scene_.panels.push_back(std::move(upper));
@@ -651,10 +842,126 @@ Scene Builder::Build() {
     return std::move(scene_);
 }
 
+// One panel under a heading of two lines: the fit's title and what the
+// view shows.
+class ViewBuilder {
+  public:
+    ViewBuilder(const FitSnapshot& fit, const ResidualViewData& data, double width,
+                double height, char separator)
+        : fit_(fit), data_(data), separator_(separator) {
+        scene_.width = std::max(width, kSmallestWidth);
+        scene_.height = std::max(height, kSmallestHeight);
+    }
+
+    Scene Build();
+
+  private:
+    const FitSnapshot& fit_;
+    const ResidualViewData& data_;
+    char separator_;
+    Scene scene_;
+};
+
+Scene ViewBuilder::Build() {
+    const bool quantiles = data_.view == ResidualView::NormalQuantiles;
+    const double room = scene_.width - 2 * kSide;
+    double cursor = 6;
+    std::vector<std::string> title =
+        WrapText(TitleText(fit_), kHeadingSize, true, room, LineBreaks::AtSpaces);
+    if (title.size() > 1) {
+        title.resize(1);
+        title.back() = WithEllipsis(title.back(), kHeadingSize, true, room);
+    }
+    const std::string what(quantiles ? kQuantilesHeading : kAgainstFittedHeading);
+    for (const auto& [text, size, bold] : {std::tuple{title.front(), kHeadingSize, true},
+                                           std::tuple{what, kSummarySize, false}}) {
+        scene_.texts.push_back({{scene_.width / 2, cursor + kAscent * size},
+                                text,
+                                size,
+                                Anchor::Middle,
+                                bold,
+                                false,
+                                bold ? kInk : kQuietInk});
+        cursor += 1.22 * size + 2;
+    }
+
+    Range xs, ys;
+    for (const ViewPoint& p : data_.points) {
+        xs.Add(p.x);
+        ys.Add(p.y);
+    }
+    if (quantiles) {
+        // The line y = x whole across the panel.
+        for (double v : {xs.lo, xs.hi}) ys.Add(v);
+    } else {
+        ys.Add(0.0);
+    }
+    Panel panel{"view", {}, {}, {}};
+    const double top = cursor + kLegendRow + 6;
+    const double bottom = 46;
+    panel.frame.top = top;
+    panel.frame.height = std::max(scene_.height - top - bottom, 30.0);
+    panel.y = TicksOf(ys, panel.frame.height, 36, separator_);
+    panel.frame.left = std::min(30 + WidestLabel(panel.y), scene_.width / 3);
+    panel.frame.width = std::max(scene_.width - 18 - panel.frame.left, 10.0);
+    panel.x = TicksOf(xs, panel.frame.width, 90, separator_);
+    AddGrid(scene_, panel, true);
+
+    const Scale sx = XScale(panel), sy = YScale(panel);
+    if (quantiles) {
+        if (!xs.empty()) {
+            const double from = std::max(panel.x.lo, panel.y.lo);
+            const double to = std::min(panel.x.hi, panel.y.hi);
+            if (from < to) {
+                scene_.overlays.push_back({"quantile-line",
+                                           {{sx(from), sy(from)}, {sx(to), sy(to)}},
+                                           kCurve,
+                                           1.5,
+                                           Stroke::Solid});
+            }
+        }
+    } else {
+        const double y = sy(0.0);
+        scene_.overlays.push_back(
+            {"zero", {{panel.frame.left, y}, {panel.frame.right(), y}}, kZero, 1.0, Stroke::Solid});
+    }
+
+    const double radius = MarkerRadius(data_.points.size());
+    MarkerSet plain{"view", {}, radius, kData, kDataEdge,
+                    data_.points.size() > 2000 ? 0.5 : 0.8};
+    MarkerSet marked{"marked", {}, radius + 1.6, kMarked, kMarkedEdge, 1.0};
+    for (const ViewPoint& p : data_.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        const Point at{sx(p.x), sy(p.y)};
+        (p.marked ? marked : plain).markers.push_back({at, p.observation});
+        if (p.marked) {
+            AddText(scene_, {at.x + marked.radius + 2, at.y - marked.radius},
+                    std::to_string(p.observation), kAnnotationSize, Anchor::Start, kMarkedEdge);
+        }
+    }
+    scene_.markers.push_back(std::move(plain));
+    scene_.markers.push_back(std::move(marked));
+    if (data_.points.empty()) {
+        AddText(scene_, {panel.frame.left + panel.frame.width / 2,
+                         panel.frame.top + panel.frame.height / 2},
+                std::string(kNoViewPoints), kNameSize, Anchor::Middle, kQuietInk);
+    }
+    AddXName(scene_, panel, std::string(quantiles ? kTheoreticalQuantileAxis : kFittedValueAxis));
+    AddYName(scene_, panel, std::string(quantiles ? kStandardizedAxis : kResidualsAxis));
+    scene_.panels.push_back(std::move(panel));
+    return std::move(scene_);
+}
+
 }  // namespace
 
-Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator) {
-    return Builder(fit, width, height, separator).Build();
+Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator,
+                 const PictureStatistics* statistics) {
+    return Builder(fit, width, height, separator, statistics).Build();
+}
+
+Scene BuildResidualViewScene(const FitSnapshot& fit, const ResidualViewData& data,
+                             double width, double height, char separator) {
+    return ViewBuilder(fit, data, width, height, separator).Build();
 }
 
 int ObservationAt(const Scene& scene, Point p, double reach) {

@@ -72,6 +72,14 @@ struct MarkerSet {
     double opacity = 1.0;  // of the fill
 };
 
+// A filled region: the confidence band, a closed outline without a stroke.
+struct Area {
+    std::string role;  // "confidence"
+    std::vector<Point> outline;
+    Color fill;
+    double opacity = 1.0;
+};
+
 enum class Anchor { Start, Middle, End };
 
 struct Text {
@@ -113,6 +121,11 @@ struct Legend {
     Box box;
     MarkerSet marker;  // one marker, standing for no observation
     Polyline line;
+    // With the statistics: the bands' swatch and dashes, and the marked
+    // observations' marker, each on a row of its own below the line's.
+    std::vector<Area> swatches;
+    std::vector<Polyline> moreLines;
+    std::vector<MarkerSet> moreMarkers;
 };
 
 struct Scene {
@@ -120,7 +133,8 @@ struct Scene {
     double width = 0.0;
     double height = 0.0;
     std::vector<Panel> panels;
-    std::vector<Polyline> lines;  // painted first, in this order: grid, stems, bars
+    std::vector<Area> areas;      // painted first: the confidence band
+    std::vector<Polyline> lines;  // then these, in this order: grid, stems, bars
     // Then these: the observations, the residuals.
     std::vector<MarkerSet> markers;
     // Then these, over the markers so that dense data cannot hide them: the
@@ -135,11 +149,53 @@ struct Scene {
 inline constexpr double kPictureWidth = 1000;
 inline constexpr double kPictureHeight = 700;
 
+// One point of a band: at X, from low to high in the units of dx.
+struct BandPoint {
+    double x = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// What the statistics add to the picture: the bands along the curve (one
+// variable), at `level`, and the observations that stand out.
+struct PictureStatistics {
+    double level = 0.95;
+    // Empty: no bands. In ascending X; a point whose ends are not finite is
+    // left out.
+    std::vector<BandPoint> confidence;  // of the mean: shaded
+    std::vector<BandPoint> prediction;  // of a new observation: dashed
+    std::vector<int> marked;            // observation numbers, 1 … n
+};
+
 // The picture of `fit` for a surface of width × height units, at least
 // 320 × 240 (a smaller surface gets a picture of that size; a heading too
 // tall for the surface makes the picture taller). separator: the decimal
-// separator of every label.
-Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator);
+// separator of every label. With `statistics`, its bands and marked
+// observations too.
+Scene BuildScene(const FitSnapshot& fit, double width, double height, char separator,
+                 const PictureStatistics* statistics = nullptr);
+
+// The views of the residuals beside the picture: against the fitted values
+// (with the zero line), and the standardized residuals against the normal
+// distribution's quantiles (with the line y = x).
+enum class ResidualView { AgainstFitted, NormalQuantiles };
+
+struct ViewPoint {
+    int observation = 0;  // 1 … n
+    double x = 0.0;
+    double y = 0.0;
+    bool marked = false;  // drawn so that it stands out, named by its number
+};
+
+struct ResidualViewData {
+    ResidualView view = ResidualView::AgainstFitted;
+    std::vector<ViewPoint> points;  // none: a sentence that there is nothing to show
+};
+
+// One panel, under the fit's title and a line that says what it shows; its
+// markers carry their observations' numbers, as the picture's do.
+Scene BuildResidualViewScene(const FitSnapshot& fit, const ResidualViewData& data,
+                             double width, double height, char separator);
 
 // The observation whose marker lies nearest to `p` within `reach` units, or 0.
 int ObservationAt(const Scene& scene, Point p, double reach);

@@ -131,7 +131,7 @@ std::string ModelText(const FitSnapshot& fit, char separator) {
 
 std::string FitSummaryText(const FitSnapshot& fit, char separator) {
     std::string text(kFileCaption);
-    text += FileName(fit.inputPath);
+    text += fit.inputPath.empty() ? std::string(kNoSourceFile) : FileName(fit.inputPath);
     text += " · ";
     text += kTermsCaption;
     for (std::size_t i = 0; i < fit.terms.size(); ++i) {

@@ -118,6 +118,27 @@ void AppendAttribute(std::string& out, const char* name, double value) {
     out += '"';
 }
 
+void AppendPoints(std::string& out, const std::vector<Point>& points) {
+    out += " points=\"";
+    bool first = true;
+    for (const Point& p : points) {
+        if (!first) out += ' ';
+        AppendNumber(out, p.x);
+        out += ',';
+        AppendNumber(out, p.y);
+        first = false;
+    }
+    out += '"';
+}
+
+void AppendArea(std::string& out, const Area& area) {
+    out += "<polygon class=\"" + area.role + "\" fill=\"" + ColorText(area.fill) + "\"";
+    AppendAttribute(out, "fill-opacity", area.opacity);
+    out += " stroke=\"none\"";
+    AppendPoints(out, area.outline);
+    out += "/>\n";
+}
+
 void AppendPolyline(std::string& out, const Polyline& line, const Style& style) {
     out += "<polyline class=\"";
     out += line.role;
@@ -130,16 +151,8 @@ void AppendPolyline(std::string& out, const Polyline& line, const Style& style) 
         AppendNumber(out, style.dashOff);
         out += '"';
     }
-    out += " points=\"";
-    bool first = true;
-    for (const Point& p : line.points) {
-        if (!first) out += ' ';
-        AppendNumber(out, p.x);
-        out += ',';
-        AppendNumber(out, p.y);
-        first = false;
-    }
-    out += "\"/>\n";
+    AppendPoints(out, line.points);
+    out += "/>\n";
 }
 
 void AppendBox(std::string& out, const Box& box) {
@@ -191,6 +204,7 @@ std::string RenderSvg(const Scene& scene) {
         AppendBox(out, panel.frame);
         out += "/>\n";
     }
+    for (const Area& area : scene.areas) AppendArea(out, area);
     for (const Polyline& line : scene.lines) AppendPolyline(out, line, scene.style);
     for (const MarkerSet& set : scene.markers) AppendMarkers(out, set, scene.style);
     for (const Polyline& line : scene.overlays) AppendPolyline(out, line, scene.style);
@@ -202,6 +216,9 @@ std::string RenderSvg(const Scene& scene) {
         out += "/>\n";
         AppendMarkers(out, legend.marker, scene.style);
         AppendPolyline(out, legend.line, scene.style);
+        for (const Area& swatch : legend.swatches) AppendArea(out, swatch);
+        for (const Polyline& line : legend.moreLines) AppendPolyline(out, line, scene.style);
+        for (const MarkerSet& set : legend.moreMarkers) AppendMarkers(out, set, scene.style);
         out += "</g>\n";
     }
     for (const Panel& panel : scene.panels) {

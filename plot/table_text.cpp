@@ -36,13 +36,15 @@ std::vector<std::string> TableHeads(const FitSnapshot& fit) {
                 heads.emplace_back(kNumberColumn);
                 break;
             case Column::X:
-                heads.emplace_back("X");
+                heads.emplace_back(fit.xName.empty() ? "X" : fit.xName);
                 break;
             case Column::Y:
-                heads.emplace_back("Y");
+                heads.emplace_back(fit.yName.empty() ? "Y" : fit.yName);
                 break;
             case Column::Observed:
-                heads.emplace_back(fit.twoVariable ? "dxy" : "dx");
+                heads.emplace_back(!fit.observedName.empty() ? fit.observedName
+                                   : fit.twoVariable         ? "dxy"
+                                                             : "dx");
                 break;
             case Column::Sigma:
                 heads.emplace_back("σ");

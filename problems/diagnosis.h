@@ -108,9 +108,10 @@ enum class Problem {
     PictureTypeUnknown,
 };
 
-// The file a write problem (Write…) concerns: the report, or a picture of
-// the plot (an SVG, PNG or PDF file), which is written the same way.
-enum class WrittenFile { Report, Picture };
+// The file a write problem (Write…) concerns: the report, a picture of the
+// plot (an SVG, PNG or PDF file), or the data window's observations saved as
+// a file; each is written the same way.
+enum class WrittenFile { Report, Picture, Data };
 
 struct Diagnosis {
     Problem problem = Problem::None;

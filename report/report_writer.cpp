@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
-#include "problems/problem_hook.h"
 #include "files/replace_file.h"
+#include "problems/problem_hook.h"
 #include "report/number_text.h"
 #include "report/print_line.h"
 #include "report/residual_listing.h"
@@ -58,6 +58,16 @@ bool WriteReport(const FitState& state, char separator) {
     if (problem == Problem::None) return true;
     RaiseProblem(WriteDiagnosis(problem, state.OutputPath, WrittenFile::Report));
     return false;
+}
+
+bool BeginsAsReport(std::string_view existing, std::string_view report) {
+    std::size_t end = 0;
+    for (int line = 0; line < 3; ++line) {
+        end = report.find('\n', end);
+        if (end == std::string_view::npos) return false;
+        ++end;
+    }
+    return existing.substr(0, end) == report.substr(0, end);
 }
 
 }  // namespace polyfit

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the two Debian packages and what they install, as CI runs it:
-#  - makes them twice in BUILD_DIR with scripts/package.sh, from scratch, the
-#    second time in another time zone, locale and umask, and compares the
-#    bytes of the two builds;
+# Checks the three Debian packages and what they install, as CI runs it:
+#  - makes them twice with scripts/package.sh, from scratch, the first time
+#    in BUILD_DIR-elsewhere, the second in BUILD_DIR and in another time
+#    zone, locale and umask, and compares the bytes of the two builds;
 #  - installs the build into a scratch DESTDIR under /usr and compares the
 #    tree with what each package must hold, and with the packages;
 #  - validates the desktop entry, the AppStream metadata (and composes a
@@ -11,8 +11,10 @@
 #    files' own, so that an editor stays the default for text files;
 #  - renders the manual pages with every groff warning on;
 #  - runs lintian (no error, no warning) and hardening-check on the packages,
-#    and checks that polyfit-batch depends on no Qt or X library and that
-#    the packaged command writes the same reports as the tested RELEASE_BUILD.
+#    and checks that polyfit-batch depends on no Qt or X library, that each
+#    package taking files over from the one-package polyfit 1.0 breaks and
+#    replaces it, and that the packaged command writes the same reports as
+#    the tested RELEASE_BUILD.
 #
 #   scripts/check-install.sh [RELEASE_BUILD] [BUILD_DIR]
 #                            defaults: build/release (built, tests and all)
@@ -29,19 +31,24 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 problems=0
 problem() { echo "check-install: $*" >&2; problems=$((problems + 1)); }
+[ -x "$release/app/polyfit-batch" ] ||
+  { echo "check-install: build $release first (scripts/test.sh does): its reports are the reference" >&2; exit 2; }
 
 # Two builds from scratch give the same bytes. The second one, whose
-# packages are checked below, runs elsewhere in time and place.
-rm -rf "$build"
-scripts/package.sh "$build" >"$scratch/first.log" || { cat "$scratch/first.log" >&2; exit 1; }
+# packages are checked below, runs elsewhere in time and place, and in
+# another build folder.
+first_build=$build-elsewhere
+rm -rf "$build" "$first_build"
+scripts/package.sh "$first_build" >"$scratch/first.log" || { cat "$scratch/first.log" >&2; exit 1; }
 mkdir "$scratch/first"
-mv "$build"/*.deb "$scratch/first/"
-rm -rf "$build"
+mv "$first_build"/*.deb "$scratch/first/"
+rm -rf "$first_build"
 (umask 0002 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 scripts/package.sh "$build") >"$scratch/second.log" ||
   { cat "$scratch/second.log" >&2; exit 1; }
 batch_deb=$build/polyfit-batch_${version}_$arch.deb
 windows_deb=$build/polyfit_${version}_$arch.deb
-for deb in "$batch_deb" "$windows_deb"; do
+web_deb=$build/polyfit-web_${version}_all.deb
+for deb in "$batch_deb" "$windows_deb" "$web_deb"; do
   if [ ! -f "$deb" ]; then
     problem "scripts/package.sh made no $(basename "$deb")"
   elif ! cmp -s "$deb" "$scratch/first/$(basename "$deb")"; then
@@ -70,13 +77,16 @@ windows_files=(
   "usr/share/icons/hicolor/48x48/apps/$id.png"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   usr/share/man/man1/polyfit.1.gz
-  usr/share/lintian/overrides/polyfit
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/mime/packages/$id.xml"
-  usr/share/polyfit/polyfit.html
   usr/share/polyfit/translations/qt_el.qm
 )
-# The browser page comes with the windows wherever the build made it.
+web_files=(
+  usr/share/doc/polyfit-web/changelog.gz
+  usr/share/doc/polyfit-web/copyright
+  usr/share/lintian/overrides/polyfit-web
+  usr/share/polyfit/polyfit.html
+)
 listing() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort; }
 compare() {  # what, expected file, actual file
   diff -u "$2" "$3" >"$scratch/diff" ||
@@ -84,12 +94,15 @@ compare() {  # what, expected file, actual file
 }
 printf '%s\n' "${batch_files[@]}" | sort >"$scratch/batch-expected"
 printf '%s\n' "${windows_files[@]}" | sort >"$scratch/windows-expected"
+printf '%s\n' "${web_files[@]}" | sort >"$scratch/web-expected"
 listing "$batch_deb" >"$scratch/batch-packaged"
 listing "$windows_deb" >"$scratch/windows-packaged"
+listing "$web_deb" >"$scratch/web-packaged"
 compare "polyfit-batch's file list" "$scratch/batch-expected" "$scratch/batch-packaged"
 compare "polyfit's file list" "$scratch/windows-expected" "$scratch/windows-packaged"
+compare "polyfit-web's file list" "$scratch/web-expected" "$scratch/web-packaged"
 (cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$scratch/tree"
-sort "$scratch/batch-packaged" "$scratch/windows-packaged" >"$scratch/packaged"
+sort "$scratch/batch-packaged" "$scratch/windows-packaged" "$scratch/web-packaged" >"$scratch/packaged"
 compare "the installed tree, against both packages," "$scratch/packaged" "$scratch/tree"
 
 for program in polyfit polyfit-batch; do
@@ -101,9 +114,33 @@ for size in 48 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png" |
     grep -q "PNG image data, $size x $size," || problem "the ${size}x$size icon is not $size x $size"
 done
-for package in polyfit polyfit-batch; do
+for package in polyfit polyfit-batch polyfit-web; do
   zcat "$root/usr/share/doc/$package/changelog.gz" | cmp -s - changelog ||
     problem "$package's changelog.gz is not the changelog"
+done
+# Only the page holds what emscripten compiled in; the others' copyright
+# names none of it.
+for package in polyfit polyfit-batch; do
+  if grep -qE 'fused_pow|emscripten|musl|libcxx' "$root/usr/share/doc/$package/copyright"; then
+    problem "$package's copyright names files it does not ship"
+  fi
+done
+for part in web/module/fused_pow.c emscripten/system/lib/libc/musl emscripten/system/lib/libcxx/ \
+  'License: Expat or NCSA' 'License: Apache-2.0 with LLVM exception'; do
+  grep -qF "$part" "$root/usr/share/doc/polyfit-web/copyright" ||
+    problem "polyfit-web's copyright lacks $part"
+done
+# The source package's copyright files are the same texts.
+for pair in "polyfit polyfit" "polyfit-batch polyfit-batch" "polyfit-web polyfit-web"; do
+  read -r package file <<<"$pair"
+  cmp -s "$root/usr/share/doc/$package/copyright" "debian/$file.copyright" ||
+    problem "debian/$file.copyright is not $package's copyright (copy it from the build)"
+done
+# No web address: the project has no host of its own.
+for file in "$root/usr/share/metainfo/$id.metainfo.xml" "$root"/usr/share/doc/*/copyright; do
+  if grep -oE 'https?://[^ <"]*' "$file" | grep -vx 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' | grep -q .; then
+    problem "$file names a web address"
+  fi
 done
 
 # The desktop entry, the metadata and the MIME type, against each other and
@@ -176,12 +213,25 @@ zcat "$root/usr/share/man/man1/polyfit.1.gz" | grep -q '^\.I /usr/share/polyfit/
   problem "polyfit(1) does not name the installed translation"
 
 # The control data: the names, the version, and what each depends on.
-for deb in "$batch_deb" "$windows_deb"; do
+for deb in "$batch_deb" "$windows_deb" "$web_deb"; do
   dpkg-deb -I "$deb"
+  [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || problem "$(basename "$deb") names a homepage"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || problem "$(basename "$deb") is not version $version"
 done
 [ "$(dpkg-deb -f "$batch_deb" Package)" = polyfit-batch ] || problem "the command's package is not polyfit-batch"
 [ "$(dpkg-deb -f "$windows_deb" Package)" = polyfit ] || problem "the windows' package is not polyfit"
+[ "$(dpkg-deb -f "$web_deb" Package)" = polyfit-web ] || problem "the page's package is not polyfit-web"
+[ "$(dpkg-deb -f "$web_deb" Architecture)" = all ] || problem "polyfit-web is not Architecture: all"
+[ -z "$(dpkg-deb -f "$web_deb" Depends)" ] || problem "polyfit-web depends on something"
+[ "$(dpkg-deb -f "$windows_deb" Recommends)" = polyfit-web ] || problem "polyfit does not recommend polyfit-web"
+[ "$(dpkg-deb -f "$web_deb" Static-Built-Using)" = "emscripten (= $(dpkg-query -W -f='${Version}' emscripten))" ] ||
+  problem "polyfit-web does not name the emscripten it holds in Static-Built-Using"
+for deb in "$batch_deb" "$web_deb"; do
+  for field in Breaks Replaces; do
+    [ "$(dpkg-deb -f "$deb" $field)" = "polyfit (<< 1.1)" ] ||
+      problem "$(basename "$deb") has not $field: polyfit (<< 1.1)"
+  done
+done
 depends=$(dpkg-deb -f "$windows_deb" Depends)
 for needed in "polyfit-batch (= $version)" libqt6widgets6 fonts-dejavu-core fonts-dejavu-extra qt6-qpa-plugins; do
   grep -qE "(^|, )${needed//[()]/.}( |,|$)" <<<"$depends" || problem "polyfit does not depend on $needed"
@@ -198,11 +248,11 @@ fi
 # its C library's start files are not marked for it). No .comment notes.
 status=0
 lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
-  --fail-on error,warning "$batch_deb" "$windows_deb" >"$scratch/lintian" 2>&1 || status=$?
+  --fail-on error,warning "$batch_deb" "$windows_deb" "$web_deb" >"$scratch/lintian" 2>&1 || status=$?
 grep -v 'running with root privileges' "$scratch/lintian" || true
 ((status == 0)) || problem "lintian found errors or warnings (exit status $status)"
 mkdir "$scratch/unpacked"
-for deb in "$batch_deb" "$windows_deb"; do dpkg-deb -x "$deb" "$scratch/unpacked"; done
+for deb in "$batch_deb" "$windows_deb" "$web_deb"; do dpkg-deb -x "$deb" "$scratch/unpacked"; done
 for program in polyfit polyfit-batch; do
   binary=$scratch/unpacked/usr/bin/$program
   hardening-check --nocfprotection "$binary" || problem "$program is not hardened"
@@ -225,6 +275,7 @@ if ((problems > 0)); then
   echo "check-install: $problems problem(s)" >&2
   exit 1
 fi
-echo "install: two identical builds of $(basename "$batch_deb") and $(basename "$windows_deb");" \
+echo "install: two identical builds of $(basename "$batch_deb"), $(basename "$windows_deb") and" \
+  "$(basename "$web_deb");" \
   "the tree, the desktop entry, the metadata, the MIME type, the manual pages, lintian and" \
   "hardening-check are in order"

@@ -6,7 +6,8 @@
 #   scripts/install-deps.sh run          build and start the program (scripts/run.sh)
 #   scripts/install-deps.sh package      make the Debian packages (scripts/package.sh)
 #   scripts/install-deps.sh test         build and run every test and check the
-#                                        packages (scripts/test.sh); the default
+#                                        packages (scripts/test.sh), with the page's
+#                                        npm modules; the default
 #   scripts/install-deps.sh screenshots  photograph the windows (scripts/screenshots.sh)
 #
 # Several purposes may be named at once. A package goes into the list of the
@@ -33,7 +34,7 @@ package=(
 )
 # The tests, the benchmarks, the fuzz target and the checks of the packages;
 # the page's tests drive Debian's Chromium, the lab report's read its PDF
-# with poppler's tools.
+# with poppler's tools, the statistics' compare with R.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev
   clang libclang-rt-14-dev
@@ -41,14 +42,34 @@ test=(
   lintian devscripts shared-mime-info xdg-utils
   acl libxml2-dev poppler-utils
   chromium chromium-driver
+  r-base-core
 )
 screenshots=(
   xvfb xauth imagemagick xdotool
 )
 
+# The page's tests check it with axe-core, from the npm registry at the
+# version tests/page/package-lock.json pins, into tests/page/node_modules.
+# Debian's npm comes too where node brought none of its own.
+page_modules() {
+  local dir pinned have
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/page"
+  if ! command -v npm >/dev/null; then
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends npm
+  fi
+  pinned=$(cd "$dir" && node -p "require('./package.json').devDependencies['axe-core']")
+  have=$(cd "$dir" && node -p "try { require('./node_modules/axe-core/package.json').version } catch (e) { '' }")
+  [ "$pinned" = "$have" ] || (cd "$dir" && npm ci --no-audit --no-fund)
+}
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
 packages=()
+modules=""
 [ $# -eq 0 ] && set -- test
 for purpose in "$@"; do
+  [ "${purpose#--}" = test ] && modules=yes
   case ${purpose#--} in
     run) packages+=("${build[@]}" "${run[@]}") ;;
     package) packages+=("${build[@]}" "${package[@]}") ;;
@@ -62,11 +83,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+[ -z "$modules" ] || page_modules

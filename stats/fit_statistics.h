@@ -173,6 +173,12 @@ struct FitStatistics {
     // columns), the options' σ of a new observation, and the precise model.
     std::vector<double> inverseFactor;
     double defaultNewSigma = 1.0;
+    // The columns T belongs to: the selected terms themselves, or, when
+    // every lower power of each selected term is selected too, products of
+    // Chebyshev polynomials of (x − centreX)/scaleX and (y − centreY)/scaleY,
+    // which span the same polynomials and keep far more digits away from 0.
+    bool chebyshevColumns = false;
+    double centreX = 0.0, scaleX = 1.0, centreY = 0.0, scaleY = 1.0;
 };
 
 // The statistics of the completed fit in `state`. A state without a

@@ -207,11 +207,10 @@ std::optional<QString> ChooseWithDialog(QWidget* parent, const QStringList& filt
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
-        // Choosing the output file writes nothing yet; the report replaces
-        // the file only when it is written, so there is nothing to confirm.
+        // The dialog asks before it hands over a file that exists: the
+        // windows replace it without another question.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
     // Sizes and dates help to tell one file from another.
     dialog.setViewMode(QFileDialog::Detail);
@@ -280,10 +279,14 @@ bool CommonDialog::Show(QWidget* parent, FileRole role) {
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
+    // The ending added here makes a name the dialog never asked about.
+    bool confirmed = role == FileRole::Output && QFileInfo::exists(*chosen);
     if (!DefaultSuffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty()) {
         if (!chosen->endsWith(QLatin1Char('.'))) *chosen += QLatin1Char('.');
         *chosen += DefaultSuffix;
+        confirmed = false;
     }
+    replacementConfirmed_ = confirmed;
     Take(*chosen, role);
     return true;
 }

@@ -73,6 +73,9 @@ class CommonDialog {
     // FileName as it was.
     bool Show(QWidget* parent, FileRole role);
     const QString& FileName() const { return fileName_; }
+    // Whether the last Show handed over, for Output, a file that exists:
+    // the dialog asked before it did, so the user chose to replace it.
+    bool ReplacementConfirmed() const { return replacementConfirmed_; }
     // A file chosen without the dialog (the command line, a drop): the next
     // dialog of that role opens beside it, as after Show, in this run and
     // the next.
@@ -86,6 +89,7 @@ class CommonDialog {
 
     FileChooser chooser_ = ChooseWithDialog;
     QString fileName_;
+    bool replacementConfirmed_ = false;
 };
 
 }  // namespace polyfit::ui

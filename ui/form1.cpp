@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTime>
 #include <QUrl>
 
 #include "engine/adjustment.h"
@@ -21,7 +23,11 @@
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/common_dialog.h"
+#include "ui/data_texts.h"
+#include "ui/dropped_file.h"
 #include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/path_label.h"
 #include "ui/qt_text.h"
 #include "ui/texts.h"
 #include "ui/twips.h"
@@ -37,14 +43,12 @@ constexpr int kRowPitch = 360;
 constexpr int kSigmaLabelWidths[kTermCount] = {2655, 2535, 2535, 2655, 2415, 3015, 3015, 3015,
                                                3015, 3015, 3015, 3015, 3015, 3015, 3015};
 
-// The one local file a drop carries; several files or a web address are no
-// input file.
-std::optional<QString> DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
-        !data->urls().front().isLocalFile()) {
-        return std::nullopt;
-    }
-    return data->urls().front().toLocalFile();
+// The start of a file, as far as a report's first lines can reach: the
+// title is at most 64 KiB.
+std::string StartOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(kMaxTitleBytes + 256).toStdString();
 }
 
 }  // namespace
@@ -53,15 +57,28 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     : QWidget(parent),
       state_(state),
       separator_(separator),
-      finish_([] { QCoreApplication::exit(0); }) {
+      finish_([] { QCoreApplication::exit(0); }),
+      grid_(separator) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(kMainCaption));
     SetUpFixedWindow(*this, 11040, 6420);
 
     Command1 = AddButton("Command1", kInputButton, {7320, 120, 2292, 372});
-    Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255});
+    // Beside the input button, in the room right of it: the grid is the
+    // other way to give the observations.
+    Command11 = AddButton("Command11", kDataButton, {9720, 120, 1215, 372});
+    Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255}, true);
     Command6 = AddButton("Command6", kOutputButton, {7320, 960, 2292, 372});
-    Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255});
+    Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255}, true);
+    WriteStatus = new PathLabel(this);
+    WriteStatus->setObjectName(QStringLiteral("WriteStatus"));
+    WriteStatus->setTextFormat(Qt::PlainText);
+    WriteStatus->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
+    ResultsOf = new PathLabel(this);
+    ResultsOf->setObjectName(QStringLiteral("ResultsOf"));
+    ResultsOf->setTextFormat(Qt::PlainText);
+    ResultsOf->setGeometry(TwipsRect(*this, 120, 5980, 6000, 255));
+    ResultsOf->hide();
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
@@ -111,18 +128,21 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &Form1::Compute);
     connect(Command4, &QPushButton::clicked, this, &Form1::ListResiduals);
     connect(Command10, &QPushButton::clicked, this, &Form1::ShowPlot);
+    connect(Command11, &QPushButton::clicked, this, &Form1::ShowData);
+    grid_.SetOnEdit([this] {
+        if (!gridInput_) GridBecomesInput();
+    });
     connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
     connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
     connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
     connect(Command2, &QPushButton::clicked, this, &Form1::Finish);
 
-    std::vector<QWidget*> tabOrder = {Command1, Command2};
+    std::vector<QWidget*> tabOrder = {Command1, Command11, Command2};
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(),
-                    {Command3, Command4, Command10, Command6, Command7, Command8, Command9,
-                     PreciseCheck});
+    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command10, Command6, Command7, Command8,
+                                     Command9, PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -141,6 +161,7 @@ Form1::~Form1() {
     delete form2_.data();
     delete form3_.data();
     delete plotWindow_.data();
+    delete dataWindow_.data();
 }
 
 QPushButton* Form1::AddButton(const char* name, std::string_view caption, QRect twips) {
@@ -153,8 +174,9 @@ QPushButton* Form1::AddButton(const char* name, std::string_view caption, QRect 
     return button;
 }
 
-QLabel* Form1::AddLabel(int number, std::string_view caption, QRect twips) {
-    auto* label = new QLabel(ToQString(caption), this);
+QLabel* Form1::AddLabel(int number, std::string_view caption, QRect twips, bool path) {
+    QLabel* label =
+        path ? new PathLabel(ToQString(caption), this) : new QLabel(ToQString(caption), this);
     label->setObjectName(QStringLiteral("Label%1").arg(number));
     // A path may hold "<" or "&": it is always shown as it is.
     label->setTextFormat(Qt::PlainText);
@@ -169,7 +191,7 @@ void Form1::SetFinish(std::function<void()> finish) { finish_ = std::move(finish
 void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag) {
     CommonDialog1.Filter = ToQString(kFileFilter);
     // The report is named after the observations, "lab3.obs" suggesting
-    // "lab3-report.txt", and a name typed without an ending gets ".txt";
+    // "lab3-αναφορά.txt", and a name typed without an ending gets ".txt";
     // the input dialog suggests nothing and takes names as they are.
     const bool report = role == FileRole::Output;
     const QString input = state_.InputChosen()
@@ -181,20 +203,144 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
     if (!CommonDialog1.Show(this, role)) {
         return;  // cancelled: the previous choice stays in force
     }
+    if (report) {
+        confirmedOutput_ =
+            CommonDialog1.ReplacementConfirmed()
+                ? QFileInfo(CommonDialog1.FileName()).canonicalFilePath().toStdString()
+                : std::string();
+        WriteStatus->clear();
+    }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
 }
 
 void Form1::TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag) {
     path = chosen.toStdString();
     shownIn->setText(ToQString(path));
-    // A path wider than its label is cut at the right edge; all of it shows
+    // A path wider than its label gives way in the middle; all of it shows
     // when the pointer rests on the label.
     shownIn->setToolTip(ToQString(path));
     state_.FileChosen(flag) = true;
+    ShowWhoseResults();
+}
+
+void Form1::ShowWhoseResults() {
+    if (resultsInput_.empty() || resultsInput_ == state_.InputPath) {
+        ResultsOf->hide();
+        ResultsOf->clear();
+        return;
+    }
+    const QString whose = ToQString(resultsInput_);
+    ResultsOf->setText(ToQString(kResultsOf) + QFileInfo(whose).fileName());
+    ResultsOf->setToolTip(whose);
+    ResultsOf->show();
 }
 
 void Form1::ChooseInputFile() {
-    ChooseFile(FileRole::Input, state_.InputPath, Label(1), kInputFlag);
+    CommonDialog1.Filter = ToQString(kFileFilter);
+    CommonDialog1.SuggestedName.clear();
+    CommonDialog1.DefaultSuffix.clear();
+    if (!CommonDialog1.Show(this, FileRole::Input)) return;  // the previous choice stays
+    TakeInput(CommonDialog1.FileName());
+}
+
+void Form1::TakeInput(const QString& path) {
+    if (!MayLoseGridChanges()) return;
+    TakeFile(path, state_.InputPath, Label(1), kInputFlag);
+    gridInput_ = false;
+    rolesPending_ = false;
+    gridStale_ = true;
+    if (dataWindow_ && dataWindow_->isVisible()) {
+        LoadGridFromInput();
+        dataWindow_->AskForConfirmation(false);
+    }
+}
+
+bool Form1::MayLoseGridChanges() {
+    if (!gridInput_ || !grid_.modified()) return true;
+    return AskQuestion(std::string(kUnsavedQuestion));
+}
+
+void Form1::LoadGridFromInput() {
+    gridStale_ = false;
+    gridSource_.clear();
+    gridSourceIsTable_ = false;
+    if (!state_.InputChosen() || state_.InputPath.empty()) {
+        grid_.ResetEmpty();
+        return;
+    }
+    ObservationData data;
+    if (const Diagnosis read = ReadObservationFile(state_.InputPath, data); !read.ok()) {
+        // The grid starts empty; the file keeps being the input until the
+        // grid is typed into.
+        ShowMessage(read);
+        grid_.ResetEmpty();
+        return;
+    }
+    grid_.ResetFrom(data);
+    gridSource_ = ToQString(state_.InputPath);
+}
+
+void Form1::GridBecomesInput() {
+    gridInput_ = true;
+    gridStale_ = false;
+    state_.InputPath = gridSource_.toStdString();
+    state_.FileChosen(kInputFlag) = true;
+    ShowInputLabel();
+}
+
+void Form1::ShowInputLabel() {
+    if (!gridInput_) {
+        Label(1)->setText(ToQString(state_.InputPath));
+        Label(1)->setToolTip(ToQString(state_.InputPath));
+        ShowWhoseResults();
+        return;
+    }
+    const QString name =
+        gridSource_.isEmpty() ? ToQString(kGridInputUnsaved) : QFileInfo(gridSource_).fileName();
+    Label(1)->setText(ToQString(kGridInputCaption) + name);
+    Label(1)->setToolTip(gridSource_.isEmpty() ? Label(1)->text() : gridSource_);
+    ShowWhoseResults();
+}
+
+void Form1::ShowData() {
+    if (gridStale_ && !gridInput_) LoadGridFromInput();
+    if (!dataWindow_) {
+        DataWindowActions actions;
+        actions.open = [this](const QString& path) { OpenInputFile(path); };
+        actions.confirmed = [this] { rolesPending_ = false; };
+        actions.kept = [this](bool csv) {
+            return !gridSource_.isEmpty() && gridSourceIsTable_ != csv ? gridSource_ : QString();
+        };
+        actions.source = [this] { return gridSource_; };
+        actions.saved = [this](const QString& path, bool csv) {
+            gridSource_ = path;
+            gridSourceIsTable_ = csv;
+            if (!gridInput_) return;
+            state_.InputPath = path.toStdString();
+            ShowInputLabel();
+        };
+        dataWindow_ = new DataWindow(grid_, separator_, std::move(actions));
+    }
+    dataWindow_->AskForConfirmation(rolesPending_);
+    dataWindow_->ShowGrid();
+    dataWindow_->show();
+    dataWindow_->raise();
+    dataWindow_->activateWindow();
+}
+
+bool Form1::ComputeFromGrid(std::int16_t u, Diagnosis& run) {
+    if (rolesPending_) {
+        ShowData();
+        ShowMessage(std::string(kConfirmRolesFirst));
+        return false;
+    }
+    ObservationData data;
+    if (const std::optional<GridFault> fault = grid_.Observations(data)) {
+        ShowMessage(fault->Text());
+        return false;
+    }
+    run = RunAdjustment(state_, u, std::move(data));
+    return true;
 }
 
 void Form1::OpenInputFile(const QString& path) {
@@ -206,7 +352,7 @@ void Form1::OpenInputFile(const QString& path) {
         return;
     }
     CommonDialog1.Take(absolute, FileRole::Input);
-    TakeFile(absolute, state_.InputPath, Label(1), kInputFlag);
+    TakeInput(absolute);
 }
 
 void Form1::ChooseOutputFile() {
@@ -226,10 +372,27 @@ void Form1::Compute() {
     // A refused run has shown its own message and left the previous results
     // in place; they are shown again all the same. A warning about lost
     // digits comes after the results, so the student reads it beside them.
-    const Diagnosis run = RunAdjustment(state_, u);
+    Diagnosis run;
+    if (!gridInput_) {
+        run = RunAdjustment(state_, u);
+    } else if (!ComputeFromGrid(u, run)) {
+        return;  // the grid's fault was shown; nothing was run
+    }
+    if (run.ok()) resultsInput_ = state_.InputPath;
     ShowResults();
+    ShowWhoseResults();
     if (run.ok()) {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
+            if (gridInput_) {
+                // The names the columns were given, «t (s)», name the axes.
+                auto named = [this](ColumnRole role) {
+                    const int c = grid_.ColumnWith(role);
+                    return c < 0 ? std::string() : grid_.column(c).name.trimmed().toStdString();
+                };
+                fit->xName = named(ColumnRole::X);
+                fit->yName = named(ColumnRole::Y);
+                fit->observedName = named(ColumnRole::Observed);
+            }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
         }
         lastRunRefused_ = false;
@@ -267,14 +430,40 @@ void Form1::ShowResult(int label, const std::string& text, std::optional<double>
 }
 
 void Form1::WriteReportFile() {
-    if (state_.OutputChosen()) {
-        WriteReport(state_, separator_);
-    } else {
+    if (!state_.OutputChosen()) {
         ShowMessage(Diagnosis::Of(Problem::NoOutputChosen));
+        return;
     }
+    if (!MayReplace(state_.OutputPath, RenderReport(state_, separator_)) ||
+        !WriteReport(state_, separator_)) {
+        WriteStatus->setText(ToQString(kReportNotWritten));
+        return;
+    }
+    const QFileInfo written(ToQString(state_.OutputPath));
+    writtenFor_[written.canonicalFilePath().toStdString()] = resultsInput_;
+    confirmedOutput_.clear();
+    WriteStatus->setText(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
+                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                         QStringLiteral(")."));
 }
 
-void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_HOMEPAGE); }
+bool Form1::MayReplace(const std::string& path, const std::string& report) {
+    const QFileInfo target(ToQString(path));  // at the end of its links
+    // Nothing to lose; a folder or a device is refused by the write itself.
+    if (!target.exists() || !target.isFile() || target.size() == 0) return true;
+    const std::string key = target.canonicalFilePath().toStdString();
+    if (key == confirmedOutput_) return true;
+    if (const auto found = writtenFor_.find(key); found != writtenFor_.end()) {
+        // Written here before: the same results' report again, or another's.
+        if (found->second == resultsInput_) return true;
+    } else if (BeginsAsReport(StartOf(target.filePath()), report)) {
+        return true;
+    }
+    return AskQuestion(std::string(kReplaceQuestionStart) + path +
+                       std::string(kReplaceQuestionEnd));
+}
+
+void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_CONTACT); }
 
 void Form1::ShowHelp() {
     if (!form2_) {
@@ -288,7 +477,7 @@ void Form1::ShowHelp() {
 
 void Form1::ListResiduals() {
     if (!form3_) {
-        form3_ = new Form3(separator_, [this] { Label(1)->setText(ToQString(state_.InputPath)); });
+        form3_ = new Form3(separator_, [this] { ShowInputLabel(); });
     }
     form3_->show();
     form3_->raise();
@@ -313,6 +502,7 @@ void Form1::ShowPlot() {
 }
 
 void Form1::Finish() {
+    if (!MayLoseGridChanges()) return;
     if (finish_) {
         finish_();
     }
@@ -322,22 +512,18 @@ void Form1::closeEvent(QCloseEvent* event) {
     // Closing the main window through its frame ends the program as Finish
     // does, even while help or residuals are open: without the main window
     // they could never be used again.
+    if (!MayLoseGridChanges()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    Finish();
+    if (finish_) finish_();
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
-}
+void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
 void Form1::dropEvent(QDropEvent* event) {
-    const std::optional<QString> file = DroppedFile(event->mimeData());
-    if (!file) return;
-    event->acceptProposedAction();
-    // A message box shown inside the drop would hold the file manager's drag
-    // until it closed: the file is opened once the drop is over.
-    QMetaObject::invokeMethod(
-        this, [this, path = *file] { OpenInputFile(path); }, Qt::QueuedConnection);
+    OpenDroppedFile(event, this, [this](const QString& path) { OpenInputFile(path); });
 }
 
 }  // namespace polyfit::ui

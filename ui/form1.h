@@ -6,6 +6,7 @@
 // state it was given.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include "engine/fit_state.h"
 #include "engine/one_based.h"
 #include "ui/common_dialog.h"
+#include "ui/data_grid.h"
+#include "ui/data_window.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
@@ -53,13 +56,23 @@ class Form1 : public QWidget {
     void ShowHelp();
     void ListResiduals();
     void ShowPlot();
+    // Opens the «Δεδομένα» window on the current observations, or on an
+    // empty grid when none were chosen.
+    void ShowData();
     void Finish();
+
+    // The grid of the «Δεδομένα» window, which lives as long as this
+    // window; whether it, rather than the input file, is what a compute
+    // fits.
+    DataGridModel& grid() { return grid_; }
+    bool gridIsInput() const { return gridInput_; }
 
     // The windows opened from here; null until first used and after they
     // were closed through their frame.
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
     PlotWindow* plotWindow() const { return plotWindow_; }
+    DataWindow* dataWindow() const { return dataWindow_; }
 
     QPushButton* Command1;                        // choose the input file
     QPushButton* Command2;                        // finish
@@ -70,12 +83,18 @@ class Form1 : public QWidget {
     QPushButton* Command8;                        // help
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
+    QPushButton* Command11;                       // the «Δεδομένα» window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
-    QCheckBox* PreciseCheck;  // the precise computation, remembered across runs
+    QCheckBox* PreciseCheck;                      // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.
     OneBasedArray<QLabel*, kLabelCount> Label;
+    // Under the output file: what the last press of «Γράψε στο αρχείο» did.
+    QLabel* WriteStatus;
+    // Under the results: the file they belong to, while the input file
+    // shown is another (chosen since, or refused).
+    QLabel* ResultsOf;
     CommonDialog CommonDialog1;
 
   protected:
@@ -86,12 +105,27 @@ class Form1 : public QWidget {
 
   private:
     QPushButton* AddButton(const char* name, std::string_view caption, QRect twips);
-    QLabel* AddLabel(int number, std::string_view caption, QRect twips);
+    // A label of a path (`path`) gives way in the middle where it is too narrow.
+    QLabel* AddLabel(int number, std::string_view caption, QRect twips, bool path = false);
     // Shows `text` in Label(label); `full`, the value in full, goes to its
     // tooltip where the text may not hold all of it.
     void ShowResult(int label, const std::string& text, std::optional<double> full = {});
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
     void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
+    // An input file chosen in any way: a table goes to the grid for its
+    // roles to be confirmed, an observation file is taken as before.
+    void TakeInput(const QString& path);
+    // False when the grid holds changes not saved and the user would keep them.
+    bool MayLoseGridChanges();
+    // The grid shows the input file's observations.
+    void LoadGridFromInput();
+    void GridBecomesInput();
+    void ShowInputLabel();
+    bool ComputeFromGrid(std::int16_t u, Diagnosis& run);
+    void ShowWhoseResults();
+    // Whether `report` may replace what the output file holds: nothing is
+    // lost, the file is a report of these results, or the user said so.
+    bool MayReplace(const std::string& path, const std::string& report);
 
     FitState& state_;
     char separator_;
@@ -102,6 +136,25 @@ class Form1 : public QWidget {
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
+    // The input file of the results shown; empty before the first fit.
+    std::string resultsInput_;
+    // The files written in this run of the program (by the path at the end
+    // of their links), each with the input file of the results it holds.
+    std::map<std::string, std::string> writtenFor_;
+    // An existing file the output dialog asked about and the user chose to
+    // replace, until its first write.
+    std::string confirmedOutput_;
+    DataGridModel grid_;
+    QPointer<DataWindow> dataWindow_;
+    bool gridInput_ = false;
+    // A table's columns were proposed roles the user has not confirmed yet.
+    bool rolesPending_ = false;
+    // The grid no longer shows the input file, which was chosen since.
+    bool gridStale_ = true;
+    // The file the grid's observations came from or were saved to, and
+    // whether it is a table; empty for a grid typed from nothing.
+    QString gridSource_;
+    bool gridSourceIsTable_ = false;
 };
 
 }  // namespace polyfit::ui

@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 #include "engine/problems.h"
+#include "files/replace_file.h"
 #include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "plot/picture_file.h"
 #include "plot/scene_texts.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
-#include "files/replace_file.h"
 #include "ui/keyboard.h"
 #include "ui/lab_report.h"
 #include "ui/qt_text.h"
@@ -265,8 +265,10 @@ QImage PlotWindow::PictureImage(double scale) const {
 bool PlotWindow::AskForName(std::string_view filter, const QString& suffix) {
     CommonDialog1.Filter = ToQString(filter);
     // The file is named after the observations: "parabola.txt" suggests
-    // "parabola.png", beside the observations the first time, later in the
-    // folder a picture was last saved to.
+    // "parabola.png" for the picture and "parabola-αναφορά.pdf" for the lab
+    // report, which a picture saved as PDF never takes the place of; beside
+    // the observations the first time, later in the folder a picture was
+    // last saved to. The dialog asks before it hands over a file that exists.
     const QFileInfo input(ToQString(fit_->inputPath));
     const QString name = input.completeBaseName() + suffix;
     CommonDialog1.FolderKey = kFolderKey;
@@ -309,7 +311,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
 }
 
 void PlotWindow::SaveLabReport() {
-    if (!fit_ || !AskForName(kLabReportFilter, QStringLiteral(".pdf"))) return;
+    if (!fit_ || !AskForName(kLabReportFilter, ToQString(kLabReportNameEnding))) return;
     SaveLabReportAs(CommonDialog1.FileName());
 }
 

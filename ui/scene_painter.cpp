@@ -103,6 +103,17 @@ void PaintLine(QPainter& painter, const plot::Polyline& line, const plot::Style&
     painter.drawPolyline(points);
 }
 
+void PaintArea(QPainter& painter, const plot::Area& area) {
+    QColor fill = ToQColor(area.fill);
+    fill.setAlphaF(static_cast<float>(area.opacity));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    QPolygonF outline;
+    outline.reserve(static_cast<qsizetype>(area.outline.size()));
+    for (const plot::Point& p : area.outline) outline << QPointF(p.x, p.y);
+    painter.drawPolygon(outline);
+}
+
 void PaintText(QPainter& painter, const plot::Text& text, const plot::Style& style) {
     QStringList families;
     for (const std::string& family : style.fonts) families << ToQString(family);
@@ -134,6 +145,7 @@ void PaintScene(QPainter& painter, const plot::Scene& scene) {
     const plot::Style& style = scene.style;
     painter.fillRect(QRectF(0, 0, scene.width, scene.height), ToQColor(style.background));
 
+    for (const plot::Area& area : scene.areas) PaintArea(painter, area);
     for (const plot::Polyline& line : scene.lines) PaintLine(painter, line, style);
 
     for (const plot::MarkerSet& set : scene.markers) {
@@ -157,6 +169,13 @@ void PaintScene(QPainter& painter, const plot::Scene& scene) {
             DrawMarker(painter, legend.marker, style, QPointF(m.at.x, m.at.y), 1.0);
         }
         PaintLine(painter, legend.line, style);
+        for (const plot::Area& swatch : legend.swatches) PaintArea(painter, swatch);
+        for (const plot::Polyline& line : legend.moreLines) PaintLine(painter, line, style);
+        for (const plot::MarkerSet& set : legend.moreMarkers) {
+            for (const plot::Marker& m : set.markers) {
+                DrawMarker(painter, set, style, QPointF(m.at.x, m.at.y), 1.0);
+            }
+        }
     }
 
     painter.setBrush(Qt::NoBrush);

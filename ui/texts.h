@@ -10,4 +10,23 @@ namespace polyfit::ui {
 
 using namespace captions;
 
+// Before a write replaces a file that is not the report of the results
+// being written: the question, around the file's path, answered «Ναι» or
+// «Όχι».
+inline constexpr std::string_view kReplaceQuestionStart =
+    "Το αρχείο εξόδου υπάρχει ήδη και δεν είναι αναφορά αυτών των αποτελεσμάτων:\n";
+inline constexpr std::string_view kReplaceQuestionEnd =
+    "\nΑν γραφτεί η αναφορά, ό,τι έχει τώρα το αρχείο θα χαθεί. Να αντικατασταθεί;";
+
+// The status line under the output file: what the last press of «Γράψε στο
+// αρχείο» did, with the time, so that a second press shows too.
+inline constexpr std::string_view kReportWritten = "Η αναφορά γράφτηκε στο ";
+inline constexpr std::string_view kReportNotWritten = "Η αναφορά δεν γράφτηκε.";
+// Beside the results, while the input file shown is not theirs.
+inline constexpr std::string_view kResultsOf = "Τα αποτελέσματα είναι του αρχείου ";
+
+// The lab report's suggested name: "pendulum" → "pendulum-αναφορά.pdf",
+// apart from the picture's "pendulum.pdf".
+inline constexpr std::string_view kLabReportNameEnding = "-αναφορά.pdf";
+
 }  // namespace polyfit::ui

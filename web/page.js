@@ -26,15 +26,51 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
+  // The stem of a saved file's name stays well inside the 255 bytes a file
+  // system allows a name, with the page's longest ending ("-αναφορά.txt",
+  // 19 bytes) and the browser's own while it saves (".crdownload", " (2)").
+  const kStemBytes = 150;
+
+  // `text` cut to at most `bytes` bytes of UTF-8, between two characters as
+  // a reader sees them: a letter keeps its accent, an emoji its parts.
+  function shorten(text, bytes) {
+    const encoder = new TextEncoder();
+    if (encoder.encode(text).length <= bytes) return text;
+    const pieces = typeof Intl.Segmenter === "function"
+      ? Array.from(new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text), (s) => s.segment)
+      : Array.from(text);
+    let kept = "";
+    let used = 0;
+    for (const piece of pieces) {
+      used += encoder.encode(piece).length;
+      if (used > bytes) break;
+      kept += piece;
+    }
+    return kept;
+  }
+
   // "lab3.txt" → "lab3": the stem the saved files are named after.
   function stem(name) {
     const dot = name.lastIndexOf(".");
-    return dot > 0 ? name.slice(0, dot) : name || "polyfit";
+    return shorten(dot > 0 ? name.slice(0, dot) : name, kStemBytes) || "polyfit";
   }
 
-  function start(polyfit) {
+  // A frame for the browser to paint what the page shows before `work`
+  // keeps it busy; a hidden tab, which paints no frames, still gets its work done.
+  function afterPaint(work) {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      work();
+    };
+    requestAnimationFrame(() => setTimeout(once, 0));
+    setTimeout(once, 250);
+  }
+
+  function start(polyfit, failures) {
     const texts = polyfit.texts();
-    const state = { inputName: "", tableShown: 0 };
+    const state = { inputName: "", tableShown: 0, busy: false, broken: false };
 
     // The browser's language chooses the decimal separator, as the locale does natively.
     polyfit.setLanguage(navigator.language || "");
@@ -52,6 +88,7 @@
     $("deviation-head").textContent = texts.deviationHead;
     $("variance-caption").textContent = texts.varianceFactor;
     $("compute").textContent = texts.computeButton;
+    $("busy").textContent = texts.busy;
     $("show-residuals").textContent = texts.residualsButton;
     $("show-plot").textContent = texts.plotButton;
     $("write-report").textContent = texts.writeButton;
@@ -102,12 +139,20 @@
       // A screen reader names each number by its term.
       coefficient.setAttribute("aria-describedby", label.id);
       deviation.setAttribute("aria-describedby", label.id);
+      // The roles the table's narrow layout (no longer display: table) would
+      // take from it in some browsers.
+      row.setAttribute("role", "row");
+      head.setAttribute("role", "rowheader");
+      coefficient.setAttribute("role", "cell");
+      deviation.setAttribute("role", "cell");
+      deviation.className = "deviation";
       row.append(head, coefficient, deviation);
       rows.append(row);
     }
 
-    function showMessages(messages, warnings) {
-      const box = $("messages");
+    // The messages of what the student just did, where they are looking:
+    // `box` is beside the compute button or beside the file's name.
+    function showMessages(messages, warnings, box = $("messages")) {
       box.replaceChildren();
       for (const text of messages) {
         const p = document.createElement("p");
@@ -121,16 +166,70 @@
         p.textContent = text;
         box.append(p);
       }
+      if (box.firstChild) box.scrollIntoView({ block: "nearest" });
+    }
+    const showInputMessage = (text) => showMessages(text ? [text] : [], [], $("input-messages"));
+
+    // A failure of the module itself (memory the browser would not give, a
+    // fault of the program) ends its usefulness: it is said, once the module
+    // has stopped, and every later action says it again rather than run on.
+    function fail(box) {
+      state.broken = true;
+      endBusy();
+      showMessages([texts.moduleFailed], [], box);
+    }
+    failures.onFailure = () => fail($("messages"));
+    // `action` run with the module, or the failure said instead.
+    function guarded(action, box = $("messages")) {
+      return (...args) => {
+        if (state.broken) return fail(box);
+        try {
+          return action(...args);
+        } catch (error) {
+          console.error(error);
+          fail(box);
+        }
+      };
+    }
+
+    // «Υπολογισμός…» beside the buttons while `region` waits for its results.
+    function startBusy(region) {
+      state.busy = true;
+      state.busyRegion = region;
+      region.setAttribute("aria-busy", "true");
+      $("busy").hidden = false;
+    }
+    function endBusy() {
+      state.busy = false;
+      if (state.busyRegion) state.busyRegion.setAttribute("aria-busy", "false");
+      $("busy").hidden = true;
+    }
+    // `work` once the busy sign has been painted; busy until it ends.
+    function busyWith(region, work, box) {
+      startBusy(region);
+      afterPaint(guarded(() => {
+        try {
+          work();
+        } finally {
+          endBusy();
+        }
+      }, box));
     }
 
     function takeFile(file) {
       if (!file) return;
-      file.arrayBuffer().then((buffer) => {
+      // Refused before it is read: the bytes would fill the module's memory.
+      if (file.size > texts.maxInputBytes) {
+        showInputMessage(polyfit.fileTooLargeText(file.name, file.size));
+        return;
+      }
+      file.arrayBuffer().then(guarded((buffer) => {
         polyfit.chooseInput(file.name, new Uint8Array(buffer));
         state.inputName = file.name;
         $("input-name").textContent = file.name;
+        showInputMessage("");
         showMessages([], []);
-      }, () => showMessages([polyfit.cannotReadText(file.name)], []));
+      }, $("input-messages")), () => showInputMessage(polyfit.cannotReadText(file.name)));
     }
 
     $("input-file").addEventListener("change", (event) => takeFile(event.target.files[0]));
@@ -144,7 +243,13 @@
       event.preventDefault();
       document.body.classList.remove("dragging");
       const files = event.dataTransfer ? event.dataTransfer.files : null;
-      if (files && files.length === 1) takeFile(files[0]);
+      if (!files || files.length === 0) {
+        showInputMessage(texts.notAFile);
+      } else if (files.length > 1) {
+        showInputMessage(polyfit.droppedFilesText(files.length));
+      } else {
+        takeFile(files[0]);
+      }
     });
 
     function ticked() {
@@ -155,8 +260,18 @@
       return terms;
     }
 
+    // A run: the busy sign painted, the old messages and sentence cleared, so
+    // that a repeated refusal or result is heard again; then the results.
     $("fit").addEventListener("submit", (event) => {
       event.preventDefault();
+      if (state.busy) return;
+      if (state.broken) return fail($("messages"));
+      showMessages([], []);
+      $("run-status").textContent = "";
+      busyWith($("results"), runFit);
+    });
+
+    function runFit() {
       const terms = ticked();
       const results = polyfit.compute(terms, $("precise").checked);
       terms.delete();
@@ -172,9 +287,14 @@
         state.pictureShown = false;
         showMeaning();
         if (!$("plot-section").hidden) showPlot();
+        $("run-status").textContent = results.announcement;
       }
       if (!$("residuals-section").hidden) showResiduals();
-    });
+    }
+
+    // Saved files are named after the file that was fitted, not one chosen
+    // since and not yet fitted; before any fit, after the chosen one.
+    const savedStem = () => stem(polyfit.hasFit() ? polyfit.pictureName() : state.inputName);
 
     function reveal(id) {
       const section = $(id);
@@ -187,14 +307,14 @@
     function showResiduals() {
       $("residual-list").textContent = polyfit.residualList();
     }
-    $("show-residuals").addEventListener("click", () => {
+    $("show-residuals").addEventListener("click", guarded(() => {
       showResiduals();
       reveal("residuals-section");
-    });
+    }));
 
-    $("write-report").addEventListener("click", () => {
-      download(stem(state.inputName) + texts.reportSuffix, polyfit.reportBytes(), "text/plain;charset=utf-8");
-    });
+    $("write-report").addEventListener("click", guarded(() => {
+      download(savedStem() + texts.reportSuffix, polyfit.reportBytes(), "text/plain;charset=utf-8");
+    }));
     $("show-help").addEventListener("click", () => reveal("help-section"));
     $("show-notice").addEventListener("click", () => reveal("notice-section"));
 
@@ -245,13 +365,13 @@
       body.append(fragment);
       state.tableShown += chunk.length;
     }
-    $("table-scroll").addEventListener("scroll", () => {
+    $("table-scroll").addEventListener("scroll", guarded(() => {
       const scroll = $("table-scroll");
       if (scroll.scrollTop + scroll.clientHeight > scroll.scrollHeight - 200 &&
           state.tableShown < polyfit.tableRows()) {
         moreRows();
       }
-    });
+    }));
 
     function showPlot() {
       showPicture();
@@ -319,22 +439,36 @@
         cssString(report.pageCaption) + " counter(page) " + cssString(report.pageOf) +
         " counter(pages); font: 8pt 'DejaVu Sans', sans-serif; color: #5a5a5a; } }", sheet.cssRules.length);
     }
-    window.addEventListener("beforeprint", buildLabReport);
-    $("print-report").addEventListener("click", () => {
+    // The browser offers the printed PDF under the page's title: the fitted
+    // file's stem while it prints.
+    const printing = guarded(() => {
       buildLabReport();
+      if (polyfit.hasFit()) document.title = savedStem();
+    });
+    window.addEventListener("beforeprint", printing);
+    window.addEventListener("afterprint", () => { document.title = texts.mainCaption; });
+    $("print-report").addEventListener("click", () => {
+      printing();
       window.print();
     });
 
-    $("show-plot").addEventListener("click", () => {
+    $("show-plot").addEventListener("click", guarded(() => {
+      if (state.busy) return;
       if (!polyfit.hasFit()) {
         showMessages([texts.noFitToPlot], []);
         return;
       }
-      if (!state.pictureShown) showPlot();
-      reveal("plot-section");
-    });
+      if (state.pictureShown) {
+        reveal("plot-section");
+        return;
+      }
+      busyWith($("plot-section"), () => {
+        showPlot();
+        reveal("plot-section");
+      });
+    }));
 
-    $("picture").addEventListener("mousemove", (event) => {
+    $("picture").addEventListener("mousemove", guarded((event) => {
       const svg = $("picture").querySelector("svg");
       const hover = $("hover");
       if (!svg) return;
@@ -349,18 +483,22 @@
         return;
       }
       hover.textContent = polyfit.observationText(observation);
-      const panel = $("picture-panel").getBoundingClientRect();
-      hover.style.left = (event.clientX - panel.left + 14) + "px";
-      hover.style.top = (event.clientY - panel.top + 14) + "px";
       hover.hidden = false;
-    });
+      // Beside the pointer, but never past the panel's right edge: on a
+      // narrow screen that would widen the page.
+      const panel = $("picture-panel").getBoundingClientRect();
+      const left = Math.min(event.clientX - panel.left + 14, panel.width - hover.offsetWidth);
+      hover.style.left = Math.max(0, left) + "px";
+      hover.style.top = (event.clientY - panel.top + 14) + "px";
+    }));
     $("picture").addEventListener("mouseleave", () => { $("hover").hidden = true; });
 
-    $("save-svg").addEventListener("click", () => {
-      download(stem(polyfit.pictureName()) + ".svg", polyfit.pictureBytes(), "image/svg+xml");
-    });
+    $("save-svg").addEventListener("click", guarded(() => {
+      download(savedStem() + ".svg", polyfit.pictureBytes(), "image/svg+xml");
+    }));
     // PNG at twice the picture's pixels, as the plot window saves it.
-    $("save-png").addEventListener("click", () => {
+    $("save-png").addEventListener("click", guarded(() => {
+      const name = savedStem() + ".png";
       const url = URL.createObjectURL(new Blob([polyfit.pictureBytes()], { type: "image/svg+xml" }));
       const image = new Image();
       image.onload = () => {
@@ -373,28 +511,39 @@
         URL.revokeObjectURL(url);
         canvas.toBlob((blob) => {
           blob.arrayBuffer().then((buffer) =>
-            download(stem(polyfit.pictureName()) + ".png", new Uint8Array(buffer), "image/png"));
+            download(name, new Uint8Array(buffer), "image/png"));
         }, "image/png");
       };
       image.src = url;
-    });
+    }));
 
-    $("copy-table").addEventListener("click", () => {
+    // Whether the copy was made or refused, the line beside the button says.
+    $("copy-table").addEventListener("click", guarded(() => {
       const text = polyfit.tableText();
-      const done = () => { $("copied").textContent = texts.tableCopied; };
+      const said = (words) => { $("copied").textContent = words; };
+      said("");
+      const done = () => said(texts.tableCopied);
+      const bySelection = () => said(copyBySelection(text) ? texts.tableCopied : texts.copyRefused);
       if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(text).then(done, () => copyBySelection(text, done));
+        navigator.clipboard.writeText(text).then(done, bySelection);
       } else {
-        copyBySelection(text, done);
+        bySelection();
       }
-    });
-    function copyBySelection(text, done) {
+    }));
+    function copyBySelection(text) {
       const area = document.createElement("textarea");
       area.value = text;
       document.body.append(area);
       area.select();
-      if (document.execCommand("copy")) done();
+      let copied = false;
+      try {
+        copied = document.execCommand("copy");
+      } catch (error) {
+        copied = false;
+      }
       area.remove();
+      $("copy-table").focus();
+      return copied;
     }
 
     // The tabs of the plot: arrows move between them, as in any tab list.
@@ -422,5 +571,8 @@
     document.body.dataset.ready = "true";
   }
 
-  createPolyfit({ wasmBinary: wasmBytes() }).then(start);
+  // The module's abort, whenever it comes, is handed to the page once it has started.
+  const failures = { onFailure: () => {} };
+  createPolyfit({ wasmBinary: wasmBytes(), onAbort: () => failures.onFailure() })
+    .then((polyfit) => start(polyfit, failures));
 })();

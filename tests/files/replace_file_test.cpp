@@ -157,20 +157,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritableTargetTest,
                                     std::get<1>(info.param).name;
                          });
 
-// A change of owner clears the set-id bits, so the mode must follow it.
+// The permission bits only: a set-user-ID bit carried over would make the
+// report a program that runs as its owner, root when root replaced it.
 TEST_P(FileReplacementTest, root_replacing_a_file_of_another_keeps_its_owner_group_and_mode) {
     if (geteuid() != 0) GTEST_SKIP() << "only root replaces a file of another";
     for (const mode_t mode : {mode_t{0640}, mode_t{04755}, mode_t{02750}, mode_t{01604}}) {
-        const fs::path target = Write("report.txt", kOld);
-        ASSERT_EQ(chown(target.c_str(), testing::kNobody, testing::kNobody + 1), 0);
-        ASSERT_EQ(chmod(target.c_str(), mode), 0);
-        ASSERT_EQ(Replace(target), Problem::None);
-        EXPECT_EQ(ReadBytes(target), kNew);
-        const Stat after = StatOf(target);
-        EXPECT_EQ(after.uid, testing::kNobody);
-        EXPECT_EQ(after.gid, testing::kNobody + 1);
-        EXPECT_EQ(after.mode, mode) << std::oct << mode;
+        for (const unsigned owner : {unsigned{0}, testing::kNobody}) {
+            const fs::path target = Write("report.txt", kOld);
+            ASSERT_EQ(chown(target.c_str(), owner, owner + 1), 0);
+            ASSERT_EQ(chmod(target.c_str(), mode), 0);
+            ASSERT_EQ(Replace(target), Problem::None);
+            EXPECT_EQ(ReadBytes(target), kNew);
+            const Stat after = StatOf(target);
+            EXPECT_EQ(after.uid, owner);
+            EXPECT_EQ(after.gid, owner + 1);
+            EXPECT_EQ(after.mode, mode & 0777) << std::oct << mode << " of " << owner;
+        }
     }
+}
+
+// File capabilities are privileges a program runs with: a report replacing
+// such a file must not receive them.
+TEST_P(FileReplacementTest, never_carries_the_file_capabilities_over) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives a file capabilities";
+    const fs::path target = Write("report.txt", kOld);
+    ASSERT_EQ(chmod(target.c_str(), 0755), 0);
+    // The kernel's version 2 form: effective, then CAP_NET_RAW (13) permitted.
+    const unsigned char capability[20] = {0x01, 0, 0, 0x02, 0, 0x20, 0, 0};
+    if (setxattr(target.c_str(), "security.capability", capability, sizeof capability, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no capabilities";
+    }
+    const std::string note = "kept";
+    ASSERT_EQ(setxattr(target.c_str(), "user.note", note.data(), note.size(), 0), 0);
+    ASSERT_EQ(Replace(target), Problem::None);
+    EXPECT_EQ(ReadBytes(target), kNew);
+    char got[64] = {};
+    EXPECT_EQ(getxattr(target.c_str(), "security.capability", got, sizeof got), -1);
+    EXPECT_EQ(getxattr(target.c_str(), "user.note", got, sizeof got),
+              static_cast<ssize_t>(note.size()));
+    EXPECT_EQ(StatOf(target).mode, mode_t{0755});
+}
+
+// The new file takes the name's place, so a second hard link of the old file
+// still holds the old bytes: nothing is half written, and the other name
+// loses nothing. The manual page says so.
+TEST_P(FileReplacementTest, a_second_hard_link_keeps_the_old_content) {
+    const fs::path target = Write("report.txt", kOld);
+    const fs::path other = Folder() / "copy-for-the-teacher.txt";
+    fs::create_hard_link(target, other);
+    ASSERT_EQ(Replace(target), Problem::None);
+    EXPECT_EQ(ReadBytes(target), kNew);
+    EXPECT_EQ(ReadBytes(other), kOld);
+    EXPECT_EQ(fs::hard_link_count(target), 1U);
+    EXPECT_EQ(fs::hard_link_count(other), 1U);
 }
 
 // What `command` prints, run by the shell.
@@ -333,13 +372,26 @@ TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_f
     });
     ASSERT_EQ(planted.sent, "planted");
     fs::create_symlink(home / "by_the_folders_owner.txt", shared / "root.txt");
+    // A link to a folder, earlier in the path, which the kernel follows
+    // wherever fs.protected_symlinks is 0, and everywhere but as the last
+    // name; the same link of A's own, or further on behind a link of A's.
+    const testing::ChildEnd plantedFolder = testing::RunInChild([&] {
+        if (!testing::DropRootToNobody()) return std::string("cannot become nobody");
+        return std::string(symlink(home.c_str(), (shared / "folder").c_str()) == 0 ? "planted"
+                                                                                   : "not planted");
+    });
+    ASSERT_EQ(plantedFolder.sent, "planted");
 
     const testing::ChildEnd victim = testing::RunInChild([&] {
         if (!testing::DropRootTo(testing::kSecondUser)) return std::string("cannot become A");
-        if (symlink((home / "mine.txt").c_str(), (shared / "mine.txt").c_str()) != 0)
+        if (symlink((home / "mine.txt").c_str(), (shared / "mine.txt").c_str()) != 0 ||
+            symlink(home.c_str(), (shared / "my_folder").c_str()) != 0 ||
+            symlink((shared / "folder").c_str(), (home / "to_shared").c_str()) != 0)
             return std::string("no link of A's own");
         std::string results;
-        for (const char* name : {"report.txt", "dangling.txt", "mine.txt", "root.txt"}) {
+        for (const char* name : {"report.txt", "dangling.txt", "folder/own.txt", "folder/new.txt",
+                                 "my_folder/../a/to_shared/own.txt", "mine.txt", "root.txt",
+                                 "my_folder/mine2.txt"}) {
             results +=
                 std::to_string(static_cast<int>(ReplaceFile((shared / name).string(), kNew, ""))) +
                 " ";
@@ -348,10 +400,14 @@ TEST(FileReplacement, a_link_planted_by_another_user_in_a_shared_folder_is_not_f
     });
     const std::string refused = std::to_string(static_cast<int>(Problem::WriteLinkOfAnother));
     const std::string none = std::to_string(static_cast<int>(Problem::None));
-    EXPECT_EQ(victim.sent, refused + " " + refused + " " + none + " " + none + " ");
+    std::string expected;
+    for (int i = 0; i < 5; ++i) expected += refused + " ";
+    for (int i = 0; i < 3; ++i) expected += none + " ";
+    EXPECT_EQ(victim.sent, expected);
     EXPECT_EQ(ReadBytes(own), kOld);
     EXPECT_FALSE(fs::exists(home / "new.txt"));
     EXPECT_EQ(ReadBytes(home / "mine.txt"), kNew);
+    EXPECT_EQ(ReadBytes(home / "mine2.txt"), kNew);
     EXPECT_EQ(ReadBytes(home / "by_the_folders_owner.txt"), kNew);
 }
 

@@ -118,10 +118,11 @@ TEST(NamedCause, a_folder_that_may_not_be_entered_is_named) {
 }
 
 // Escape sequences in a name would reach the terminal of the batch command's
-// user through standard error.
+// user through standard error. A lone byte 0x9B is CSI to a terminal set to
+// an 8-bit code.
 TEST(NamedCause, control_characters_in_a_name_are_shown_by_code) {
     EXPECT_EQ(MessageText(Diagnosis::Of(Problem::FileMissing, "a\x1b]0;owned\x07\x9b\n.txt")),
-              "Το αρχείο εισόδου δεν βρέθηκε:\na<U+001B>]0;owned<U+0007>\x9b<U+000A>.txt");
+              "Το αρχείο εισόδου δεν βρέθηκε:\na<U+001B>]0;owned<U+0007><U+009B><U+000A>.txt");
     EXPECT_EQ(MessageText(Diagnosis::Of(Problem::WriteIsFolder,
                                         "r\xc2\x9b"
                                         "1m")),

@@ -176,6 +176,8 @@ const Case kCases[] = {
     {"not_a_number_with_a_look_alike", At(Problem::NotANumber, 5, "\u22122"),
      "Γραμμή 5: το «\u22122» δεν είναι αριθμός: περιέχει τον χαρακτήρα U+2212 (μαθηματικό "
      "σύμβολο μείον)· γράψε στη θέση του «-»."},
+    {"not_a_number_with_a_c1_control", At(Problem::NotANumber, 5, "1\xC2\x9B" "31m"),
+     "Γραμμή 5: το «1?31m» δεν είναι αριθμός."},
     {"not_a_number_in_quotes", At(Problem::NotANumber, 5, "\"1"),
      "Γραμμή 5: το «\"1» δεν είναι αριθμός: οι αριθμοί γράφονται χωρίς εισαγωγικά, και η "
      "υποδιαστολή με τελεία (1.5, όχι \"1,5\")."},
@@ -400,6 +402,26 @@ TEST_P(ProblemText, reads_exactly_as_the_user_sees_it) {
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemText, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A title or a name from a file reaches a terminal with its control
+// characters shown by their codes: an escape sequence retitles or recolours
+// the terminal only when it arrives as bytes.
+TEST(ForTerminal, shows_c0_and_c1_controls_by_their_codes_and_keeps_line_ends) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"\x1B]0;hacked\a title", "<U+001B>]0;hacked<U+0007> title"},
+        {"red \x1B[31mtext\x1B[0m", "red <U+001B>[31mtext<U+001B>[0m"},
+        {"C1 \xC2\x9B" "31m and \xC2\x9D" "0;x\xC2\x9C", "C1 <U+009B>31m and <U+009D>0;x<U+009C>"},
+        {"a lone byte \x9B" "31m", "a lone byte <U+009B>31m"},
+        {"line\r\nnext\nand\ttab", "line\r\nnext\nand\ttab"},
+        {"over\rwritten", "over<U+000D>written"},
+        {"\x7F and \x08", "<U+007F> and <U+0008>"},
+        {"Τίτλος «α» \u00A0 \u2212", "Τίτλος «α» \u00A0 \u2212"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ForTerminal(c.text), c.shown) << c.text;
+}
 
 }  // namespace
 }  // namespace polyfit

@@ -14,53 +14,20 @@
 const { spawnSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
-const os = require("os");
 const path = require("path");
-const { startDriver, session: newSession, open: openPage, sleep } = require("./webdriver");
+const webdriver = require("./webdriver");
 
-const [page, nativeBatch, dataDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
-const chromium = process.argv[5] || "/usr/bin/chromium";
-const chromedriver = process.argv[6] || "/usr/bin/chromedriver";
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), "polyfit-page-"));
-const downloads = path.join(work, "downloads");
-fs.mkdirSync(downloads);
-let driver = null;
-let failures = 0;
-
-function check(condition, what, detail) {
-  if (condition) {
-    console.log("ok    " + what);
-  } else {
-    ++failures;
-    console.log("FAIL  " + what + (detail !== undefined ? ": " + detail : ""));
-  }
-}
-
-const session = (language) => newSession(driver, chromium, work, downloads, language);
-const open = (s) => openPage(s, page);
-const screenshot = async (s, name) => {
-  const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
-  if (folder) await s.screenshot(path.join(folder, name));
-};
+const harness = webdriver.harness("polyfit-page-", 3);
+const [page, nativeBatch, dataDir] = harness.operands;
+const { work, check, screenshot, downloaded } = harness;
+const session = harness.session;
+const open = (s) => webdriver.open(s, page);
 
 function batch(args, locale) {
   const r = spawnSync(nativeBatch, args, { cwd: work, env: Object.assign({}, process.env, { LC_ALL: locale }) });
   return { status: r.status, out: r.stdout, err: r.stderr.toString("utf8") };
 }
 
-async function downloaded(name) {
-  const file = path.join(downloads, name);
-  for (let i = 0; i < 100; ++i) {
-    if (fs.existsSync(file)) {
-      const bytes = fs.readFileSync(file);
-      fs.unlinkSync(file);
-      return bytes;
-    }
-    await sleep(50);
-  }
-  return null;
-}
 
 const labels = "const t = (id) => document.getElementById(id).textContent;" +
   "const r = []; for (let k = 1; k <= 15; ++k) r.push([t('coefficient' + k), t('deviation' + k)]);" +
@@ -82,7 +49,7 @@ async function main() {
   for (const name of ["mean_of_three.obs"]) fs.copyFileSync(path.join(dataDir, "report", name), path.join(work, name));
   fs.copyFileSync(path.join(dataDir, "nist", "Pontius.obs"), path.join(work, "Pontius.obs"));
   fs.copyFileSync(path.join(dataDir, "nist", "Wampler1.obs"), path.join(work, "Wampler1.obs"));
-  driver = await startDriver(chromedriver);
+  await harness.start();
 
   // Greek: decimal commas, as the batch command writes under a Greek locale.
   const s = await session("el-GR");
@@ -93,12 +60,12 @@ async function main() {
     const caption = await s.run("return document.querySelector('label[for=term5]').textContent");
     check(caption === "A5 X^2", "term captions are the window's", caption);
     const notice = await s.run("return document.getElementById('notice-text').textContent");
-    check(/^Δημιουργοί του polyfit: .*σφαλμάτων: https?:\/\/\S+$/.test(notice),
-      "the information notice names the authors and ends with the project's address", notice);
+    check(/^Δημιουργοί του polyfit: .*σφαλμάτων: \S+@\S+$/.test(notice),
+      "the information notice names the authors and ends with the maintainer's address", notice);
 
     // A refusal before any file: the window's own message.
     await s.click("#term1");
-    await s.click("#compute");
+    await s.compute();
     let shown = await s.run(labels);
     const noInput = batch([], "C");  // only for its usage; the message comes from the page
     check(shown.messages.length === 1 && shown.messages[0].length > 0 && noInput.status === 2,
@@ -108,7 +75,7 @@ async function main() {
     await s.wait("return document.getElementById('input-name').textContent === 'Pontius.obs'", "the file name");
     await s.click("#term2");
     await s.click("#term5");
-    await s.click("#compute");
+    await s.compute();
     shown = await s.run(labels);
     const native = batch(["--terms", "1,2,5", "Pontius.obs"], "el_GR.UTF-8");
     const expected = labelsFromReport(native.out);
@@ -133,7 +100,7 @@ async function main() {
     check(report && written.status === 0 && report.equals(fs.readFileSync(path.join(work, "native.txt"))),
       "the downloaded report is byte for byte polyfit-batch --output's");
 
-    await s.click("#show-plot");
+    await s.showPlot();
     // Each set of markers is one path in the page: a subpath per observation.
     const svg = await s.run("const s = document.querySelector('#picture svg'); const p = s && s.querySelector('g.observations path'); return p ? [p.getAttribute('d').split('M').length - 1, s.querySelectorAll('text').length] : null");
     check(svg && svg[0] === 40, "the picture shows every observation", JSON.stringify(svg));
@@ -160,7 +127,7 @@ async function main() {
     // A refusal: a Y term for one-variable data, the program's own message;
     // the results stay those of the last completed fit.
     await s.click("#term3");
-    await s.click("#compute");
+    await s.compute();
     const refused = await s.run(labels);
     const nativeRefusal = batch(["--terms", "1,2,3,5", "Pontius.obs"], "el_GR.UTF-8");
     check(refused.messages.length === 1 && refused.messages[0] + "\n" === nativeRefusal.err,
@@ -174,7 +141,7 @@ async function main() {
     await s.wait("return document.getElementById('input-name').textContent === 'Wampler1.obs'", "the file name");
     await s.click("#term3");
     for (const k of [7, 9, 11]) await s.click("#term" + k);
-    await s.click("#compute");
+    await s.compute();
     const warned = await s.run(labels);
     const nativeWarning = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs"], "el_GR.UTF-8");
     check(warned.messages.length === 1 && warned.messages[0] + "\n" === nativeWarning.err,
@@ -182,7 +149,7 @@ async function main() {
 
     // The precise computation: the numbers of polyfit-batch --precise.
     await s.click("#precise");
-    await s.click("#compute");
+    await s.compute();
     const precise = await s.run(labels);
     const nativePrecise = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs", "--precise"], "el_GR.UTF-8");
     const fetched = await s.run("return performance.getEntriesByType('resource').map((e) => e.name)");
@@ -214,6 +181,7 @@ async function main() {
     // Tab to A1, tick it with the space bar, Tab past the other terms to the
     // compute button and press Enter.
     await k.keys("\uE004 " + "\uE004".repeat(15) + "\uE007");
+    await k.notBusy();
     const active = await k.run("return document.activeElement.id");
     check(active === "compute", "Tab reaches the compute button after the fifteen terms", active);
     const shown = await k.run(labels);
@@ -230,7 +198,7 @@ async function main() {
       "document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));",
       dropped);
     await k.wait("return document.getElementById('input-name').textContent === 'Pontius.obs'", "the dropped file");
-    await k.click("#compute");
+    await k.compute();
     const afterDrop = await k.run(labels);
     check(JSON.stringify(afterDrop.terms) ===
       JSON.stringify(labelsFromReport(batch(["--terms", "1", "Pontius.obs"], "C").out)),
@@ -293,7 +261,7 @@ async function sigmaChecks() {
       await s.wait("return document.getElementById('input-name').textContent === '" + file + "'", file);
       await s.run("for (let k = 1; k <= 15; ++k) document.getElementById('term' + k).checked = " +
         JSON.stringify(terms) + ".includes(k)");
-      await s.click("#compute");
+      await s.compute();
       return s.run(labels);
     };
 
@@ -309,7 +277,7 @@ async function sigmaChecks() {
     const meaning = await s.run("const m = document.getElementById('chi-meaning'); return m.hidden ? '' : m.textContent");
     check(meaning !== "" && native.err === /^χ² = [^:]*: /.exec(native.err)[0] + meaning + "\n",
       "the page says what χ² says, as the batch command does", meaning + " vs " + native.err);
-    await s.click("#show-plot");
+    await s.showPlot();
     const picture = await s.run("const v = document.querySelector('#picture svg'); return [v.querySelectorAll('polyline.errorbar').length, v.textContent.includes('χ²/ν')]");
     check(picture[0] === 2 * points.length && picture[1], "the picture draws ±σ in both panels and gives χ²/ν", JSON.stringify(picture));
     const heads = await s.run("return [...document.querySelectorAll('#observation-heads th')].map((th) => th.textContent)");
@@ -362,12 +330,4 @@ async function sigmaChecks() {
   }
 }
 
-main().then(sigmaChecks).catch((error) => {
-  ++failures;
-  console.log("FAIL  " + error.message);
-}).finally(() => {
-  if (driver) driver.process.kill();
-  fs.rmSync(work, { recursive: true, force: true });
-  console.log(failures === 0 ? "all checks passed" : failures + " checks failed");
-  process.exit(failures === 0 ? 0 : 1);
-});
+harness.run(() => main().then(sigmaChecks));

@@ -6,6 +6,7 @@ const { spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const net = require("net");
+const os = require("os");
 const path = require("path");
 
 function freePort() {
@@ -57,17 +58,18 @@ async function startDriver(chromedriver) {
 }
 
 // A session in a fresh profile under `work`, in the given language, saving
-// downloads into `downloads` without asking.
-async function session(driver, chromium, work, downloads, language) {
+// downloads into `downloads` without asking; `fontSize` is the browser's
+// default font size in CSS pixels, which a student may have set larger.
+async function session(driver, chromium, work, downloads, language, fontSize = 16) {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--window-size=1366,768",
-    "--user-data-dir=" + path.join(work, "profile-" + language), "--lang=" + language];
+    "--user-data-dir=" + path.join(work, "profile-" + language + "-" + fontSize), "--lang=" + language];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const created = await request(driver.port, "POST", "/session", {
     capabilities: { alwaysMatch: { browserName: "chrome", "goog:chromeOptions": {
       binary: chromium, args: args,
       prefs: { "download.default_directory": downloads, "download.prompt_for_download": false,
-        "intl.accept_languages": language },
+        "intl.accept_languages": language, "webkit.webprefs.default_font_size": fontSize },
     } } },
   });
   const id = created.sessionId;
@@ -93,6 +95,29 @@ async function session(driver, chromium, work, downloads, language) {
     }
     throw new Error("timed out waiting for " + what);
   };
+  // The compute button pressed, and its results waited for: the page
+  // computes once it has painted its busy sign.
+  s.notBusy = () => s.wait("return !document.querySelector('[aria-busy=\"true\"]')", "the results");
+  s.compute = async () => {
+    await s.click("#compute");
+    await s.notBusy();
+  };
+  s.showPlot = async () => {
+    await s.click("#show-plot");
+    await s.notBusy();
+  };
+  s.cdp = (cmd, params) => s.call("POST", "/chromium/send_command", { cmd: cmd, params: params || {} });
+  // The viewport of a phone or tablet of `width` × `height` CSS pixels, as
+  // its browser lays pages out (the page's viewport meta, touch), or a
+  // desktop window's when `mobile` is false.
+  s.emulate = async (width, height, mobile = true) => {
+    await s.cdp("Emulation.setDeviceMetricsOverride",
+      { width: width, height: height, deviceScaleFactor: mobile ? 2 : 1, mobile: mobile });
+    await s.cdp("Emulation.setTouchEmulationEnabled", { enabled: mobile });
+    // Two frames: the new layout is done and painted.
+    await s.call("POST", "/execute/async", { args: [], script:
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));" });
+  };
   s.close = () => s.call("DELETE", "");
   s.screenshot = async (file) => {
     const png = await s.call("GET", "/screenshot");
@@ -109,4 +134,67 @@ async function open(s, page) {
   await s.wait("return document.body.dataset.ready === 'true'", "the module");
 }
 
-module.exports = { startDriver, session, open, sleep };
+// The file `name` once the browser has saved it into `downloads`, taken out
+// of the folder; null if it never comes.
+async function downloaded(downloads, name) {
+  const file = path.join(downloads, name);
+  for (let i = 0; i < 100; ++i) {
+    if (fs.existsSync(file)) {
+      const bytes = fs.readFileSync(file);
+      fs.unlinkSync(file);
+      return bytes;
+    }
+    await sleep(50);
+  }
+  return null;
+}
+
+// One line per check, "ok" or "FAIL", and the count of failures.
+function checker() {
+  const c = { failures: 0 };
+  c.check = (condition, what, detail) => {
+    if (condition) {
+      console.log("ok    " + what);
+    } else {
+      ++c.failures;
+      console.log("FAIL  " + what + (detail !== undefined ? ": " + detail : ""));
+    }
+  };
+  return c;
+}
+
+// What each of the page's test programs shares: its arguments (the page
+// and the rest, then the browser and its driver, Debian's unless named), a
+// work folder with a downloads folder in it, its checks, and its end, which
+// stops the driver, removes the folder and says how the checks went.
+function harness(prefix, operands) {
+  const args = process.argv.slice(2);
+  const b = checker();
+  b.work = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  b.downloads = path.join(b.work, "downloads");
+  fs.mkdirSync(b.downloads);
+  b.driver = null;
+  b.operands = args.slice(0, operands).map((p) => path.resolve(p));
+  b.chromium = args[operands] || "/usr/bin/chromium";
+  b.chromedriver = args[operands + 1] || "/usr/bin/chromedriver";
+  b.run = (steps) => steps().catch((error) => {
+    ++b.failures;
+    console.log("FAIL  " + error.message);
+  }).finally(() => {
+    if (b.driver) b.driver.process.kill();
+    fs.rmSync(b.work, { recursive: true, force: true });
+    console.log(b.failures === 0 ? "all checks passed" : b.failures + " checks failed");
+    process.exit(b.failures === 0 ? 0 : 1);
+  });
+  b.start = async () => { b.driver = await startDriver(b.chromedriver); };
+  b.session = (language, fontSize) => session(b.driver, b.chromium, b.work, b.downloads, language, fontSize);
+  b.downloaded = (name) => downloaded(b.downloads, name);
+  // What the browser shows, saved with POLYFIT_PAGE_SCREENSHOTS=FOLDER.
+  b.screenshot = async (s, name) => {
+    const folder = process.env.POLYFIT_PAGE_SCREENSHOTS;
+    if (folder) await s.screenshot(path.join(folder, name));
+  };
+  return b;
+}
+
+module.exports = { startDriver, session, open, sleep, downloaded, checker, harness };

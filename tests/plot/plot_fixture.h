@@ -32,6 +32,15 @@ inline std::optional<plot::FitSnapshot> FitOf(const std::string& fileText,
     return plot::TakeSnapshot(state);
 }
 
+// A ball thrown upwards: seven heights, a parabola; and a plane
+// in two variables.
+inline constexpr const char* kParabola =
+    "\"Βολή σφαίρας\"\n1\n0, 1.02\n0.5, 2.31\n1, 3.08\n1.5, 3.37\n2, 3.11\n2.5, 2.42\n3, 1.18\n"
+    "999, 0\n";
+inline constexpr const char* kPlane =
+    "\"Επίπεδο\"\n2\n0, 0, 1.1\n1, 0, 2.9\n0, 1, 0.1\n1, 1, 2.2\n2, 1, 3.8\n1, 2, 1.0\n"
+    "999, 0, 0\n";
+
 // n one-variable observations of a cubic with a wobble: the largest file a
 // fit reads when n is 32,766.
 inline std::string CubicFile(int n) {

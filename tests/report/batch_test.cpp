@@ -112,6 +112,65 @@ TEST_F(BatchTest, the_file_behind_standard_input_is_never_written) {
     }
 }
 
+// A shell may open the observations themselves as standard output: the
+// report or the picture written there would overwrite or extend them.
+TEST_F(BatchTest, standard_output_that_is_the_input_is_refused_and_the_observations_stay) {
+    const fs::path observations = folder() / "in.obs";
+    fs::copy_file(DataPath("mean_of_three.obs"), observations);
+    const std::string before = ReadBytes(observations);
+    struct Case {
+        const char* args;
+        WrittenFile written;
+    };
+    const std::vector<Case> cases = {
+        {"--terms 1,2 in.obs 1<>in.obs", WrittenFile::Report},
+        {"--terms 1 --output - in.obs 1<>in.obs", WrittenFile::Report},
+        {"--terms 1 --output r.txt --plot - in.obs 1<>in.obs", WrittenFile::Picture},
+        {"--terms 1 - <in.obs 1<>in.obs", WrittenFile::Report},
+        {"--terms 1 in.obs 1>>in.obs", WrittenFile::Report},
+        {"--terms 1 ./in.obs 1<>in.obs", WrittenFile::Report},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "cd " + Quoted(folder().string()) + " && LC_ALL=C " +
+                                    Quoted(POLYFIT_BATCH) + " " + c.args + " 2>err.bin";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << c.args;
+        EXPECT_EQ(ReadBytes(folder() / "err.bin"),
+                  MessageText(Diagnosis::Of(Problem::WriteIsInput, observations.string(),
+                                            c.written)) +
+                      "\n")
+            << c.args;
+        EXPECT_EQ(ReadBytes(observations), before) << c.args;
+        EXPECT_FALSE(fs::exists(folder() / "r.txt")) << c.args;
+    }
+}
+
+// A title's escape sequence reaches a terminal as codes to read, not as
+// orders that retitle or recolour it; a file receives the title's bytes.
+TEST_F(BatchTest, a_terminal_is_shown_the_control_characters_of_a_title_by_their_codes) {
+    const fs::path observations = folder() / "title.obs";
+    std::string obs = ReadBytes(DataPath("mean_of_three.obs"));
+    const std::string title = "\x1B]0;hacked\a\xC2\x9B" "31mred";
+    obs.replace(0, obs.find('\n'), title);
+    {
+        std::ofstream(observations, std::ios::binary) << obs;
+    }
+    const Outcome toFile = Run({"--terms", "1", observations.string()});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_NE(toFile.out.find(title), std::string::npos);
+    // `script` gives the command a terminal of its own; what it prints
+    // there comes back here.
+    const std::string command = "cd " + Quoted(folder().string()) +
+                                " && LC_ALL=C script -qec " +
+                                Quoted(Quoted(POLYFIT_BATCH) + " --terms 1 title.obs") +
+                                " /dev/null >tty.bin 2>&1 </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = ReadBytes(folder() / "tty.bin");
+    EXPECT_NE(shown.find("<U+001B>]0;hacked<U+0007><U+009B>31mred"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
+}
+
 // A file size limit (ulimit -f) once killed the command with SIGXFSZ and no
 // word; the write now fails like any other, the old file kept.
 TEST_F(BatchTest, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
@@ -292,6 +351,7 @@ TEST_F(BatchTest, output_naming_the_input_is_refused_and_the_observations_stay) 
 
 TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
     const std::string input = Input();
+    fs::create_symlink("n.svg", folder() / "l2.svg");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {input},
@@ -311,6 +371,9 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         {"--terms", "A1", input, "--plot", "fit.png"},
         {"--terms", "A1", input, "--plot", "a.svg", "--plot", "b.svg"},
         {"--terms", "A1", input, "--plot", "same.svg", "--output", "./same.svg"},
+        // Through a link to a file not made yet: "l2.svg -> n.svg".
+        {"--terms", "A1", input, "--output", "l2.svg", "--plot", "n.svg"},
+        {"--terms", "A1", input, "--output", "n.svg", "--plot", "l2.svg"},
         // The picture on standard output needs the report elsewhere.
         {"--terms", "A1", input, "--plot", "-"},
         {"--terms", "A1", input, "--plot", "-", "--output", "-"},
@@ -323,6 +386,7 @@ TEST_F(BatchTest, usage_errors_exit_with_2_and_the_usage_text) {
         EXPECT_EQ(o.out, "") << shown;
         EXPECT_NE(o.err.find("Χρήση: polyfit-batch"), std::string::npos) << shown << o.err;
     }
+    EXPECT_FALSE(fs::exists(folder() / "n.svg"));
 }
 
 // "-" as an output is standard output, by the usual convention, and no file

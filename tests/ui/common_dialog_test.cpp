@@ -51,6 +51,7 @@ TEST(FileDialog, opens_existing_files_for_input_and_any_name_for_output) {
         {FileRole::Output, QFileDialog::AcceptSave, QFileDialog::AnyFile},
     };
     for (const DialogCase& c : cases) {
+        bool asked = false;
         WhenShown<QFileDialog>([&](QFileDialog& dialog) {
             EXPECT_EQ(dialog.acceptMode(), c.accept);
             EXPECT_EQ(dialog.fileMode(), c.mode);
@@ -63,11 +64,20 @@ TEST(FileDialog, opens_existing_files_for_input_and_any_name_for_output) {
             EXPECT_EQ(types->itemText(1), QStringLiteral("Text Files"));
             EXPECT_EQ(types->currentIndex(), 0);
             dialog.selectFile(file.fileName());
+            // The save dialog asks before it hands over a file that exists.
+            if (c.role == FileRole::Output) {
+                WhenShown<QMessageBox>([&asked](QMessageBox& box) {
+                    asked = true;
+                    ASSERT_NE(box.button(QMessageBox::Yes), nullptr);
+                    box.button(QMessageBox::Yes)->click();
+                });
+            }
             static_cast<QDialog&>(dialog).accept();  // as the Open button does
         });
         const auto chosen = ChooseWithDialog(nullptr, kFilters, folder.path(), c.role);
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(*chosen, file.fileName());
+        EXPECT_EQ(asked, c.role == FileRole::Output);
     }
 }
 
@@ -219,11 +229,13 @@ TEST(FileDialog, shows_every_column_whole_beside_the_others) {
     }
 }
 
+// The icon tells at a glance a message from a warning; the whole text is
+// the box's description, which a screen reader reads out with it.
 TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
     const struct {
         void (*show)(const std::string&);
         QMessageBox::Icon icon;
-    } kinds[] = {{ShowMessage, QMessageBox::NoIcon}, {ShowWarning, QMessageBox::Warning}};
+    } kinds[] = {{ShowMessage, QMessageBox::Information}, {ShowWarning, QMessageBox::Warning}};
     const MessageBoxes boxes;
     for (const auto& kind : kinds) {
         bool seen = false;
@@ -233,6 +245,7 @@ TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
             EXPECT_EQ(box.textFormat(), Qt::PlainText);
             EXPECT_EQ(box.windowTitle(), QStringLiteral("polyfit"));
             EXPECT_EQ(box.icon(), kind.icon);
+            EXPECT_EQ(box.accessibleDescription(), box.text());
             ASSERT_EQ(box.buttons().size(), 1);
             EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
             box.buttons().front()->click();
@@ -240,6 +253,27 @@ TEST(MessageBox, shows_the_text_with_one_ok_button_under_the_programs_name) {
         kind.show(" Βάλε <πρώτα>");
         EXPECT_TRUE(seen);
     }
+}
+
+// A question before a file is replaced: «Ναι» does it, «Όχι» is the
+// default, so that Enter keeps the file.
+TEST(QuestionBox, does_it_only_when_yes_is_pressed_and_is_read_out_whole) {
+    for (const bool press : {true, false}) {
+        WhenShown<QMessageBox>([press](QMessageBox& box) {
+            EXPECT_EQ(box.text(), QStringLiteral("Να αντικατασταθεί;"));
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            EXPECT_EQ(box.accessibleDescription(), box.text());
+            ASSERT_EQ(box.buttons().size(), 2);
+            ASSERT_NE(box.defaultButton(), nullptr);
+            EXPECT_EQ(box.defaultButton()->text(), QStringLiteral("Όχι"));
+            for (QAbstractButton* button : box.buttons()) {
+                if ((button->text() == QStringLiteral("Ναι")) == press) button->click();
+            }
+        });
+        EXPECT_EQ(AskQuestion("Να αντικατασταθεί;"), press);
+    }
+    WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_FALSE(AskQuestion("Να αντικατασταθεί;"));
 }
 
 }  // namespace

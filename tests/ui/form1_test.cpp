@@ -61,11 +61,11 @@ TEST_F(MainWindowAtStart, shows_no_file_zero_results_and_unticked_boxes) {
 TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
     Form1& f = Open();
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7",
-                             "Command8", "Command9", "Command10"}) {
+                             "Command8", "Command9", "Command10", "Command11"}) {
         EXPECT_NE(f.findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
     }
     EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("Command5")), nullptr);
-    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 9);
+    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 10);
     for (int k = 1; k <= kTermCount; ++k) {
         EXPECT_EQ(f.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k)), f.Check(k));
     }
@@ -102,7 +102,8 @@ TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
     Form1& f = Open();
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    std::vector<std::string> expected = {"Command1", "Command2"};
+    // «Δεδομένα» comes right after the input button it stands beside.
+    std::vector<std::string> expected = {"Command1", "Command11", "Command2"};
     for (int k = 1; k <= kTermCount; ++k) {
         expected.push_back("Check" + std::to_string(k));
     }
@@ -234,10 +235,10 @@ TEST_F(FileChoice, suggests_the_report_after_the_input_and_gives_a_bare_name_txt
     } cases[] = {{"myreport", "myreport.txt"},
                  {"myreport.", "myreport.txt"},
                  {"report.dat", "report.dat"},
-                 {"lab3-report.txt", "lab3-report.txt"}};
+                 {"lab3-αναφορά.txt", "lab3-αναφορά.txt"}};
     for (const auto& c : cases) {
         ChooseOutput(PathIn(QString::fromUtf8(c.typed)));
-        EXPECT_EQ(dialogCalls.back().startFolder, PathIn("lab3-report.txt"));
+        EXPECT_EQ(dialogCalls.back().startFolder, PathIn(QStringLiteral("lab3-αναφορά.txt")));
         EXPECT_EQ(QString::fromStdString(state.OutputPath), PathIn(QString::fromUtf8(c.written)));
         EXPECT_EQ(f.Label(34)->text(), PathIn(QString::fromUtf8(c.written)));
     }
@@ -384,6 +385,98 @@ TEST_F(WriteButton, writes_the_report_of_the_last_fit_to_the_chosen_file) {
     EXPECT_TRUE(text.contains("\r\n 4       0.3000\r\n"));
 }
 
+// The same report written again replaces its file without a word; any
+// other file is replaced only when the user says so, and the line under the
+// output file tells what the press did.
+TEST_F(WriteButton, asks_before_replacing_a_file_that_is_not_a_report_of_these_results) {
+    Form1& f = Open();
+    const std::string other = "Άλλες μετρήσεις\n1\n1, 5\n2, 6\n999, 0\n";
+    const QString four = WriteFile("four.obs", kFourPoints);
+    const QString five = WriteFile("other.obs", other);
+    auto read = [this](const char* name) {
+        QFile file(PathIn(QString::fromUtf8(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    auto write = [&f] { QTest::mouseClick(f.Command9, Qt::LeftButton); };
+    ChooseInput(four);
+    Tick({1, 2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+
+    // A name the dialog never asked about: "kept" became "kept.txt", which
+    // holds the observations of another day.
+    WriteFile("kept.txt", other);
+    ChooseOutput(PathIn("kept"));
+    write();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions.back(),
+              "Το αρχείο εξόδου υπάρχει ήδη και δεν είναι αναφορά αυτών των αποτελεσμάτων:\n" +
+                  PathIn("kept.txt").toStdString() +
+                  "\nΑν γραφτεί η αναφορά, ό,τι έχει τώρα το αρχείο θα χαθεί. Να αντικατασταθεί;");
+    EXPECT_EQ(read("kept.txt"), other);
+    EXPECT_EQ(f.WriteStatus->text(), QStringLiteral("Η αναφορά δεν γράφτηκε."));
+    answerQuestions = true;
+    write();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(read("kept.txt").rfind("Τέσσερα σημεία\r\n", 0), 0u);
+    EXPECT_TRUE(
+        f.WriteStatus->text().startsWith(QStringLiteral("Η αναφορά γράφτηκε στο kept.txt (")))
+        << f.WriteStatus->text().toStdString();
+    answerQuestions = false;
+
+    // Its own report again, after another fit of the same file: no question.
+    Tick({2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    write();
+    EXPECT_EQ(questions.size(), 2u);
+
+    // Another file's results over that report: asked, and kept.
+    const std::string fourReport = read("kept.txt");
+    ChooseInput(five);
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    write();
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(read("kept.txt"), fourReport);
+
+    // A file the dialog asked about and the user chose to replace: no
+    // second question. A report of the same title from an earlier day
+    // neither.
+    ChooseOutput(four);
+    ASSERT_TRUE(f.CommonDialog1.ReplacementConfirmed());
+    ChooseInput(five);
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    write();
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(read("four.obs").rfind("Άλλες μετρήσεις\r\n", 0), 0u);
+    form.reset();
+    Open();
+    ChooseInput(five);
+    Tick({1});
+    ChooseOutput(PathIn("four"));  // four.txt: never asked about, never written
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    WriteFile("four.txt", read("four.obs"));
+    QTest::mouseClick(form->Command9, Qt::LeftButton);
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// After another input file is chosen, or one is refused, the results
+// shown are still those of the last fit: the line under them names its file.
+TEST_F(WriteButton, the_results_name_their_file_while_another_input_is_shown) {
+    Form1& f = Open();
+    EXPECT_TRUE(f.ResultsOf->isHidden());
+    ComputeFourPoints({1, 2});
+    EXPECT_TRUE(f.ResultsOf->isHidden());
+    ChooseInput(WriteFile("broken.obs", "Χαλασμένο\n1\n1, x\n999, 0\n"));
+    EXPECT_FALSE(f.ResultsOf->isHidden());
+    EXPECT_EQ(f.ResultsOf->text(), QStringLiteral("Τα αποτελέσματα είναι του αρχείου four.obs"));
+    EXPECT_EQ(f.ResultsOf->toolTip(), PathIn("four.obs"));
+    QTest::mouseClick(f.Command3, Qt::LeftButton);  // refused
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(f.ResultsOf->isHidden());
+    ChooseInput(PathIn("four.obs"));
+    EXPECT_TRUE(f.ResultsOf->isHidden());
+}
+
 TEST_F(WriteButton, before_any_compute_writes_the_initial_values) {
     Form1& f = Open();
     ChooseOutput(PathIn("empty.txt"));
@@ -404,7 +497,7 @@ TEST_F(OtherButtons, information_names_the_authors_the_licence_and_the_address) 
     EXPECT_LT(notice.size(), 720);
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT")));
     EXPECT_TRUE(notice.contains(QStringLiteral("The polyfit authors, 2026")));
-    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_HOMEPAGE))) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": " POLYFIT_CONTACT))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
 }
 

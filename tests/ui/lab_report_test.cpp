@@ -163,14 +163,18 @@ TEST_F(LabReportButton, writes_the_report_where_the_dialog_says_and_never_over_t
     EXPECT_FALSE(plot->Meaning->isVisible()) << "no σ, nothing to say of them";
     const QString path = PathIn(QStringLiteral("αναφορά.pdf"));
     QStringList filters;
-    plot->CommonDialog1.SetChooser([&](QWidget*, const QStringList& f, const QString&,
+    QString suggested;
+    plot->CommonDialog1.SetChooser([&](QWidget*, const QStringList& f, const QString& start,
                                        FileRole role) -> std::optional<QString> {
         EXPECT_EQ(role, FileRole::Output);
         filters = f;
+        suggested = start;
         return path;
     });
     QTest::mouseClick(plot->Command5, Qt::LeftButton);
     EXPECT_EQ(filters, QStringList{QStringLiteral("Έγγραφο PDF (*.pdf)")});
+    // Never the name of the picture saved as PDF, "four.pdf".
+    EXPECT_EQ(suggested, PathIn(QStringLiteral("four-αναφορά.pdf")));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF-"));

@@ -18,12 +18,17 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     ForgetSettings();
     recorder_.emplace([this](const std::string& text) { messages.push_back(text); });
+    questionRecorder_.emplace([this](const std::string& text) {
+        questions.push_back(text);
+        return answerQuestions;
+    });
 }
 
 void WindowTest::TearDown() {
     form.reset();
     SettleClosedWindows();
     recorder_.reset();
+    questionRecorder_.reset();
 }
 
 Form1& WindowTest::Open(char separator) {

@@ -18,6 +18,7 @@
 #include "messages/message.h"
 #include "tests/ui/qt_printers.h"
 #include "ui/form1.h"
+#include "ui/message_box.h"
 
 namespace polyfit::ui::testing {
 
@@ -53,6 +54,9 @@ class WindowTest : public ::testing::Test {
     FitState state;
     std::unique_ptr<Form1> form;
     std::vector<std::string> messages;
+    // The questions asked, each answered with `answerQuestions`.
+    std::vector<std::string> questions;
+    bool answerQuestions = false;
     struct DialogCall {
         QStringList filters;
         FileRole role;
@@ -63,6 +67,7 @@ class WindowTest : public ::testing::Test {
   private:
     QTemporaryDir folder_;
     std::optional<ScopedMessageHook> recorder_;
+    std::optional<ScopedQuestionHook> questionRecorder_;
     std::optional<QString> answer_;
 };
 

@@ -168,6 +168,11 @@ val Compute(const std::vector<int>& terms, bool precise) {
         page.lastRunRefused = true;
     }
     val results = Results(page);
+    if (completed) {
+        results.set("announcement",
+                    val(RunText(CountSelectedTerms(page.state),
+                                results["varianceFactor"].as<std::string>())));
+    }
     results.set("ran", val(ran));
     results.set("completed", val(completed));
     results.set("messages", Strings(messages));
@@ -353,6 +358,8 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::register_vector<int>("Terms");
     emscripten::function("texts", &Texts);
     emscripten::function("cannotReadText", &CannotReadText);
+    emscripten::function("fileTooLargeText", &FileTooLargeText);
+    emscripten::function("droppedFilesText", &DroppedFilesText);
     emscripten::function("setLanguage", &SetLanguage);
     emscripten::function("hasFit", &HasFit);
     emscripten::function("pictureDescription", &PictureDescription);

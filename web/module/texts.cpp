@@ -1,8 +1,10 @@
 #include "texts.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "engine/problems.h"
 #include "engine/terms.h"
 #include "messages/message_text.h"
 #include "messages/captions.h"
@@ -28,8 +30,15 @@ constexpr std::string_view kDeviationHead = "Τυπική απόκλιση";
 constexpr std::string_view kSaveSvgButton = "Αποθήκευση εικόνας SVG";
 constexpr std::string_view kSavePngButton = "Αποθήκευση εικόνας PNG";
 constexpr std::string_view kTableCopied = "Ο πίνακας αντιγράφηκε.";
-// lab3.txt → lab3-αναφορά.txt, beside the picture's lab3.svg.
-constexpr std::string_view kReportSuffix = "-αναφορά.txt";
+// While a run or a picture keeps the page busy.
+constexpr std::string_view kBusy = "Υπολογισμός…";
+constexpr std::string_view kNotAFile =
+    "Αυτό που άφησες στη σελίδα δεν είναι αρχείο: άφησε ένα αρχείο παρατηρήσεων.";
+constexpr std::string_view kCopyRefused =
+    "Ο πίνακας δεν αντιγράφηκε: ο φυλλομετρητής δεν επέτρεψε τη χρήση του προχείρου.";
+constexpr std::string_view kModuleFailed =
+    "Η σελίδα σταμάτησε από εσωτερικό σφάλμα και δεν μπορεί να συνεχίσει. Φόρτωσε ξανά τη "
+    "σελίδα· τα αρχεία σου δεν άλλαξαν.";
 
 }  // namespace
 
@@ -49,7 +58,7 @@ val Texts() {
     texts.set("helpCaption", Text(captions::kHelpCaption));
     texts.set("residualsCaption", Text(captions::kResidualsCaption));
     texts.set("returnButton", Text(captions::kReturnButton));
-    texts.set("notice", Text(std::string(captions::kInfoNotice) + POLYFIT_HOMEPAGE));
+    texts.set("notice", Text(std::string(captions::kInfoNotice) + POLYFIT_CONTACT));
     texts.set("plotButton", Text(captions::kPlotButton));
     texts.set("plotTab", Text(captions::kPlotTab));
     texts.set("tableTab", Text(captions::kTableTab));
@@ -69,7 +78,14 @@ val Texts() {
     texts.set("saveSvgButton", Text(kSaveSvgButton));
     texts.set("savePngButton", Text(kSavePngButton));
     texts.set("tableCopied", Text(kTableCopied));
-    texts.set("reportSuffix", Text(kReportSuffix));
+    // lab3.txt → lab3-αναφορά.txt, beside the picture's lab3.svg, as the
+    // windows suggest it.
+    texts.set("reportSuffix", Text(captions::kReportNameEnding));
+    texts.set("busy", Text(kBusy));
+    texts.set("notAFile", Text(kNotAFile));
+    texts.set("copyRefused", Text(kCopyRefused));
+    texts.set("moduleFailed", Text(kModuleFailed));
+    texts.set("maxInputBytes", val(static_cast<double>(kMaxInputBytes)));
 
     val help = val::array();
     for (std::string_view line : captions::kHelpLines) help.call<void>("push", Text(line));
@@ -88,6 +104,28 @@ val Texts() {
 
 std::string CannotReadText(const std::string& name) {
     return MessageText(Diagnosis::Of(Problem::CannotRead, name));
+}
+
+std::string FileTooLargeText(const std::string& name, double bytes) {
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    const auto megabytes = static_cast<long long>(std::ceil(bytes / kMegabyte));
+    return "Το αρχείο εισόδου είναι πολύ μεγάλο για τη σελίδα (" + std::to_string(megabytes) +
+           " MB): η σελίδα διαβάζει αρχεία έως " +
+           std::to_string(kMaxInputBytes / (1024 * 1024)) + " MB, πολύ περισσότερα απ' όσα "
+           "χρειάζονται οι " + std::to_string(kMaxRecords) +
+           " παρατηρήσεις που χωρά ένα αρχείο παρατηρήσεων:\n" + name;
+}
+
+std::string DroppedFilesText(int count) {
+    return "Άφησες " + std::to_string(count) +
+           " αρχεία μαζί, και η σελίδα διαβάζει ένα τη φορά: άφησε μόνο το αρχείο παρατηρήσεων.";
+}
+
+std::string RunText(int terms, const std::string& varianceFactor) {
+    const std::string computed = terms == 1 ? "Υπολογίστηκε 1 συντελεστής"
+                                            : "Υπολογίστηκαν " + std::to_string(terms) +
+                                                  " συντελεστές";
+    return computed + "· " + std::string(captions::kVarianceFactorCaption) + " " + varianceFactor;
 }
 
 }  // namespace polyfit::page

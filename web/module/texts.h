@@ -23,4 +23,20 @@ std::string CheckText(Problem problem);
 // What the page says when the browser cannot read the chosen file.
 std::string CannotReadText(const std::string& name);
 
+// The largest file the page reads. A real file of the 32766 records the
+// reader takes is a few megabytes; the reader's other limits would let a file
+// padded with blanks grow without end. The bound keeps a wrong choice, a
+// video or a disk image, from filling the browser's memory before the reader
+// could refuse it.
+inline constexpr long long kMaxInputBytes = 64LL * 1024 * 1024;
+
+// The refusal of a file over kMaxInputBytes, of `bytes` bytes.
+std::string FileTooLargeText(const std::string& name, double bytes);
+
+// What the page says when several files are dropped on it at once.
+std::string DroppedFilesText(int count);
+
+// The sentence a screen reader hears after a completed run of `terms` terms.
+std::string RunText(int terms, const std::string& varianceFactor);
+
 }  // namespace polyfit::page
