@@ -19,6 +19,8 @@
 #include "engine/fit_state.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "files/replace_file.h"
+#include "files/table_file.h"
 #include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "messages/message_text.h"
@@ -27,7 +29,6 @@
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
-#include "files/replace_file.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "stats/chi_square.h"
@@ -43,6 +44,8 @@ constexpr int kUsage = 2;
 constexpr const char* kUsageText =
     "Χρήση: polyfit-batch --terms ΟΡΟΙ ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ [--output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ]\n"
     "                     [--plot ΓΡΑΦΗΜΑ.svg] [--precise]\n"
+    "                     [--table] [--x Σ] [--y Σ] [--value Σ] [--sigma Σ]\n"
+    "                     [--title ΤΙΤΛΟΣ] [--save-observations ΑΡΧΕΙΟ]\n"
     "\n"
     "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
     "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
@@ -56,6 +59,22 @@ constexpr const char* kUsageText =
     "                    αντικαθίσταται ολόκληρο\n"
     "  --precise         ο ακριβής υπολογισμός: σωστά σχεδόν όλα τα ψηφία και για\n"
     "                    δεδομένα μακριά από το μηδέν, σε λίγο περισσότερο χρόνο\n"
+    "\n"
+    "Πίνακας (CSV) από λογιστικό φύλλο ή καταγραφικό: το ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ διαβάζεται ως\n"
+    "πίνακας όταν τελειώνει σε .csv, .tsv ή .tab, ή με --table. Κάθε Σ είναι μια\n"
+    "στήλη, με τον αριθμό της (από 1) ή με το όνομά της στην επικεφαλίδα· χωρίς\n"
+    "καμία, οι στήλες προτείνονται από την επικεφαλίδα (x, t, y, σ, sigma, err, dy),\n"
+    "αλλιώς X η πρώτη στήλη αριθμών και παρατηρήσεις η επόμενη.\n"
+    "  --table           το ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ είναι πίνακας, όποια κατάληξη κι αν έχει\n"
+    "  --x Σ             η στήλη του X\n"
+    "  --y Σ             η στήλη του Y, για δύο μεταβλητές (Iopt = 2)\n"
+    "  --value Σ         η στήλη των παρατηρούμενων τιμών\n"
+    "  --sigma Σ         η στήλη των τυπικών αποκλίσεων σ των παρατηρήσεων\n"
+    "  --title ΤΙΤΛΟΣ    ο τίτλος· χωρίς αυτό, το όνομα του αρχείου χωρίς κατάληξη\n"
+    "  --save-observations ΑΡΧΕΙΟ\n"
+    "                    γράφει τις παρατηρήσεις ως αρχείο παρατηρήσεων αντί για την\n"
+    "                    προσαρμογή, ή δίπλα στην αναφορά όταν δίνεται και --output\n"
+    "\n"
     "  --help            αυτό το κείμενο\n"
     "  --version         η έκδοση του προγράμματος\n"
     "\n"
@@ -72,6 +91,9 @@ struct Options {
     std::optional<std::string> output;  // kStandardOutput, or a file
     std::optional<std::string> plot;    // likewise
     bool precise = false;
+    bool table = false;
+    std::optional<std::string> x, y, value, sigma, title;
+    std::optional<std::string> saveObservations;
     bool help = false;
     bool version = false;
 };
@@ -122,7 +144,8 @@ bool WriteToStandardOutput(const std::string& raw, WrittenFile written) {
 bool WritePlot(const FitState& state, const std::string& path, char separator) {
     const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
-    const plot::Scene scene = plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
+    const plot::Scene scene =
+        plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
     if (path == kStandardOutput) {
         return WriteToStandardOutput(plot::RenderSvg(scene), WrittenFile::Picture);
     }
@@ -197,6 +220,11 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
             options.precise = true;
             continue;
         }
+        if (arg == "--table") {
+            if (options.table) return Usage(Problem::UsageOptionTwice, arg);
+            options.table = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {};
@@ -205,7 +233,16 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         std::string_view value;
-        if (name != "--terms" && name != "--output" && name != "--plot") {
+        // The table's options, each a text taken as it is.
+        std::optional<std::string>* const text = name == "--x"       ? &options.x
+                                                 : name == "--y"     ? &options.y
+                                                 : name == "--value" ? &options.value
+                                                 : name == "--sigma" ? &options.sigma
+                                                 : name == "--title" ? &options.title
+                                                 : name == "--save-observations"
+                                                     ? &options.saveObservations
+                                                     : nullptr;
+        if (name != "--terms" && name != "--output" && name != "--plot" && text == nullptr) {
             return Usage(Problem::UsageUnknownOption, arg);
         }
         if (equals != std::string_view::npos) {
@@ -215,7 +252,10 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         } else {
             return Usage(Problem::UsageOptionWithoutValue, name);
         }
-        if (name == "--terms") {
+        if (text != nullptr) {
+            if (*text) return Usage(Problem::UsageOptionTwice, name);
+            *text = std::string(value);
+        } else if (name == "--terms") {
             if (termsGiven) return Usage(Problem::UsageOptionTwice, name);
             termsGiven = true;
             if (Diagnosis d = ParseTerms(value, options.terms); !d.ok()) return d;
@@ -240,11 +280,74 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         SameFile(*options.plot, *options.output)) {
         return Diagnosis::Of(Problem::UsagePlotIsReport, *options.plot);
     }
-    if (!termsGiven) return Diagnosis::Of(Problem::UsageNoTerms);
+    // Only the observations are written without a fit: then no terms are needed.
+    const bool fits = !options.saveObservations || options.output || options.plot;
+    if (!termsGiven && fits) return Diagnosis::Of(Problem::UsageNoTerms);
     if (inputs.empty()) return Diagnosis::Of(Problem::UsageNoInput);
     if (inputs.size() > 1) return Diagnosis::Of(Problem::UsageSeveralInputs);
     options.input = inputs.front();
+    if (!options.table && !IsTableFileName(options.input)) {
+        const std::pair<const std::optional<std::string>*, const char*> tableOnly[] = {
+            {&options.x, "--x"},         {&options.y, "--y"},         {&options.value, "--value"},
+            {&options.sigma, "--sigma"}, {&options.title, "--title"},
+        };
+        for (const auto& [given, option] : tableOnly) {
+            if (*given) return Usage(Problem::UsageTableOptionForFile, option);
+        }
+    }
+    if (const auto& saved = options.saveObservations) {
+        if (saved->empty()) return Usage(Problem::UsageOptionWithoutValue, "--save-observations");
+        const bool clash =
+            (*saved != kStandardOutput && options.input != kStandardInput &&
+             SameFile(*saved, options.input)) ||
+            (options.output && *saved == *options.output) ||
+            (options.output && *saved != kStandardOutput && *options.output != kStandardOutput &&
+             SameFile(*saved, *options.output)) ||
+            (options.plot && *saved != kStandardOutput && *options.plot != kStandardOutput &&
+             SameFile(*saved, *options.plot));
+        if (clash) return Diagnosis::Of(Problem::UsageObservationsIsInput, *saved);
+    }
     return {};
+}
+
+// The observations of the table `options` names, with its roles.
+bool ReadTableObservations(const Options& options, ObservationData& data) {
+    Table table;
+    Diagnosis d = ReadTableFile(options.input, table, InputSource::FilesAndPipes);
+    TableRoles roles;
+    if (d.ok() && !options.x && !options.y && !options.value && !options.sigma) {
+        roles = ProposeRoles(table);
+    } else {
+        const std::pair<const std::optional<std::string>*, int*> choices[] = {
+            {&options.x, &roles.x},
+            {&options.y, &roles.y},
+            {&options.value, &roles.value},
+            {&options.sigma, &roles.sigma},
+        };
+        for (const auto& [choice, column] : choices) {
+            if (d.ok() && *choice) d = FindColumn(table, **choice, *column);
+        }
+    }
+    // Standard input has no name to give the title.
+    const std::string title = options.title ? *options.title
+                              : options.input == kStandardInput
+                                  ? std::string()
+                                  : std::filesystem::path(options.input).stem().string();
+    if (d.ok()) d = TableObservations(table, roles, title, data);
+    if (d.ok()) return true;
+    if (d.path.empty()) d.path = options.input;
+    ShowMessage(d);
+    return false;
+}
+
+// The observation file's text to `path`, or standard output.
+bool WriteObservations(const std::string& text, const std::string& path, const std::string& input) {
+    if (path == kStandardOutput) return WriteToStandardOutput(text, WrittenFile::Data);
+    const Problem problem =
+        ReplaceFile(path, text, input == kStandardInput ? std::string() : input);
+    if (problem == Problem::None) return true;
+    ShowMessage(WriteDiagnosis(problem, path, WrittenFile::Data));
+    return false;
 }
 
 }  // namespace
@@ -287,7 +390,8 @@ int main(int argc, char** argv) {
     // ("1<>in.obs", "1>>in.obs"): written there, the report or the picture
     // would overwrite or extend them. Refused as --output naming the input
     // is, before anything is read or written.
-    if ((!reportToFile || options.plot == kStandardOutput) &&
+    if ((!reportToFile || options.plot == kStandardOutput ||
+         options.saveObservations == kStandardOutput) &&
         IsInputFile(STDOUT_FILENO, options.input)) {
         std::error_code ec;
         const std::string shown = std::filesystem::read_symlink("/proc/self/fd/1", ec).string();
@@ -295,10 +399,40 @@ int main(int argc, char** argv) {
                                   reportToFile ? WrittenFile::Picture : WrittenFile::Report));
         return kFailed;
     }
+    // A table, or an observation file to be written again, is read here;
+    // otherwise the run reads the file itself.
+    const bool asTable = options.table || IsTableFileName(options.input);
+    std::optional<ObservationData> data;
+    if (asTable || options.saveObservations) {
+        ObservationData read;
+        if (asTable) {
+            if (!ReadTableObservations(options, read)) return kFailed;
+        } else if (const Diagnosis d =
+                       ReadObservationFile(options.input, read, InputSource::FilesAndPipes);
+                   !d.ok()) {
+            ShowMessage(d);
+            return kFailed;
+        }
+        data = std::move(read);
+    }
+    // The observation file is made before the fit, and written after the
+    // report: a refusal of either leaves every file as it was.
+    std::string observationText;
+    if (options.saveObservations) {
+        if (const Diagnosis d = ObservationFileText(*data, observationText); !d.ok()) {
+            ShowMessage(d);
+            return kFailed;
+        }
+        if (!options.output && !options.plot)
+            return WriteObservations(observationText, *options.saveObservations, options.input)
+                       ? kWritten
+                       : kFailed;
+    }
 
     std::int16_t u = CountSelectedTerms(state);
     // A command line reads pipes too: its user is there to start the writer.
-    const Diagnosis run = RunAdjustment(state, u, InputSource::FilesAndPipes);
+    const Diagnosis run =
+        data ? RunAdjustment(state, u, *data) : RunAdjustment(state, u, InputSource::FilesAndPipes);
     if (!run.ok()) return kFailed;
 
     if (reportToFile) {
@@ -307,6 +441,9 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
+    if (options.saveObservations &&
+        !WriteObservations(observationText, *options.saveObservations, options.input))
+        return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))

@@ -25,6 +25,9 @@ std::size_t CharacterCount(std::string_view utf8);
 // The code point of the sequence at `at` of valid UTF-8.
 char32_t CodePointAt(std::string_view utf8, std::size_t at);
 
+// Appends the UTF-8 form of the code point (U+0000 … U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // A field of the file as UTF-8: its bytes as they are when they are valid
 // UTF-8, otherwise read as Windows-1253, a byte the code page leaves
 // undefined becoming U+FFFD.

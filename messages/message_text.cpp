@@ -16,6 +16,15 @@ namespace {
 
 std::string Line(std::int64_t line) { return "Γραμμή " + std::to_string(line) + ": "; }
 
+// A table's cell is named by its line and its column; an observation file's
+// field by its line alone.
+std::string Place(const Diagnosis& d) {
+    if (d.column == 0) return Line(d.line);
+    return "Γραμμή " + std::to_string(d.line) + ", στήλη " + std::to_string(d.column) + ": ";
+}
+
+std::string Fields(int count) { return std::to_string(count) + (count == 1 ? " πεδίο" : " πεδία"); }
+
 // Only the batch command reads standard input, named "-" on its command line.
 std::string InputName(const std::string& path) {
     return path == kStandardInput ? "τυπική είσοδος (-)" : path;
@@ -420,14 +429,14 @@ std::string MessageText(const Diagnosis& raw) {
                    Quoted(d.field) + ".";
         case Problem::NotANumber:
             if (const std::string cause = HiddenCause(d.field); !cause.empty())
-                return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός" + cause;
-            return Line(d.line) + "το " + Quoted(d.field) + " δεν είναι αριθμός.";
+                return Place(d) + "το " + Quoted(d.field) + " δεν είναι αριθμός" + cause;
+            return Place(d) + "το " + Quoted(d.field) + " δεν είναι αριθμός.";
         case Problem::TabSeparated:
             return Line(d.line) +
                    "οι αριθμοί χωρίζονται με στηλοθέτη (Tab)· στο αρχείο χωρίζονται με κόμμα, "
                    "π.χ. «1.5, 2».";
         case Problem::NumberOutOfRange:
-            return Line(d.line) + "ο αριθμός " + Quoted(d.field) +
+            return Place(d) + "ο αριθμός " + Quoted(d.field) +
                    " είναι έξω από τα όρια των πραγματικών αριθμών.";
         case Problem::FieldTooLong:
             return Line(d.line) + "το πεδίο είναι πολύ μεγάλο (πάνω από " +
@@ -461,20 +470,68 @@ std::string MessageText(const Diagnosis& raw) {
                    "δεδομένα.";
         // The σ column.
         case Problem::SigmaZero:
-            return Line(d.line) +
+            return Place(d) +
                    "η τυπική απόκλιση σ είναι μηδέν· κάθε μέτρηση έχει αβεβαιότητα, γράψε "
                    "θετικό αριθμό.";
         case Problem::SigmaNegative:
-            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+            return Place(d) + "η τυπική απόκλιση σ = " + d.field +
                    " είναι αρνητική· γράψε θετικό αριθμό.";
         case Problem::SigmaTooSmall:
-            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+            return Place(d) + "η τυπική απόκλιση σ = " + d.field +
                    " είναι τόσο μικρή που το τετράγωνό της χάνεται κάτω από τα όρια των "
                    "πραγματικών αριθμών (υποχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
         case Problem::SigmaTooLarge:
-            return Line(d.line) + "η τυπική απόκλιση σ = " + d.field +
+            return Place(d) + "η τυπική απόκλιση σ = " + d.field +
                    " είναι τόσο μεγάλη που το τετράγωνό της ξεπερνά τα όρια των πραγματικών "
                    "αριθμών (υπερχείλιση). Άλλαξε τη μονάδα των παρατηρήσεων.";
+        // Tables.
+        case Problem::TableUnclosedQuote:
+            return Place(d) + "τα εισαγωγικά του πεδίου δεν κλείνουν ως το τέλος του αρχείου.";
+        case Problem::TableTextAfterQuote:
+            return Place(d) + "μετά τα εισαγωγικά του πεδίου βρέθηκε " + Quoted(d.field) +
+                   "· ένα πεδίο σε εισαγωγικά τελειώνει στο διαχωριστικό ή στο τέλος της γραμμής.";
+        case Problem::TableTooManyFields:
+            return Place(d) + "η γραμμή έχει " + Fields(d.found) + ", ενώ ο πίνακας έχει " +
+                   std::to_string(d.needed) + (d.needed == 1 ? " στήλη." : " στήλες.");
+        case Problem::TableAmbiguousCommas:
+            return Line(d.line) + "η γραμμή έχει " + Fields(d.found) + ", ενώ η επικεφαλίδα έχει " +
+                   std::to_string(d.needed) +
+                   ": τα πεδία χωρίζονται με κόμμα, και ένα κόμμα υποδιαστολής έξω από εισαγωγικά "
+                   "δεν ξεχωρίζει από αυτά. Αποθήκευσε τον πίνακα ως CSV με διαχωριστικό το "
+                   "ερωτηματικό «;» ή τον στηλοθέτη (Tab), ή γράψε τους δεκαδικούς με τελεία.";
+        case Problem::TableNoDataRows:
+            return "Ο πίνακας δεν έχει γραμμές δεδομένων" +
+                   std::string(d.line > 0 ? " μετά την επικεφαλίδα" : "") +
+                   (d.path.empty() ? "." : ":\n" + InputName(d.path));
+        case Problem::TableTooLarge:
+            return "Ο πίνακας είναι πολύ μεγάλος (πάνω από 64 MiB):\n" + InputName(d.path);
+        case Problem::TableNoSuchColumn:
+            return "Δεν υπάρχει στήλη «" + Visible(d.field) + "»: ο πίνακας έχει " +
+                   std::to_string(d.needed) + (d.needed == 1 ? " στήλη" : " στήλες") +
+                   "· δώσε τον αριθμό της (από 1) ή το όνομά της στην επικεφαλίδα.";
+        case Problem::TableEmptyCell:
+            if (d.found > 0)
+                return Place(d) + "η γραμμή έχει μόνο " + Fields(d.found) +
+                       " και δεν φτάνει ως αυτή τη στήλη, που χρησιμοποιείται.";
+            return Place(d) + "το κελί είναι κενό, ενώ η στήλη του χρησιμοποιείται.";
+        case Problem::TableWrongDecimalSign:
+            return Place(d) + "ο αριθμός " + Quoted(d.field) +
+                   (d.needed == ','
+                        ? " έχει τελεία, ενώ σε αυτόν τον πίνακα η υποδιαστολή είναι το κόμμα "
+                          "(ένα για όλο το αρχείο)· γράψε τον με κόμμα."
+                        : " έχει κόμμα, ενώ σε αυτόν τον πίνακα η υποδιαστολή είναι η τελεία "
+                          "(μία για όλο το αρχείο)· γράψε τον με τελεία.");
+        case Problem::TableNoRole:
+            return d.field == "X" ? "Δεν έχει επιλεγεί η στήλη του X."
+                                  : "Δεν έχει επιλεγεί η στήλη των παρατηρούμενων τιμών.";
+        case Problem::TableColumnTwice:
+            return "Η στήλη " + std::to_string(d.column) +
+                   " έχει επιλεγεί για δύο ρόλους· κάθε στήλη παίζει έναν.";
+        case Problem::TableTerminatorValue:
+            return "Η παρατήρηση " + std::to_string(d.observations) +
+                   " έχει X = 999, που στο αρχείο παρατηρήσεων σημαίνει το τέλος των "
+                   "δεδομένων· το αρχείο παρατηρήσεων δεν γράφτηκε. Κράτησε τα δεδομένα ως "
+                   "πίνακα CSV, ή άλλαξε τη μονάδα του X.";
         case Problem::YTermsForOneVariable:
             return " Τσεκάρισε μόνο τους συντελεστές Χ";
         case Problem::TooFewObservations:
@@ -584,6 +641,14 @@ std::string MessageText(const Diagnosis& raw) {
                    " αριθμούς, ενώ με Iopt = " + std::to_string(d.iopt) + " χρειάζονται " +
                    std::to_string(d.needed) + ": «" + terminator + "».";
         }
+        case Problem::UsageTableOptionForFile:
+            return "Η επιλογή " + Visible(d.field) +
+                   " ισχύει μόνο για πίνακα: για αρχείο που τελειώνει σε .csv, .tsv ή .tab, ή "
+                   "με --table.";
+        case Problem::UsageObservationsIsInput:
+            return "Το αρχείο των παρατηρήσεων (--save-observations) πρέπει να είναι άλλο από το "
+                   "αρχείο εισόδου, την αναφορά και το γράφημα:\n" +
+                   d.path;
         case Problem::UsagePlotToStandardOutput:
             return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
                    "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";

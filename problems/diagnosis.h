@@ -53,6 +53,19 @@ enum class Problem {
     SigmaNegative,
     SigmaTooSmall,  // its square underflows
     SigmaTooLarge,  // its square overflows
+    // Tables (files/table_file.h); `column` is the field's, counted from 1.
+    TableUnclosedQuote,
+    TableTextAfterQuote,
+    TableTooManyFields,    // `found` fields, `needed` the header's or the first row's
+    TableAmbiguousCommas,  // commas for fields and for decimals: `found`, `needed` as above
+    TableNoDataRows,
+    TableTooLarge,
+    TableNoSuchColumn,     // `field` is the choice, as typed
+    TableEmptyCell,
+    TableWrongDecimalSign,  // a point in a file of decimal commas, or the reverse
+    TableNoRole,            // X or the observed value not chosen; `field` which
+    TableColumnTwice,       // one column in two roles; `column` is it
+    TableTerminatorValue,   // an X of 999 to write; `observations` is the record
     // The run.
     YTermsForOneVariable,
     TooFewObservations,
@@ -100,6 +113,8 @@ enum class Problem {
     UsagePlotNotSvg,
     UsagePlotIsReport,          // --plot and --output name one file
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
+    UsageTableOptionForFile,    // --x and the like for an observation file; `field` the option
+    UsageObservationsIsInput,   // --save-observations names the input or another output
     // The window program started where no window can open: no X display, no
     // Wayland display and no Qt platform chosen.
     NoGraphicalSession,
@@ -116,6 +131,7 @@ enum class WrittenFile { Report, Picture, Data };
 struct Diagnosis {
     Problem problem = Problem::None;
     std::int64_t line = 0;  // line of the file where it was found, 0 if none
+    int column = 0;         // a table's column (from 1) where it was found, 0 if none
     std::string field;      // the offending text, as found
     int found = 0;          // numbers found on a record's line
     int needed = 0;         // numbers a record needs

@@ -574,5 +574,9 @@
   // The module's abort, whenever it comes, is handed to the page once it has started.
   const failures = { onFailure: () => {} };
   createPolyfit({ wasmBinary: wasmBytes(), onAbort: () => failures.onFailure() })
-    .then((polyfit) => start(polyfit, failures));
+    .then((polyfit) => start(polyfit, failures), (error) => {
+      console.error(error);
+      $("start-failure").hidden = false;
+      document.body.dataset.ready = "failed";
+    });
 })();

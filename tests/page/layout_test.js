@@ -343,9 +343,25 @@ async function namesAndFiles() {
   }
 }
 
+// A browser that will not run the module: the page says so.
+async function noModule() {
+  const s = await harness.session("el-GR");
+  try {
+    await s.cdp("Page.addScriptToEvaluateOnNewDocument", { source:
+      "WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('not here'));" });
+    await s.call("POST", "/url", { url: "file://" + page });
+    await s.wait("return document.body.dataset.ready === 'failed'", "the page's failure");
+    const said = await s.run("const p = document.getElementById('start-failure'); return p.hidden ? '' : p.textContent");
+    check(/^Η σελίδα δεν μπόρεσε να ξεκινήσει/.test(said), "a module that cannot start is said", said);
+  } finally {
+    await s.close();
+  }
+}
+
 harness.run(async () => {
   await harness.start();
   await layouts();
   await largeFont();
   await namesAndFiles();
+  await noModule();
 });

@@ -1,0 +1,859 @@
+#include "files/table_file.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "engine/field_scanner.h"
+#include "engine/number_conversion.h"
+#include "engine/problems.h"
+#include "engine/text_encoding.h"
+
+namespace polyfit {
+
+namespace {
+
+// A table larger than this is no student's measurements: the records alone
+// would pass kMaxRecords long before.
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
+// How many lines the separator is judged by.
+constexpr int kSampleLines = 64;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD, an odd last byte is dropped.
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t at) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? (char32_t{a} << 8 | b) : (char32_t{b} << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+Diagnosis At(Problem problem, std::int64_t line, int column = 0, std::string field = {}) {
+    Diagnosis d = Diagnosis::Of(problem);
+    d.line = line;
+    d.column = column;
+    d.field = std::move(field);
+    return d;
+}
+
+// The file's text as UTF-8, and how it was written.
+Diagnosis Decode(std::string_view bytes, TableDialect& dialect, std::string& text) {
+    if (bytes.empty()) return Diagnosis::Of(Problem::EmptyFile);
+    const auto byte = [&](std::size_t k) {
+        return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0x100u;
+    };
+    dialect.byteOrderMark = false;
+    switch (SniffTextStart(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)))) {
+        case TextStart::Empty:
+            return Diagnosis::Of(Problem::EmptyFile);
+        case TextStart::Utf32:
+            return At(Problem::Utf32File, 1);
+        case TextStart::Utf16: {
+            bool big = false;
+            if (byte(0) == 0xFE && byte(1) == 0xFF) {
+                big = true;
+                dialect.byteOrderMark = true;
+            } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+                dialect.byteOrderMark = true;
+            } else {
+                // Without a mark, the NUL of an ASCII character comes first in big endian.
+                big = byte(0) == 0;
+            }
+            dialect.encoding =
+                big ? TableEncoding::Utf16BigEndian : TableEncoding::Utf16LittleEndian;
+            text = FromUtf16(bytes.substr(dialect.byteOrderMark ? 2 : 0), big);
+            break;
+        }
+        case TextStart::Text:
+            if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+                dialect.byteOrderMark = true;
+                bytes.remove_prefix(3);
+            }
+            // The whole file in one encoding: UTF-8 when all of it is, the
+            // Greek code page otherwise.
+            if (IsValidUtf8(bytes)) {
+                dialect.encoding = TableEncoding::Utf8;
+                text.assign(bytes);
+            } else {
+                dialect.encoding = TableEncoding::Windows1253;
+                text = DecodeField(bytes);
+            }
+            break;
+    }
+    if (text.find('\0') != std::string::npos) return Diagnosis::Of(Problem::NotATextFile);
+    return {};
+}
+
+// The content lines' starts: no blank lines, no comments.
+struct Cursor {
+    std::string_view text;
+    std::size_t at = 0;
+    std::int64_t line = 1;
+
+    bool AtEnd() const { return at >= text.size(); }
+    // Past one line end, counting it.
+    void TakeLineEnd() {
+        if (at < text.size() && text[at] == '\r') {
+            ++at;
+            if (at < text.size() && text[at] == '\n') ++at;
+        } else if (at < text.size()) {
+            ++at;
+        }
+        ++line;
+    }
+    void SkipToLineEnd() {
+        while (at < text.size() && !IsLineEnd(text[at])) ++at;
+    }
+    // To the start of the next line that holds a field; false at the end.
+    bool NextContentLine() {
+        for (;;) {
+            std::size_t p = at;
+            while (p < text.size() && IsBlank(text[p])) ++p;
+            if (p >= text.size()) {
+                at = p;
+                return false;
+            }
+            if (IsLineEnd(text[p]) || text[p] == '#') {
+                at = p;
+                SkipToLineEnd();
+                if (AtEnd()) return false;
+                TakeLineEnd();
+                continue;
+            }
+            return true;
+        }
+    }
+};
+
+// What the first content lines hold, outside quotes.
+struct LineCounts {
+    int tabs = 0;
+    int semicolons = 0;
+    int commas = 0;
+    int blankRuns = 0;  // separated runs of blanks between fields
+    bool commasAllBetweenDigits = true;
+    bool hasLetters = false;
+};
+
+LineCounts CountLine(std::string_view text, std::size_t& at) {
+    LineCounts counts;
+    bool quoted = false;
+    bool inField = false;
+    bool blanksPending = false;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (quoted) {
+            if (c == '"') {
+                if (at + 1 < text.size() && text[at + 1] == '"')
+                    ++at;
+                else
+                    quoted = false;
+            }
+            ++at;
+            continue;
+        }
+        if (IsLineEnd(c)) break;
+        if (c == '"') {
+            quoted = true;
+            counts.hasLetters = true;
+        } else if (c == '\t') {
+            ++counts.tabs;
+        } else if (c == ';') {
+            ++counts.semicolons;
+        } else if (c == ',') {
+            ++counts.commas;
+            if (at == 0 || !IsDigit(text[at - 1]) || at + 1 >= text.size() ||
+                !IsDigit(text[at + 1]))
+                counts.commasAllBetweenDigits = false;
+        } else if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z' && c != 'E') ||
+                   (c >= 'a' && c <= 'z' && c != 'e')) {
+            counts.hasLetters = true;
+        }
+        if (IsBlank(c)) {
+            if (inField) blanksPending = true;
+        } else {
+            if (blanksPending) ++counts.blankRuns;
+            blanksPending = false;
+            inField = true;
+        }
+        ++at;
+    }
+    return counts;
+}
+
+// The separator, from the first content lines: a tab, a semicolon or a
+// comma on every one, in that order; runs of blanks when every data line has
+// the same number of them (and its commas, if any, are decimal commas);
+// otherwise one column.
+TableSeparator ChooseSeparator(std::string_view text) {
+    Cursor cursor{text};
+    std::vector<LineCounts> lines;
+    while (static_cast<int>(lines.size()) < kSampleLines && cursor.NextContentLine()) {
+        lines.push_back(CountLine(text, cursor.at));
+        if (cursor.AtEnd()) break;
+        cursor.TakeLineEnd();
+    }
+    if (lines.empty()) return TableSeparator::Comma;
+    const auto all = [&](auto has) { return std::all_of(lines.begin(), lines.end(), has); };
+    if (all([](const LineCounts& l) { return l.tabs > 0; })) return TableSeparator::Tab;
+    if (all([](const LineCounts& l) { return l.semicolons > 0; })) return TableSeparator::Semicolon;
+    // A header with names of several words does not count its blanks alike.
+    const std::size_t firstData = lines.size() > 1 && lines.front().hasLetters ? 1 : 0;
+    bool blanksAlike = lines[firstData].blankRuns > 0;
+    bool decimalCommas = true;
+    for (std::size_t k = firstData; k < lines.size(); ++k) {
+        blanksAlike = blanksAlike && lines[k].blankRuns == lines[firstData].blankRuns;
+        decimalCommas = decimalCommas && lines[k].commasAllBetweenDigits;
+    }
+    if (all([](const LineCounts& l) { return l.commas > 0; })) {
+        if (blanksAlike && decimalCommas) return TableSeparator::Blanks;
+        return TableSeparator::Comma;
+    }
+    if (blanksAlike) return TableSeparator::Blanks;
+    return TableSeparator::Comma;
+}
+
+char SeparatorChar(TableSeparator s) {
+    switch (s) {
+        case TableSeparator::Comma:
+            return ',';
+        case TableSeparator::Semicolon:
+            return ';';
+        case TableSeparator::Tab:
+            return '\t';
+        case TableSeparator::Blanks:
+            break;
+    }
+    return ' ';
+}
+
+// Splits the text into rows and fields, RFC 4180's way with the extensions
+// the file's top describes.
+Diagnosis Tokenize(std::string_view text, TableSeparator separator, Table& table) {
+    const char sep = SeparatorChar(separator);
+    const bool blanks = separator == TableSeparator::Blanks;
+    // Blanks around a field are no part of it, unless they separate.
+    const auto isPad = [&](char c) { return c == ' ' || (c == '\t' && sep != '\t'); };
+    Cursor cursor{text};
+    std::string field;
+    while (cursor.NextContentLine()) {
+        table.AddRow(cursor.line);
+        int column = 0;
+        for (;;) {
+            ++column;
+            while (!cursor.AtEnd() && isPad(text[cursor.at])) ++cursor.at;
+            field.clear();
+            if (!cursor.AtEnd() && text[cursor.at] == '"') {
+                const std::int64_t line = cursor.line;
+                ++cursor.at;
+                for (;;) {
+                    if (cursor.AtEnd()) return At(Problem::TableUnclosedQuote, line, column);
+                    const char c = text[cursor.at];
+                    if (c == '"') {
+                        if (cursor.at + 1 < text.size() && text[cursor.at + 1] == '"') {
+                            field.push_back('"');
+                            cursor.at += 2;
+                            continue;
+                        }
+                        ++cursor.at;
+                        break;
+                    }
+                    if (IsLineEnd(c)) {
+                        // A line end inside quotes is the field's: LF, whatever the file wrote.
+                        field.push_back('\n');
+                        cursor.TakeLineEnd();
+                        continue;
+                    }
+                    field.push_back(c);
+                    ++cursor.at;
+                }
+                // After the closing quote: the separator or the line's end.
+                const std::size_t closed = cursor.at;
+                if (!blanks) {
+                    while (!cursor.AtEnd() && isPad(text[cursor.at])) ++cursor.at;
+                }
+                if (!cursor.AtEnd() && !IsLineEnd(text[cursor.at]) &&
+                    (blanks ? !IsBlank(text[cursor.at]) : text[cursor.at] != sep)) {
+                    std::size_t end = closed;
+                    while (end < text.size() && !IsLineEnd(text[end]) && end - closed < 64) ++end;
+                    return At(Problem::TableTextAfterQuote, cursor.line, column,
+                              std::string(text.substr(closed, end - closed)));
+                }
+                table.AddCell(field);
+            } else {
+                const std::size_t start = cursor.at;
+                std::size_t end = start;
+                if (blanks) {
+                    while (end < text.size() && !IsBlank(text[end]) && !IsLineEnd(text[end])) ++end;
+                } else {
+                    while (end < text.size() && text[end] != sep && !IsLineEnd(text[end])) ++end;
+                }
+                cursor.at = end;
+                while (end > start && isPad(text[end - 1])) --end;
+                table.AddCell(text.substr(start, end - start));
+            }
+            if (blanks) {
+                while (!cursor.AtEnd() && IsBlank(text[cursor.at])) ++cursor.at;
+                if (cursor.AtEnd() || IsLineEnd(text[cursor.at])) break;
+            } else {
+                if (cursor.AtEnd() || IsLineEnd(text[cursor.at])) break;
+                ++cursor.at;  // the separator
+            }
+        }
+        if (cursor.AtEnd()) break;
+        cursor.TakeLineEnd();
+    }
+    return {};
+}
+
+// A number written with a decimal comma: digits, one comma, digits, an
+// optional exponent; the sign and the blanks around aside.
+bool IsDecimalCommaNumber(std::string_view cell) {
+    std::size_t i = 0;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < cell.size() && IsDigit(cell[i])) ++i, ++digits;
+    if (i >= cell.size() || cell[i] != ',') return false;
+    ++i;
+    while (i < cell.size() && IsDigit(cell[i])) ++i, ++digits;
+    if (digits == 0) return false;
+    if (i < cell.size() && (cell[i] == 'e' || cell[i] == 'E')) {
+        ++i;
+        if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < cell.size() && IsDigit(cell[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == cell.size();
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool IsNumberEither(std::string_view cell) {
+    double value = 0.0;
+    return ParseTableNumber(cell, '.', value) != Problem::NotANumber ||
+           ParseTableNumber(cell, ',', value) != Problem::NotANumber;
+}
+
+// Lower case for the names the roles are told by: ASCII, and the Greek
+// capitals (two bytes in UTF-8, U+0391 … U+03A9).
+std::string Folded(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if (c == 0xCE && i + 1 < name.size()) {
+            const auto d = static_cast<unsigned char>(name[i + 1]);
+            ++i;
+            if (d >= 0x91 && d <= 0x9F) {  // Α … Ο
+                out.push_back(static_cast<char>(0xCE));
+                out.push_back(static_cast<char>(d + 0x20));
+            } else if (d >= 0xA0 && d <= 0xA9) {  // Π … Ω
+                out.push_back(static_cast<char>(0xCF));
+                out.push_back(static_cast<char>(d - 0x20));
+            } else {
+                out.push_back(static_cast<char>(c));
+                out.push_back(static_cast<char>(d));
+            }
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+bool OneOf(const std::string& name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool StartsWithOneOf(const std::string& name, std::initializer_list<std::string_view> prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view p) { return name.compare(0, p.size(), p) == 0; });
+}
+
+// The shortest text that reads back as `value`.
+std::string Shortest(double value) {
+    char text[32];
+    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+// The whole input, from a descriptor that may be a pipe.
+Problem ReadAll(const InputFile& file, std::string& bytes) {
+    bytes.clear();
+    if (file.size() > 0)
+        bytes.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kMaxTableBytes)));
+    char buffer[1 << 16];
+    for (;;) {
+        if (file.pipe()) {
+            pollfd ready{file.descriptor(), POLLIN, 0};
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return Problem::CannotRead;
+        }
+        const ssize_t got = ::read(file.descriptor(), buffer, sizeof buffer);
+        if (got > 0) {
+            if (bytes.size() + static_cast<std::size_t>(got) > kMaxTableBytes)
+                return Problem::TableTooLarge;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) return Problem::None;
+        if (errno == EINTR || (file.pipe() && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Problem::SpecialFile : Problem::CannotRead;
+    }
+}
+
+}  // namespace
+
+std::string ColumnName::Label() const {
+    if (unit.empty()) return name;
+    return name + " (" + unit + ")";
+}
+
+ColumnName SplitHeading(std::string_view heading) {
+    ColumnName column;
+    column.heading = std::string(heading);
+    const std::string_view trimmed = Trimmed(heading);
+    column.name = std::string(trimmed);
+    if (trimmed.size() < 3) return column;
+    const char close = trimmed.back();
+    const char open = close == ')' ? '(' : close == ']' ? '[' : '\0';
+    if (open == '\0') return column;
+    const std::size_t at = trimmed.rfind(open);
+    if (at == std::string_view::npos || at == 0) return column;
+    const std::string_view unit = Trimmed(trimmed.substr(at + 1, trimmed.size() - at - 2));
+    const std::string_view name = Trimmed(trimmed.substr(0, at));
+    if (unit.empty() || name.empty()) return column;
+    column.name = std::string(name);
+    column.unit = std::string(unit);
+    return column;
+}
+
+std::string_view Table::Cell(std::size_t row, std::size_t column) const {
+    const Row& r = rows_[row];
+    if (column >= r.count) return {};
+    const Span& s = cells_[r.first + column];
+    return std::string_view(text_).substr(s.offset, s.size);
+}
+
+void Table::AddRow(std::int64_t line) {
+    rows_.push_back(Row{line, static_cast<std::uint32_t>(cells_.size()), 0});
+}
+
+void Table::AddCell(std::string_view text) {
+    cells_.push_back(
+        Span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())});
+    text_.append(text);
+    ++rows_.back().count;
+}
+
+void Table::Clear() { *this = Table(); }
+
+Diagnosis ParseTable(std::string_view bytes, Table& result) {
+    if (bytes.size() > kMaxTableBytes) return Diagnosis::Of(Problem::TableTooLarge);
+    Table table;
+    std::string text;
+    if (Diagnosis d = Decode(bytes, table.dialect, text); !d.ok()) return d;
+    table.dialect.separator = ChooseSeparator(text);
+    table.text_.reserve(text.size());
+    table.rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (Diagnosis d = Tokenize(text, table.dialect.separator, table); !d.ok()) return d;
+    if (table.rows_.empty()) return At(Problem::TableNoDataRows, 0);
+
+    // A header: a first row with a cell that is no number.
+    bool header = false;
+    for (std::size_t c = 0; c < table.FieldCount(0); ++c) {
+        const std::string_view cell = Trimmed(table.Cell(0, c));
+        if (!cell.empty() && !IsNumberEither(cell)) header = true;
+    }
+    table.dialect.header = header;
+    std::size_t width = 0;
+    if (header) {
+        table.headerLine = table.rows_.front().line;
+        for (std::size_t c = 0; c < table.FieldCount(0); ++c)
+            table.columns.push_back(SplitHeading(table.Cell(0, c)));
+        // The header's cells stay in the pool; only the row goes.
+        table.rows_.erase(table.rows_.begin());
+        width = table.columns.size();
+    }
+    if (table.rows_.empty()) return At(Problem::TableNoDataRows, table.headerLine);
+
+    // The decimal sign: a comma when any cell is a number written with one.
+    char decimal = '.';
+    for (const auto& s : table.cells_) {
+        const std::string_view cell(table.text_.data() + s.offset, s.size);
+        if (std::memchr(cell.data(), ',', cell.size()) != nullptr &&
+            IsDecimalCommaNumber(Trimmed(cell))) {
+            decimal = ',';
+            break;
+        }
+    }
+    table.dialect.decimalSign = decimal;
+
+    if (!header) width = table.FieldCount(0);
+    const bool ambiguous =
+        header && decimal == '.' && table.dialect.separator == TableSeparator::Comma;
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        const std::size_t count = table.FieldCount(r);
+        if (count <= width) continue;
+        // Empty fields at the end of a row are a spreadsheet's trailing
+        // separators, not data.
+        std::size_t used = count;
+        while (used > width && Trimmed(table.Cell(r, used - 1)).empty()) --used;
+        if (used <= width) continue;
+        Diagnosis d = At(ambiguous ? Problem::TableAmbiguousCommas : Problem::TableTooManyFields,
+                         table.LineOf(r), static_cast<int>(width + 1));
+        d.found = static_cast<int>(used);
+        d.needed = static_cast<int>(width);
+        return d;
+    }
+    if (!header) table.columns.resize(width);
+    result = std::move(table);
+    return {};
+}
+
+Diagnosis ReadTableFile(const std::string& path, Table& table, InputSource source) {
+    InputFile file;
+    Diagnosis d = Diagnosis::Of(file.Open(path, source), path);
+    if (!d.ok()) {
+        d.field = file.refusingFolder();
+        return d;
+    }
+    std::string bytes;
+    if (const Problem problem = ReadAll(file, bytes); problem != Problem::None)
+        return Diagnosis::Of(problem, path);
+    d = ParseTable(bytes, table);
+    d.path = path;
+    return d;
+}
+
+bool IsTableFileName(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ending(path.substr(path.size() - 4));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".csv" || ending == ".tsv" || ending == ".tab";
+}
+
+Problem ParseTableNumber(std::string_view cell, char decimalSign, double& value) {
+    cell = Trimmed(cell);
+    if (cell.empty()) return Problem::TableEmptyCell;
+    if (cell.size() > static_cast<std::size_t>(kMaxNumberChars)) return Problem::NotANumber;
+    const char other = decimalSign == ',' ? '.' : ',';
+    if (std::memchr(cell.data(), other, cell.size()) != nullptr) {
+        // A number of the other decimal sign is told apart from junk.
+        std::string swapped(cell);
+        std::replace(swapped.begin(), swapped.end(), other, decimalSign);
+        double ignored = 0.0;
+        if (decimalSign == ',' ? ParseTableNumber(swapped, ',', ignored) != Problem::NotANumber
+                               : IsDecimalCommaNumber(cell))
+            return Problem::TableWrongDecimalSign;
+        return Problem::NotANumber;
+    }
+    bool outOfRange = false;
+    if (decimalSign == ',') {
+        const char* comma = static_cast<const char*>(std::memchr(cell.data(), ',', cell.size()));
+        if (comma != nullptr) {
+            char digits[64];
+            if (cell.size() >= sizeof digits) {
+                std::string copy(cell);
+                copy[static_cast<std::size_t>(comma - cell.data())] = '.';
+                if (!ParseReal(copy, value, outOfRange)) return Problem::NotANumber;
+            } else {
+                std::memcpy(digits, cell.data(), cell.size());
+                digits[comma - cell.data()] = '.';
+                if (!ParseReal(std::string_view(digits, cell.size()), value, outOfRange))
+                    return Problem::NotANumber;
+            }
+            return outOfRange ? Problem::NumberOutOfRange : Problem::None;
+        }
+    }
+    if (!ParseReal(cell, value, outOfRange)) return Problem::NotANumber;
+    return outOfRange ? Problem::NumberOutOfRange : Problem::None;
+}
+
+TableRoles ProposeRoles(const Table& table) {
+    TableRoles roles;
+    const int columns = static_cast<int>(table.ColumnCount());
+    std::vector<bool> numeric(static_cast<std::size_t>(columns), false);
+    for (int c = 0; c < columns; ++c) {
+        double value = 0.0;
+        numeric[static_cast<std::size_t>(c)] =
+            table.RowCount() > 0 &&
+            ParseTableNumber(table.Cell(0, static_cast<std::size_t>(c)), table.dialect.decimalSign,
+                             value) == Problem::None;
+    }
+    int zColumn = 0;
+    int yColumn = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (!numeric[static_cast<std::size_t>(c)]) continue;
+        const std::string name = Folded(table.columns[static_cast<std::size_t>(c)].name);
+        if (roles.x == 0 && OneOf(name, {"x", "t", "time", "χ", "χρόνος", "t_s", "time_s"})) {
+            roles.x = c + 1;
+        } else if (roles.sigma == 0 &&
+                   StartsWithOneOf(name, {"σ", "sigma", "err", "dy", "δ", "sd", "stdev", "std",
+                                          "uncertainty", "αβεβαιότητα", "σφάλμα"})) {
+            roles.sigma = c + 1;
+        } else if (yColumn == 0 && name == "y") {
+            yColumn = c + 1;
+        } else if (zColumn == 0 && OneOf(name, {"z", "value", "τιμή", "f"})) {
+            zColumn = c + 1;
+        }
+    }
+    if (yColumn != 0 && zColumn != 0) {
+        roles.y = yColumn;
+        roles.value = zColumn;
+    } else if (yColumn != 0) {
+        roles.value = yColumn;
+    } else if (zColumn != 0) {
+        roles.value = zColumn;
+    }
+    const auto taken = [&](int c) {
+        return c == roles.x || c == roles.y || c == roles.value || c == roles.sigma;
+    };
+    for (int c = 1; c <= columns && roles.x == 0; ++c) {
+        if (numeric[static_cast<std::size_t>(c - 1)] && !taken(c)) roles.x = c;
+    }
+    for (int c = 1; c <= columns && roles.value == 0; ++c) {
+        if (numeric[static_cast<std::size_t>(c - 1)] && !taken(c)) roles.value = c;
+    }
+    return roles;
+}
+
+Diagnosis FindColumn(const Table& table, std::string_view choice, int& column) {
+    const std::string_view wanted = Trimmed(choice);
+    if (!wanted.empty() && std::all_of(wanted.begin(), wanted.end(), IsDigit) &&
+        wanted.size() < 9) {
+        int number = 0;
+        std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+        if (number >= 1 && static_cast<std::size_t>(number) <= table.ColumnCount()) {
+            column = number;
+            return {};
+        }
+    } else if (!wanted.empty()) {
+        const std::string folded = Folded(wanted);
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+            const ColumnName& name = table.columns[c];
+            if (Folded(Trimmed(name.heading)) == folded || Folded(name.name) == folded) {
+                column = static_cast<int>(c) + 1;
+                return {};
+            }
+        }
+    }
+    Diagnosis d = Diagnosis::Of(Problem::TableNoSuchColumn);
+    d.field = std::string(choice);
+    d.needed = static_cast<int>(table.ColumnCount());
+    return d;
+}
+
+Diagnosis TableObservations(const Table& table, const TableRoles& roles, const std::string& title,
+                            ObservationData& data) {
+    const int width = static_cast<int>(table.ColumnCount());
+    if (roles.x == 0) return At(Problem::TableNoRole, 0, 0, "X");
+    if (roles.value == 0) return At(Problem::TableNoRole, 0, 0, "value");
+    const int used[4] = {roles.x, roles.y, roles.value, roles.sigma};
+    for (int k = 0; k < 4; ++k) {
+        if (used[k] == 0) continue;
+        if (used[k] < 0 || used[k] > width) {
+            Diagnosis d = Diagnosis::Of(Problem::TableNoSuchColumn);
+            d.field = std::to_string(used[k]);
+            d.needed = width;
+            return d;
+        }
+        for (int j = 0; j < k; ++j) {
+            if (used[j] == used[k]) return At(Problem::TableColumnTwice, 0, used[k]);
+        }
+    }
+    const bool twoVariables = roles.y != 0;
+    const bool sigma = roles.sigma != 0;
+    int columns[3];
+    int fields = 0;
+    columns[fields++] = roles.x;
+    if (twoVariables) columns[fields++] = roles.y;
+    columns[fields++] = roles.value;
+    const std::size_t rows = table.RowCount();
+    if (rows == 0) return At(Problem::TableNoDataRows, table.headerLine);
+    if (rows > static_cast<std::size_t>(kMaxRecords))
+        return At(Problem::TooManyRecords, table.LineOf(static_cast<std::size_t>(kMaxRecords)));
+    std::vector<double> values;
+    values.reserve(rows * static_cast<std::size_t>(fields));
+    std::vector<double> sigmas;
+    if (sigma) sigmas.reserve(rows);
+    const char decimal = table.dialect.decimalSign;
+    const auto cellProblem = [&](Problem problem, std::size_t row, int column) {
+        Diagnosis d =
+            At(problem, table.LineOf(row), column,
+               std::string(Trimmed(table.Cell(row, static_cast<std::size_t>(column - 1)))));
+        d.needed = decimal;
+        // A row cut short: the cell is missing rather than empty.
+        if (static_cast<std::size_t>(column) > table.FieldCount(row))
+            d.found = static_cast<int>(table.FieldCount(row));
+        return d;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (int f = 0; f < fields; ++f) {
+            double value = 0.0;
+            const Problem problem = ParseTableNumber(
+                table.Cell(r, static_cast<std::size_t>(columns[f] - 1)), decimal, value);
+            if (problem != Problem::None) return cellProblem(problem, r, columns[f]);
+            values.push_back(value);
+        }
+        if (sigma) {
+            double value = 0.0;
+            Problem problem = ParseTableNumber(
+                table.Cell(r, static_cast<std::size_t>(roles.sigma - 1)), decimal, value);
+            if (problem == Problem::None) problem = SigmaRefusal(value);
+            if (problem != Problem::None) {
+                Diagnosis d = cellProblem(problem, r, roles.sigma);
+                if (problem >= Problem::SigmaZero && problem <= Problem::SigmaTooLarge)
+                    d.field = Shortest(value);
+                return d;
+            }
+            sigmas.push_back(value);
+        }
+    }
+    data.Title = title;
+    data.Iopt = twoVariables ? 2 : 1;
+    data.Table = ObservationMatrix(std::move(values), fields);
+    data.n = static_cast<std::int16_t>(rows);
+    data.sigmaColumn = sigma;
+    data.Sigmas = OneBasedVector<double>(std::move(sigmas));
+    return {};
+}
+
+AxisNames AxisNamesOf(const Table& table, const TableRoles& roles) {
+    const auto of = [&](int column) {
+        return column >= 1 && static_cast<std::size_t>(column) <= table.ColumnCount()
+                   ? table.columns[static_cast<std::size_t>(column - 1)]
+                   : ColumnName{};
+    };
+    return AxisNames{of(roles.x), of(roles.y), of(roles.value), of(roles.sigma)};
+}
+
+Diagnosis ObservationFileText(const ObservationData& data, std::string& text) {
+    // The title line: a comma would end an unquoted title, and a quote
+    // cannot stand inside a quoted one; such a quote becomes a typographic one.
+    std::string title;
+    for (char c : data.Title) title.push_back(IsLineEnd(c) ? ' ' : c);
+    const std::string_view trimmed = Trimmed(title);
+    const bool quote = title.find(',') != std::string::npos ||
+                       (!trimmed.empty() && trimmed.front() == '"') ||
+                       trimmed.size() != title.size();
+    if (quote) {
+        std::string safe;
+        for (char c : title) {
+            if (c == '"')
+                safe += "\u201D";
+            else
+                safe.push_back(c);
+        }
+        title = "\"" + safe + "\"";
+    }
+    if (title.size() > static_cast<std::size_t>(kMaxTitleBytes)) {
+        Diagnosis d = Diagnosis::Of(Problem::TitleTooLong);
+        d.needed = kMaxTitleBytes;
+        return d;
+    }
+    const int fields = data.Iopt == 2 ? 3 : 2;
+    std::string out;
+    out.reserve(title.size() + 16 +
+                static_cast<std::size_t>(data.n) * 24 * static_cast<std::size_t>(fields + 1));
+    out += title;
+    out += '\n';
+    out += std::to_string(data.Iopt);
+    if (data.sigmaColumn) out += ", \u03C3";
+    out += '\n';
+    char number[32];
+    for (int o = 1; o <= data.n; ++o) {
+        if (data.Table(o, 1) == 999.0) {
+            Diagnosis d = Diagnosis::Of(Problem::TableTerminatorValue);
+            d.observations = o;
+            return d;
+        }
+        for (int f = 1; f <= fields + (data.sigmaColumn ? 1 : 0); ++f) {
+            const double value = f <= fields ? data.Table(o, f) : data.Sigmas(o);
+            const auto [end, ec] = WriteDouble(number, number + sizeof number, value);
+            if (f > 1) out += ", ";
+            out.append(number, ec == std::errc() ? end : number);
+        }
+        out += '\n';
+    }
+    out += fields == 3 ? "999, 0, 0" : "999, 0";
+    if (data.sigmaColumn) out += ", 0";
+    out += '\n';
+    text = std::move(out);
+    return {};
+}
+
+std::string ObservationTableText(const ObservationData& data,
+                                 const std::vector<std::string>& headings, char decimalSign) {
+    const char sep = decimalSign == ',' ? ';' : ',';
+    const auto cell = [&](const std::string& s) {
+        if (s.find_first_of(std::string("\"\n\r") + sep) == std::string::npos &&
+            Trimmed(s).size() == s.size())
+            return s;
+        std::string quoted = "\"";
+        for (char c : s) {
+            if (c == '"') quoted += '"';
+            quoted += c;
+        }
+        return quoted + "\"";
+    };
+    std::string out = "\xEF\xBB\xBF";
+    const int fields = data.Iopt == 2 ? 3 : 2;
+    const int total = fields + (data.sigmaColumn ? 1 : 0);
+    for (int f = 0; f < total; ++f) {
+        if (f > 0) out += sep;
+        out += cell(static_cast<std::size_t>(f) < headings.size()
+                        ? headings[static_cast<std::size_t>(f)]
+                        : std::string());
+    }
+    out += '\n';
+    char number[32];
+    for (int o = 1; o <= data.n; ++o) {
+        for (int f = 1; f <= total; ++f) {
+            const double value = f <= fields ? data.Table(o, f) : data.Sigmas(o);
+            const auto [end, ec] = WriteDouble(number, number + sizeof number, value);
+            if (f > 1) out += sep;
+            for (const char* p = number; ec == std::errc() && p < end; ++p)
+                out += *p == '.' ? decimalSign : *p;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace polyfit
