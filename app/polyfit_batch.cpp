@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,9 +31,12 @@
 #include "plot/scene.h"
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
+#include "problems/problem_hook.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
+#include "report/statistics_json.h"
 #include "stats/chi_square.h"
+#include "stats/fit_statistics.h"
 
 namespace {
 
@@ -46,6 +51,8 @@ constexpr const char* kUsageText =
     "                     [--plot ΓΡΑΦΗΜΑ.svg] [--precise]\n"
     "                     [--table] [--x Σ] [--y Σ] [--value Σ] [--sigma Σ]\n"
     "                     [--title ΤΙΤΛΟΣ] [--save-observations ΑΡΧΕΙΟ]\n"
+    "                     [--json ΑΡΧΕΙΟ.json] [--at X[,Y]]… [--level 0.90|0.95|0.99]\n"
+    "                     [--absolute-sigma] [--new-sigma Σ]\n"
     "\n"
     "Προσαρμόζει τους όρους ΟΡΟΙ στις παρατηρήσεις του ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ και γράφει\n"
     "την αναφορά των αποτελεσμάτων στο ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ ή, χωρίς --output, στην\n"
@@ -74,6 +81,18 @@ constexpr const char* kUsageText =
     "  --save-observations ΑΡΧΕΙΟ\n"
     "                    γράφει τις παρατηρήσεις ως αρχείο παρατηρήσεων αντί για την\n"
     "                    προσαρμογή, ή δίπλα στην αναφορά όταν δίνεται και --output\n"
+    "Στατιστικά: R², t, p, διαστήματα εμπιστοσύνης, πίνακας συνδιακύμανσης, επιρροή\n"
+    "κάθε παρατήρησης, προβλέψεις και σύγκριση μοντέλων, σε ένα αντικείμενο JSON.\n"
+    "Η αναφορά μένει ίδια byte προς byte.\n"
+    "  --json ΑΡΧΕΙΟ     γράφει τα στατιστικά ως JSON· «-» για την τυπική έξοδο, και\n"
+    "                    τότε η αναφορά γράφεται μόνο με --output\n"
+    "  --at X[,Y]        πρόβλεψη στο X (και Y, για δύο μεταβλητές) με τα δύο\n"
+    "                    διαστήματά της· δίνεται όσες φορές χρειάζεται\n"
+    "  --level Ε         το επίπεδο εμπιστοσύνης: 0.90, 0.95 (χωρίς αυτό) ή 0.99\n"
+    "  --absolute-sigma  τα σ του αρχείου είναι απόλυτα: τυπικές αποκλίσεις χωρίς\n"
+    "                    την κλίμακα του σ0 και διαστήματα της κανονικής κατανομής\n"
+    "  --new-sigma Σ     το σ μιας νέας παρατήρησης στις προβλέψεις· χωρίς αυτό, η\n"
+    "                    τετραγωνική μέση τιμή των σ του αρχείου\n"
     "\n"
     "  --help            αυτό το κείμενο\n"
     "  --version         η έκδοση του προγράμματος\n"
@@ -94,6 +113,13 @@ struct Options {
     bool table = false;
     std::optional<std::string> x, y, value, sigma, title;
     std::optional<std::string> saveObservations;
+    // The statistics: where the JSON goes, and how they are worked out.
+    std::optional<std::string> json;
+    stats::StatisticsOptions statistics;
+    std::vector<std::string> atTyped;        // each --at as typed, for the messages
+    std::vector<bool> atHasY;
+    std::string firstStatisticsOption;       // for the message when --json is missing
+    bool levelGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -196,6 +222,72 @@ Diagnosis ParseTerms(std::string_view list, std::vector<int>& terms) {
     }
 }
 
+// A finite number written whole, with a point for its decimals.
+std::optional<double> ParseNumber(std::string_view text) {
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// One of the statistics' options at argv[i], its value taken as --terms
+// takes its own; false when argv[i] is none of them.
+bool ParseStatisticsOption(int argc, char** argv, int& i, Options& options, Diagnosis& d) {
+    const std::string_view arg = argv[i];
+    const std::string_view name = arg.substr(0, arg.find('='));
+    const bool flag = arg == "--absolute-sigma";
+    if (!flag && name != "--json" && name != "--at" && name != "--level" && name != "--new-sigma")
+        return false;
+    if (name != "--json" && options.firstStatisticsOption.empty())
+        options.firstStatisticsOption = std::string(name);
+    if (flag) {
+        if (options.statistics.absoluteSigma) d = Usage(Problem::UsageOptionTwice, arg);
+        options.statistics.absoluteSigma = true;
+        return true;
+    }
+    std::string_view value;
+    if (name.size() < arg.size()) {
+        value = arg.substr(name.size() + 1);
+    } else if (i + 1 < argc) {
+        value = argv[++i];
+    } else {
+        d = Usage(Problem::UsageOptionWithoutValue, name);
+        return true;
+    }
+    if (name == "--json") {
+        if (options.json) d = Usage(Problem::UsageOptionTwice, name);
+        else if (value.empty()) d = Usage(Problem::UsageOptionWithoutValue, name);
+        options.json = std::string(value);
+    } else if (name == "--at") {
+        const std::size_t comma = value.find(',');
+        const std::optional<double> x = ParseNumber(value.substr(0, comma));
+        const std::optional<double> y =
+            comma == std::string_view::npos ? std::optional<double>(0.0)
+                                            : ParseNumber(value.substr(comma + 1));
+        if (!x || !y) {
+            d = Usage(Problem::UsagePointNotNumbers, value);
+            return true;
+        }
+        options.statistics.at.push_back({*x, *y});
+        options.atTyped.emplace_back(value);
+        options.atHasY.push_back(comma != std::string_view::npos);
+    } else if (name == "--level") {
+        const std::optional<double> level = ParseNumber(value);
+        if (options.levelGiven) d = Usage(Problem::UsageOptionTwice, name);
+        else if (!level || !stats::OfferedLevel(*level)) d = Usage(Problem::UsageLevelNotOffered, value);
+        else options.statistics.level = *level;
+        options.levelGiven = true;
+    } else {
+        const std::optional<double> sigma = ParseNumber(value);
+        if (options.statistics.newSigma) d = Usage(Problem::UsageOptionTwice, name);
+        else if (!sigma || !(*sigma > 0.0)) d = Usage(Problem::UsageNewSigmaNotPositive, value);
+        else options.statistics.newSigma = *sigma;
+    }
+    return true;
+}
+
 // None when the arguments are good; otherwise what is wrong with them.
 Diagnosis ParseArguments(int argc, char** argv, Options& options) {
     bool termsGiven = false;
@@ -228,6 +320,10 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return {};
+        }
+        if (Diagnosis d; ParseStatisticsOption(argc, argv, i, options, d)) {
+            if (!d.ok()) return d;
+            continue;
         }
         // "--terms LIST" or "--terms=LIST", and likewise for --output and --plot.
         const std::size_t equals = arg.find('=');
@@ -280,8 +376,25 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         SameFile(*options.plot, *options.output)) {
         return Diagnosis::Of(Problem::UsagePlotIsReport, *options.plot);
     }
+    if (!options.json && !options.firstStatisticsOption.empty())
+        return Usage(Problem::UsageStatisticsWithoutJson, options.firstStatisticsOption);
+    // Standard output carries one thing: "--json -" leaves it no room for the
+    // report or the picture.
+    if (options.json == kStandardOutput &&
+        (options.output == kStandardOutput || options.plot == kStandardOutput ||
+         options.saveObservations == kStandardOutput)) {
+        return Diagnosis::Of(Problem::UsageJsonWithReportOnStandardOutput);
+    }
+    if (options.json && *options.json != kStandardOutput) {
+        for (const std::optional<std::string>& other :
+             {options.output, options.plot, options.saveObservations}) {
+            if (other && *other != kStandardOutput && SameFile(*options.json, *other))
+                return Diagnosis::Of(Problem::UsageJsonIsAnotherFile, *options.json);
+        }
+    }
     // Only the observations are written without a fit: then no terms are needed.
-    const bool fits = !options.saveObservations || options.output || options.plot;
+    const bool fits =
+        !options.saveObservations || options.output || options.plot || options.json;
     if (!termsGiven && fits) return Diagnosis::Of(Problem::UsageNoTerms);
     if (inputs.empty()) return Diagnosis::Of(Problem::UsageNoInput);
     if (inputs.size() > 1) return Diagnosis::Of(Problem::UsageSeveralInputs);
@@ -308,6 +421,29 @@ Diagnosis ParseArguments(int argc, char** argv, Options& options) {
         if (clash) return Diagnosis::Of(Problem::UsageObservationsIsInput, *saved);
     }
     return {};
+}
+
+// Each --at point has a Y exactly when the file has two variables.
+bool PointsFit(const Options& options, const FitState& state) {
+    const bool two = state.Iopt == 2;
+    for (std::size_t i = 0; i < options.atTyped.size(); ++i) {
+        if (options.atHasY[i] == two) continue;
+        Diagnosis d = Diagnosis::Of(two ? Problem::PointNeedsY : Problem::PointHasY);
+        d.field = options.atTyped[i];
+        ShowMessage(d);
+        return false;
+    }
+    return true;
+}
+
+// The statistics of the run as JSON, to their file or to standard output.
+bool WriteStatistics(const FitState& state, const Options& options) {
+    const std::string json = StatisticsJson(stats::StatisticsOf(state, options.statistics));
+    if (*options.json == kStandardOutput) return WriteToStandardOutput(json, WrittenFile::Statistics);
+    const Problem problem = ReplaceFile(*options.json, json, state.InputPath);
+    if (problem == Problem::None) return true;
+    RaiseProblem(WriteDiagnosis(problem, *options.json, WrittenFile::Statistics));
+    return false;
 }
 
 // The observations of the table `options` names, with its roles.
@@ -391,7 +527,7 @@ int main(int argc, char** argv) {
     // would overwrite or extend them. Refused as --output naming the input
     // is, before anything is read or written.
     if ((!reportToFile || options.plot == kStandardOutput ||
-         options.saveObservations == kStandardOutput) &&
+         options.saveObservations == kStandardOutput || options.json == kStandardOutput) &&
         IsInputFile(STDOUT_FILENO, options.input)) {
         std::error_code ec;
         const std::string shown = std::filesystem::read_symlink("/proc/self/fd/1", ec).string();
@@ -423,7 +559,7 @@ int main(int argc, char** argv) {
             ShowMessage(d);
             return kFailed;
         }
-        if (!options.output && !options.plot)
+        if (!options.output && !options.plot && !options.json)
             return WriteObservations(observationText, *options.saveObservations, options.input)
                        ? kWritten
                        : kFailed;
@@ -434,9 +570,12 @@ int main(int argc, char** argv) {
     const Diagnosis run =
         data ? RunAdjustment(state, u, *data) : RunAdjustment(state, u, InputSource::FilesAndPipes);
     if (!run.ok()) return kFailed;
+    if (options.json && !PointsFit(options, state)) return kFailed;
 
     if (reportToFile) {
         if (!WriteReport(state, separator)) return kFailed;
+    } else if (options.json == kStandardOutput) {
+        // Standard output carries the statistics instead.
     } else if (!WriteToStandardOutput(RenderReport(state, separator), WrittenFile::Report)) {
         return kFailed;
     }
@@ -444,6 +583,7 @@ int main(int argc, char** argv) {
     if (options.saveObservations &&
         !WriteObservations(observationText, *options.saveObservations, options.input))
         return kFailed;
+    if (options.json && !WriteStatistics(state, options)) return kFailed;
     // One line on standard error, after the report: the report itself and
     // the exit status stay what they are without it.
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state))

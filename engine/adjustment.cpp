@@ -14,6 +14,7 @@
 #include "engine/parallel_blocks.h"
 #include "engine/precise_fit.h"
 #include "engine/processors.h"
+#include "engine/term_dependence.h"
 #include "problems/problem_hook.h"
 
 namespace polyfit {
@@ -96,6 +97,17 @@ bool Precise(FitState& s, int u, int threads) {
     return true;
 }
 
+// Selected terms that depend on each other over the data in exact
+// arithmetic: the first that is explained by those before it, or zero in
+// every observation.
+Problem Dependent(const FitState& s, const PackedMatrix& normal, int term, Diagnosis& d) {
+    d.term = term;
+    int row = 0;
+    for (int k = 1; k <= term; ++k) row += s.TermSelection(k) == kSelected ? 1 : 0;
+    d.termIsZero = normal(PackedIndex(row, row)) == 0.0;
+    return Problem::SingularSystem;
+}
+
 Problem Finish(FitState& s, const PackedMatrix& normal, std::int16_t u, std::int16_t n,
                Diagnosis& d);
 
@@ -150,6 +162,7 @@ struct Contributions {
 Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     s.ObservationCount = n;
     s.PreciseResults = false;
+    s.PreciseFailed = false;
     s.PreciseDigits = 15.0;
     // The file's own σ stand where the reader put them.
     if (!s.SigmaColumn) {
@@ -216,28 +229,37 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     for (int j = 1; j <= packed; ++j) s.NormalMatrix(j) = normalMatrix[j - 1];
     s.ObservationIndex = n;
     s.ObservationValue = ObservedValue(s, n);
+    const PackedMatrix normal = s.NormalMatrix;  // the solver overwrites it
+    // The precise computation works in scaled values, which need not
+    // overflow where these sums do; terms that depend on each other in exact
+    // arithmetic have no fit to compute.
+    if (s.PreciseComputation) {
+        if (const int term = FirstDependentTerm(s); term != 0)
+            return Failed(s, normal, u, Dependent(s, normal, term, d), d);
+    }
     // An infinite sum would otherwise reach the pivot test and pass for a
     // singular system.
-    if (!NormalEquationsFinite(s, u)) return Problem::Overflow;
+    if (!NormalEquationsFinite(s, u)) {
+        if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
+        return Problem::Overflow;
+    }
 
-    const PackedMatrix normal = s.NormalMatrix;  // the solver overwrites it
     s.SolverMode = 3;
     SolverStatus status = kSolverDone;
     int rejectedRow = 0;
     SolvePackedSystem(s, u, s.SolverMode, status, rejectedRow);
     if (status != kSolverDone) {
+        // The pivot's term, unless exact arithmetic names an earlier one that
+        // truly depends on those before it.
+        if (const int term = FirstDependentTerm(s); term != 0)
+            return Failed(s, normal, u, Dependent(s, normal, term, d), d);
+        // Data far from zero, or X nearly equal, lose the pivot in rounding
+        // although their distinct values tell the terms apart.
         d.term = SelectedTerm(s, rejectedRow);
-        // The diagonal sums the squares of the term's values; a sum too
-        // small but not zero is told apart as too small before this.
-        d.termIsZero = normal(PackedIndex(rejectedRow, rejectedRow)) == 0.0;
-        // Data far from zero lose the pivot in rounding although their
-        // distinct values tell the terms apart.
-        if (!d.termIsZero && TermsIndependentWhenCentred(s)) {
-            if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
-            d.involvesY = SelectionInvolvesY(s);
-            return Failed(s, normal, u, Problem::IllConditionedSystem, d);
-        }
-        return Failed(s, normal, u, Problem::SingularSystem, d);
+        if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
+        d.involvesY = SelectionInvolvesY(s);
+        d.preciseFailed = s.PreciseComputation;
+        return Failed(s, normal, u, Problem::IllConditionedSystem, d);
     }
 
     double solution[kTermCount];
@@ -268,9 +290,9 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         const int diagonal = static_cast<std::int16_t>(k * (k + 1)) / 2;
         s.DesignRow(k) = std::sqrt(s.NormalMatrix(diagonal)) * s.Sigma0;
     }
-    // A selection whose centred terms the data cannot tell apart keeps the
-    // default results, which are then not called precise.
-    if (s.PreciseComputation) Precise(s, u, helpers + 1);
+    // Where even the precise computation loses the terms, the default
+    // results stand, and every place that shows them says so.
+    if (s.PreciseComputation && !Precise(s, u, helpers + 1)) s.PreciseFailed = true;
     return Finish(s, normal, u, n, d);
 }
 

@@ -59,9 +59,42 @@ double ScaledConditionNumber(const PackedMatrix& normal, const PackedMatrix& inv
 
 double TrustedDigits(double condition) { return 15.0 - std::log10(condition); }
 
+double DefaultTrustedDigits(double condition, double cancellation) {
+    const double coefficients = TrustedDigits(condition);
+    const double lost = std::log10(cancellation);
+    return std::min(coefficients, 15.0 - lost);
+}
+
+namespace {
+
+// ‖v‖ over the observations, scaled by its largest element so that no
+// square leaves the doubles.
+template <typename Value>
+double Norm(std::size_t n, Value value) {
+    double largest = 0.0;
+    for (std::size_t o = 1; o <= n; ++o) largest = std::max(largest, std::abs(value(o)));
+    if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+    double sum = 0.0;
+    for (std::size_t o = 1; o <= n; ++o) {
+        const double v = value(o) / largest;
+        sum += v * v;
+    }
+    return largest * std::sqrt(sum);
+}
+
+}  // namespace
+
 void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
     state.ConditionNumber = ScaledConditionNumber(normal, state.NormalMatrix, u);
     state.InvolvesY = SelectionInvolvesY(state);
+    const std::size_t n = state.Residuals.size();
+    const double residuals =
+        Norm(n, [&](std::size_t o) { return state.Residuals(o) / state.ObservationSigmas(o); });
+    const double observed = Norm(n, [&](std::size_t o) {
+        return state.ObservationTable(o, ObservedColumn(state.Iopt)) / state.ObservationSigmas(o);
+    });
+    state.ResidualCancellation =
+        residuals > 0.0 && observed > residuals ? observed / residuals : 1.0;
 }
 
 std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState& state) {
@@ -70,10 +103,18 @@ std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState
         return LostDigitsWarning{state.ConditionNumber, state.InvolvesY, true,
                                  state.PreciseDigits};
     }
+    LostDigitsWarning warning{state.ConditionNumber, state.InvolvesY};
+    warning.cancellation = state.ResidualCancellation;
+    if (run.ok() && state.PreciseFailed) {
+        warning.preciseFailed = true;
+        return warning;
+    }
     // NaN compares false: a run without a condition warns of nothing.
-    if (!run.ok() || !(TrustedDigits(state.ConditionNumber) < kWarnBelowDigits))
+    if (!run.ok() ||
+        !(DefaultTrustedDigits(state.ConditionNumber, state.ResidualCancellation) <
+          kWarnBelowDigits))
         return std::nullopt;
-    return LostDigitsWarning{state.ConditionNumber, state.InvolvesY};
+    return warning;
 }
 
 }  // namespace polyfit

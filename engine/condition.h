@@ -38,8 +38,15 @@ double TrustedDigits(double condition);
 // Fewer trusted digits than this earn the student a warning.
 constexpr double kWarnBelowDigits = 10.0;
 
+// The digits of the default results that its rounding leaves: those of the
+// coefficients through the condition of the normal matrix; those of σ0 and
+// the standard deviations also through the cancellation in the residuals,
+// each of which is a difference of values `cancellation` times larger.
+double DefaultTrustedDigits(double condition, double cancellation);
+
 // Keeps with the results of a completed run the condition of its normal
-// matrix and whether a selected term involves Y, for LostDigits.
+// matrix, the cancellation in its residuals and whether a selected term
+// involves Y, for LostDigits.
 void NoteCondition(FitState& state, const PackedMatrix& normal, int u);
 
 // Not a refusal: what the student is told after a completed run whose
@@ -51,6 +58,12 @@ struct LostDigitsWarning {
     // trustworthy digits; `condition` is then the default's, not theirs.
     bool precise = false;
     double preciseDigits = 15.0;
+    // The precise computation was asked for and could not be made: the
+    // results are the default's, and the warning says so whatever their
+    // digits.
+    bool preciseFailed = false;
+    // ‖observed‖/‖residuals‖ of the default results (see FitState).
+    double cancellation = 1.0;
 };
 
 // The warning about lost digits after `run`, whose results `state` holds;

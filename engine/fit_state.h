@@ -42,12 +42,19 @@ struct FitState {
     // warning about lost digits says.
     double ConditionNumber = 0.0;
     bool InvolvesY = false;
+    // ‖observed/σ‖ / ‖residual/σ‖ of the last completed run, at least 1 (1
+    // when every residual is 0): the residuals are differences of values this
+    // many times larger, and lose the digits of this ratio to cancellation.
+    double ResidualCancellation = 1.0;
     // The precise computation was asked for (the window's check box
     // «Ακριβής υπολογισμός», polyfit-batch --precise); whether the results
     // above came from it, and how many of their significant digits it
     // leaves trustworthy.
     bool PreciseComputation = false;
     bool PreciseResults = false;
+    // It was asked for and could not be made: the results are the
+    // default's.
+    bool PreciseFailed = false;
     double PreciseDigits = 15.0;
     // With PreciseResults: the fit in the form that evaluates it precisely.
     PreciseModel PreciseFit;

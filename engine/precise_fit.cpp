@@ -1,6 +1,7 @@
 #include "engine/precise_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -17,36 +18,11 @@ constexpr int kMaxXPower = 7;
 constexpr int kMaxYPower = 6;
 constexpr int kBlock = 512;
 
-// A selected term's pivot relative to its diagonal, in the Gram matrix of
-// the centred polynomials, below which the terms count as dependent over
-// the data: far above the rounding of a sum of 32 766 products, far below
-// what any spread of distinct values gives.
-constexpr double kDependentPivot = 1e-10;
+// The unit of double-double rounding, with room for the growth of sums of
+// up to 32 766 products: what every error estimate below counts in.
+constexpr double kUnit = 0x1p-100;
 
-struct Powers {
-    int x = 0;
-    int y = 0;
-};
-
-// f(X, Y) = A1 + A2·X + A3·Y + A4·XY + A5·X² + A6·Y² + … + A15·X⁷.
-Powers PowersOf(int term) {
-    switch (term) {
-        case 1:
-            return {0, 0};
-        case 2:
-            return {1, 0};
-        case 3:
-            return {0, 1};
-        case 4:
-            return {1, 1};
-        default:
-            return term % 2 == 1 ? Powers{(term - 1) / 2, 0} : Powers{0, (term - 2) / 2};
-    }
-}
-
-using Vector = std::array<double, kTermCount>;
 using DdVector = std::array<Dd, kTermCount>;
-using Matrix = std::array<Vector, kTermCount>;
 using DdMatrix = std::array<DdVector, kTermCount>;
 
 // x = mx + sx·t and y = my + sy·w with t, w within about −1 … 1, and the
@@ -58,16 +34,22 @@ struct Frame {
     // The selected terms in term order, and their powers.
     int u = 0;
     int selected[kTermCount] = {};
-    Powers selectedPowers[kTermCount];
+    TermPowers selectedPowers[kTermCount];
     // The basis: every term whose powers lie at or below those of a
     // selected one, in term order, as products of Chebyshev polynomials of
     // t and w. It spans the same polynomials as the selected terms' lower
-    // powers, so every selected term is exactly a combination of it.
+    // powers, so every selected term is exactly a combination of it. Only
+    // the selected terms' own span meets the data: the basis may hold more
+    // polynomials than there are distinct points.
     int basisSize = 0;
-    Powers basis[kTermCount];
+    TermPowers basis[kTermCount];
     int maxX = 0;
     int maxY = 0;
     double mx = 0.0, sx = 1.0, my = 0.0, sy = 1.0, sl = 1.0;
+    // Every weight 1/σ is taken times this power of two, which brings the
+    // largest to 1 … 2: no weighted value then leaves the range where
+    // double-double keeps its digits. Fits do not change with it.
+    double ws = 1.0;
 };
 
 // The smallest power of two not below v > 0.
@@ -88,20 +70,17 @@ void Centre(double lo, double hi, double& m, double& s) {
 
 double Observed(const FitState& s, int o) { return s.ObservationTable(o, ObservedColumn(s.Iopt)); }
 
-// 1/σ² of observation o: 1 without a σ column.
-double Weight(const FitState& s, int o) {
-    const double sigma = s.ObservationSigmas(o);
-    return sigma == 1.0 ? 1.0 : 1.0 / (sigma * sigma);
-}
-
-Frame MakeFrame(const FitState& s) {
+// `second`: the frame of the check, centred a quarter of the half range
+// away and scaled twice as wide, so that nothing of its rounding is the
+// first frame's.
+Frame MakeFrame(const FitState& s, bool second) {
     Frame f;
     f.n = static_cast<int>(s.ObservationTable.rows());
     f.twoVariables = s.Iopt == 2;
     bool needed[kMaxXPower + 1][kMaxYPower + 1] = {};
     for (int k = 1; k <= kTermCount; ++k) {
         if (s.TermSelection(k) != kSelected) continue;
-        const Powers p = PowersOf(k);
+        const TermPowers p = PowersOf(k);
         f.selected[f.u] = k;
         f.selectedPowers[f.u] = p;
         ++f.u;
@@ -111,7 +90,7 @@ Frame MakeFrame(const FitState& s) {
         f.maxY = std::max(f.maxY, p.y);
     }
     for (int k = 1; k <= kTermCount; ++k) {
-        const Powers p = PowersOf(k);
+        const TermPowers p = PowersOf(k);
         if (needed[p.x][p.y]) f.basis[f.basisSize++] = p;
     }
     double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY, lmax = 0.0;
@@ -128,7 +107,18 @@ Frame MakeFrame(const FitState& s) {
         Centre(xlo, xhi, f.mx, f.sx);
         Centre(ylo, yhi, f.my, f.sy);
     }
-    f.sl = lmax > 0.0 ? PowerOfTwoAbove(lmax) * 2 : 1.0;
+    // Observations beyond 2^1023 keep |L̂| below 2, not 1.
+    f.sl = lmax > 0.0 ? std::min(PowerOfTwoAbove(lmax / 2) * 4, 0x1p1023) : 1.0;
+    if (second) {
+        f.mx = f.mx + f.sx / 4;
+        f.my = f.my + f.sy / 4;
+        f.sx = f.sx * 2;
+        f.sy = f.sy * 2;
+        f.sl = std::min(f.sl * 2, 0x1p1023);
+    }
+    double smallest = INFINITY;
+    for (int o = 1; o <= f.n; ++o) smallest = std::min(smallest, s.ObservationSigmas(o));
+    if (smallest > 0.0 && std::isfinite(smallest)) f.ws = PowerOfTwoAbove(smallest);
     return f;
 }
 
@@ -153,84 +143,9 @@ void BasisValues(const Frame& f, const FitState& s, int o, Dd* out) {
     Chebyshev(Centred(s.ObservationTable(o, kXColumn), f.mx, f.sx), f.maxX, px);
     Chebyshev(Centred(s.ObservationTable(o, YColumn(s.Iopt)), f.my, f.sy), f.maxY, py);
     for (int j = 0; j < f.basisSize; ++j) {
-        const Powers p = f.basis[j];
+        const TermPowers p = f.basis[j];
         out[j] = p.y == 0 ? px[p.x] : p.x == 0 ? py[p.y] : px[p.x] * py[p.y];
     }
-}
-
-double Lead(double a) { return a; }
-double Lead(const Dd& a) { return a.hi; }
-double Root(double a) { return std::sqrt(a); }
-Dd Sqrt(Dd a);
-Dd Root(const Dd& a) { return Sqrt(a); }
-
-// The lower triangle of the Cholesky factor of the leading n × n of `a`, in
-// place; false when a pivot falls below kDependentPivot of its diagonal.
-template <typename M>
-bool Cholesky(M& a, int n) {
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            auto x = a[i][j];
-            for (int k = 0; k < j; ++k) x = x - a[i][k] * a[j][k];
-            if (j < i) {
-                a[i][j] = x / a[j][j];
-            } else {
-                if (!(Lead(x) > kDependentPivot * Lead(a[i][i]))) return false;
-                a[i][i] = Root(x);
-            }
-        }
-    }
-    return true;
-}
-
-// The Gram matrix Σ b·bᵀ/σ² of the basis values, in double-double, and
-// Σ b·L̂/σ², per block, added in block order.
-// Every observation's basis values are kept in `values` (m a row) for the
-// passes that follow.
-void Gram(const Frame& f, const FitState& s, int threads, DdMatrix& gram, Vector& right,
-          std::vector<Dd>& values) {
-    const int blocks = (f.n + kBlock - 1) / kBlock;
-    const int m = f.basisSize;
-    values.resize(static_cast<std::size_t>(f.n) * static_cast<std::size_t>(m));
-    std::vector<DdMatrix> g(static_cast<std::size_t>(blocks));
-    std::vector<Vector> r(static_cast<std::size_t>(blocks));
-    ForEachBlock(blocks, threads - 1, [&](int block) {
-        DdMatrix& gb = g[static_cast<std::size_t>(block)];
-        Vector& rb = r[static_cast<std::size_t>(block)];
-        for (auto& row : gb) row.fill(Dd());
-        rb.fill(0.0);
-        const int last = std::min(f.n, (block + 1) * kBlock);
-        for (int o = block * kBlock + 1; o <= last; ++o) {
-            Dd* b = &values[static_cast<std::size_t>(o - 1) * static_cast<std::size_t>(m)];
-            BasisValues(f, s, o, b);
-            const double weight = Weight(s, o);
-            const double l = Observed(s, o) / f.sl * weight;
-            for (int i = 0; i < m; ++i) {
-                rb[i] = rb[i] + b[i].hi * l;
-                const Dd bw = weight == 1.0 ? b[i] : b[i] * weight;
-                for (int j = 0; j <= i; ++j) gb[i][j] = gb[i][j] + bw * b[j];
-            }
-        }
-    });
-    for (auto& row : gram) row.fill(Dd());
-    right.fill(0.0);
-    for (int block = 0; block < blocks; ++block) {
-        for (int i = 0; i < m; ++i) {
-            right[i] = right[i] + r[static_cast<std::size_t>(block)][i];
-            for (int j = 0; j <= i; ++j)
-                gram[i][j] = gram[i][j] + g[static_cast<std::size_t>(block)][i][j];
-        }
-    }
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < i; ++j) gram[j][i] = gram[i][j];
-}
-
-// The leading parts, for the pivot test and the preconditioner.
-Matrix Rounded(const DdMatrix& a) {
-    Matrix rounded{};
-    for (int i = 0; i < kTermCount; ++i)
-        for (int j = 0; j < kTermCount; ++j) rounded[i][j] = a[i][j].hi;
-    return rounded;
 }
 
 Dd Sqrt(Dd a) {
@@ -259,7 +174,7 @@ double MonomialInChebyshev(int a, int j) {
 
 // Column k of T: the selected term k in the basis, x^p·y^q expanded in
 // powers of t and w and those in Chebyshev polynomials, in double-double.
-void TermInBasis(const Frame& f, Powers p, DdVector& column) {
+void TermInBasis(const Frame& f, TermPowers p, DdVector& column) {
     Dd powX[kMaxXPower + 1], powY[kMaxYPower + 1];
     powX[0] = powY[0] = Dd{1.0};
     for (int a = 1; a <= kMaxXPower; ++a) powX[a] = powX[a - 1] * f.mx;
@@ -276,7 +191,7 @@ void TermInBasis(const Frame& f, Powers p, DdVector& column) {
         }
     }
     for (int j = 0; j < f.basisSize; ++j) {
-        const Powers q = f.basis[j];
+        const TermPowers q = f.basis[j];
         Dd sum;
         for (int a = q.x; a <= p.x; ++a)
             for (int b = q.y; b <= p.y; ++b)
@@ -289,10 +204,9 @@ void TermInBasis(const Frame& f, Powers p, DdVector& column) {
 // Everything a precise run works out before its passes over the data.
 struct Model {
     Frame frame;
-    DdMatrix Z;         // m × u, orthonormal columns spanning the selected terms
-    DdMatrix R;         // u × u, upper triangular: T·D = Z·R
+    DdMatrix Z;            // m × u, orthonormal columns spanning the selected terms
+    DdMatrix R;            // u × u, upper triangular: T·D = Z·R
     double D[kTermCount];  // the power of two scaling column k of T
-    Matrix L;           // Cholesky factor of Zᵀ·G·Z
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -352,41 +266,127 @@ bool Factor(Model& model) {
     return true;
 }
 
-// H⁻¹·v through the Cholesky factor L of H.
-Vector SolveWithFactor(const Matrix& L, int n, Vector v) {
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < i; ++k) v[i] = v[i] - L[i][k] * v[k];
-        v[i] = v[i] / L[i][i];
+// One weighted row of the least-squares problem in the span Z: the
+// centred, scaled values C = B·Z of the selected terms, and last the
+// observed value, all times ws/σ.
+using Row = std::array<Dd, kTermCount + 1>;
+
+// Householder reflections take the `count` rows of `a` (`columns` wide) to
+// upper triangular form in place; rows at and after `columns` end as zeros.
+void Triangularise(Row* a, int count, int columns) {
+    const int steps = std::min(count, columns);
+    for (int k = 0; k < steps; ++k) {
+        Dd norm2;
+        for (int i = k; i < count; ++i) norm2 = norm2 + a[i][k] * a[i][k];
+        if (norm2.hi == 0.0) continue;
+        const Dd norm = Sqrt(norm2);
+        const Dd alpha = a[k][k].hi >= 0.0 ? -norm : norm;
+        // v = (a(k) − alpha, a(k + 1), …); vᵀv = 2·norm·(norm + |a(k)|).
+        const Dd head = a[k][k] - alpha;
+        Dd beta = head * head;
+        for (int i = k + 1; i < count; ++i) beta = beta + a[i][k] * a[i][k];
+        for (int c = k + 1; c < columns; ++c) {
+            Dd dot = head * a[k][c];
+            for (int i = k + 1; i < count; ++i) dot = dot + a[i][k] * a[i][c];
+            const Dd factor = (dot * 2.0) / beta;
+            a[k][c] = a[k][c] - factor * head;
+            for (int i = k + 1; i < count; ++i) a[i][c] = a[i][c] - factor * a[i][k];
+        }
+        a[k][k] = alpha;
+        for (int i = k + 1; i < count; ++i) a[i][k] = Dd();
     }
+}
+
+// The weighted rows of every observation (`rows`, n of them), and the
+// triangular factor [Rc, Qᵀl] of them all: each block of observations
+// triangularised by itself, on any thread, and the blocks' triangles then
+// stacked and triangularised again one after another in block order, so
+// that the bits do not depend on the threads.
+void FactorData(const Model& model, const FitState& s, int threads, std::vector<Row>& rows,
+                std::vector<Dd>& weights, Row (&factor)[kTermCount + 1]) {
+    const Frame& f = model.frame;
+    const int m = f.basisSize;
+    const int u = f.u;
+    const int width = u + 1;
+    const int blocks = (f.n + kBlock - 1) / kBlock;
+    rows.assign(static_cast<std::size_t>(f.n), Row{});
+    weights.assign(static_cast<std::size_t>(f.n), Dd());
+    std::vector<Row> triangles(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(width));
+    ForEachBlock(blocks, threads - 1, [&](int block) {
+        const int first = block * kBlock;
+        const int last = std::min(f.n, first + kBlock);
+        std::vector<Row> work(static_cast<std::size_t>(last - first));
+        Dd b[kTermCount];
+        for (int o = first + 1; o <= last; ++o) {
+            BasisValues(f, s, o, b);
+            const double sigma = s.ObservationSigmas(o);
+            const Dd weight = sigma == f.ws ? Dd{1.0} : Dd{f.ws} / Dd{sigma};
+            Row& row = rows[static_cast<std::size_t>(o - 1)];
+            for (int c = 0; c < u; ++c) {
+                Dd value;
+                for (int i = 0; i < m; ++i) value = value + b[i] * model.Z[i][c];
+                row[c] = value * weight;
+            }
+            row[u] = Dd{Observed(s, o) / f.sl} * weight;
+            weights[static_cast<std::size_t>(o - 1)] = weight;
+            work[static_cast<std::size_t>(o - 1 - first)] = row;
+        }
+        Triangularise(work.data(), last - first, width);
+        for (int i = 0; i < width && i < last - first; ++i)
+            triangles[static_cast<std::size_t>(block) * width + i] = work[static_cast<std::size_t>(i)];
+    });
+    Row stack[2 * (kTermCount + 1)];
+    for (int i = 0; i < width; ++i) factor[i] = triangles[static_cast<std::size_t>(i)];
+    for (int block = 1; block < blocks; ++block) {
+        for (int i = 0; i < width; ++i) {
+            stack[i] = factor[i];
+            stack[width + i] = triangles[static_cast<std::size_t>(block) * width + i];
+        }
+        Triangularise(stack, 2 * width, width);
+        for (int i = 0; i < width; ++i) factor[i] = stack[i];
+    }
+}
+
+// x = U⁻¹·v for the upper triangle of `u` (n × n), in double-double.
+template <typename Upper>
+DdVector BackSubstitute(const Upper& upper, int n, DdVector v) {
     for (int i = n - 1; i >= 0; --i) {
-        for (int k = i + 1; k < n; ++k) v[i] = v[i] - L[k][i] * v[k];
-        v[i] = v[i] / L[i][i];
+        for (int k = i + 1; k < n; ++k) v[i] = v[i] - upper[i][k] * v[k];
+        v[i] = v[i] / upper[i][i];
     }
     return v;
 }
 
-// The correction of e from Σ b·r, the gradient in the basis.
-Vector Correction(const Model& model, const Vector& gradient) {
-    const int m = model.frame.basisSize;
-    const int u = model.frame.u;
-    Vector g{};
-    for (int c = 0; c < u; ++c)
-        for (int i = 0; i < m; ++i) g[c] = g[c] + model.Z[i][c].hi * gradient[i];
-    return SolveWithFactor(model.L, u, g);
+// x = U⁻ᵀ·v.
+template <typename Upper>
+DdVector ForwardSubstitute(const Upper& upper, int n, DdVector v) {
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < i; ++k) v[i] = v[i] - upper[k][i] * v[k];
+        v[i] = v[i] / upper[i][i];
+    }
+    return v;
 }
 
-// One pass over the data with the solution e: each residual in
-// double-double, rounded into `residuals`; the gradient Σ b·r and Σ r² in
-// double-double, per block and added in block order.
-void ResidualPass(const Model& model, const FitState& s, int threads,
-                  const std::vector<Dd>& values, const DdVector& e,
-                  std::vector<double>& residuals, Vector& gradient, Dd& squares) {
-    const Frame& f = model.frame;
-    const int m = f.basisSize;
-    DdVector d{};  // the fit in the basis
-    for (int i = 0; i < m; ++i)
-        for (int c = 0; c < f.u; ++c) d[i] = d[i] + model.Z[i][c] * e[c];
-    const int blocks = (f.n + kBlock - 1) / kBlock;
+// U⁻¹ of an upper triangle, itself upper triangular.
+template <typename Upper>
+DdMatrix InverseOfUpper(const Upper& upper, int n) {
+    DdMatrix inverse{};
+    for (int c = 0; c < n; ++c) {
+        DdVector unit{};
+        unit[c] = Dd{1.0};
+        const DdVector column = BackSubstitute(upper, n, unit);
+        for (int i = 0; i < n; ++i) inverse[i][c] = column[i];
+    }
+    return inverse;
+}
+
+// One pass over the data with the solution e: each weighted residual
+// r = l − C·e in double-double, Cᵀ·r and Σ r², per block and added in block
+// order.
+void ResidualPass(const std::vector<Row>& rows, int u, int threads, const DdVector& e,
+                  std::vector<Dd>& residuals, DdVector& gradient, Dd& squares) {
+    const int n = static_cast<int>(rows.size());
+    const int blocks = (n + kBlock - 1) / kBlock;
     std::vector<DdVector> g(static_cast<std::size_t>(blocks));
     std::vector<Dd> q(static_cast<std::size_t>(blocks));
     ForEachBlock(blocks, threads - 1, [&](int block) {
@@ -394,159 +394,93 @@ void ResidualPass(const Model& model, const FitState& s, int threads,
         Dd& qb = q[static_cast<std::size_t>(block)];
         gb.fill(Dd());
         qb = Dd();
-        const int last = std::min(f.n, (block + 1) * kBlock);
-        for (int o = block * kBlock + 1; o <= last; ++o) {
-            const Dd* b = &values[static_cast<std::size_t>(o - 1) * static_cast<std::size_t>(m)];
-            Dd r = Dd{Observed(s, o) / f.sl};
-            for (int i = 0; i < m; ++i) r = r - b[i] * d[i];
-            residuals[static_cast<std::size_t>(o - 1)] = r.hi;
-            const double sigma = s.ObservationSigmas(o);
-            const Dd weighted = sigma == 1.0 ? r : r / Dd{sigma, 0.0};
-            qb = qb + weighted * weighted;
-            // The gradient in double-double too: rounded, its error would
-            // be a share of the residuals, and the refinement would stop
-            // there on noisy data.
-            const Dd rw = sigma == 1.0 ? r : weighted / Dd{sigma, 0.0};
-            for (int i = 0; i < m; ++i) gb[i] = gb[i] + b[i] * rw;
+        const int last = std::min(n, (block + 1) * kBlock);
+        for (int o = block * kBlock; o < last; ++o) {
+            const Row& row = rows[static_cast<std::size_t>(o)];
+            Dd r = row[u];
+            for (int c = 0; c < u; ++c) r = r - row[c] * e[c];
+            residuals[static_cast<std::size_t>(o)] = r;
+            qb = qb + r * r;
+            for (int c = 0; c < u; ++c) gb[c] = gb[c] + row[c] * r;
         }
     });
-    DdVector sum{};
+    gradient.fill(Dd());
     squares = Dd();
     for (int block = 0; block < blocks; ++block) {
-        for (int i = 0; i < m; ++i) sum[i] = sum[i] + g[static_cast<std::size_t>(block)][i];
+        for (int c = 0; c < u; ++c) gradient[c] = gradient[c] + g[static_cast<std::size_t>(block)][c];
         squares = squares + q[static_cast<std::size_t>(block)];
     }
-    for (int i = 0; i < m; ++i) gradient[i] = sum[i].hi;
 }
 
-// Digits from a relative error.
-double DigitsOf(double relative) {
-    if (!(relative > 0.0)) return 15.0;
-    return std::clamp(-std::log10(relative), 0.0, 15.0);
-}
-
-}  // namespace
-
-double PreciseValue(const PreciseModel& model, double x, double y) {
-    int maxX = 0, maxY = 0;
-    for (int j = 0; j < model.basisSize; ++j) {
-        maxX = std::max(maxX, model.powerOfX[j]);
-        maxY = std::max(maxY, model.powerOfY[j]);
-    }
-    Dd px[kMaxXPower + 1];
-    Dd py[kMaxYPower + 1];
-    Chebyshev(Centred(x, model.mx, model.sx), maxX, px);
-    Chebyshev(Centred(y, model.my, model.sy), maxY, py);
-    Dd sum;
-    for (int j = 0; j < model.basisSize; ++j) {
-        const int a = model.powerOfX[j], b = model.powerOfY[j];
-        const Dd value = b == 0 ? px[a] : a == 0 ? py[b] : px[a] * py[b];
-        sum = sum + value * Dd{model.high[j], model.low[j]};
-    }
-    return (sum * model.sl).hi;
-}
-
-bool TermsIndependentWhenCentred(const FitState& state) {
-    const Frame f = MakeFrame(state);
-    if (f.n == 0 || f.u == 0) return false;
-    DdMatrix gram{};
-    Vector right{};
-    std::vector<Dd> values;
-    Gram(f, state, 1, gram, right, values);
-    Matrix check = Rounded(gram);
-    return Cholesky(check, f.basisSize);
-}
-
-bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome) {
+// The fit in one frame, into `result` as RunPreciseFit leaves it; false
+// when the terms are numerically dependent even here or a value leaves the
+// range of doubles.
+bool Solve(const FitState& state, const Frame& frame, int threads, FitState& result) {
     Model model;
-    model.frame = MakeFrame(state);
+    model.frame = frame;
     const Frame& f = model.frame;
-    if (f.n == 0 || f.u != u || u == 0) return false;
+    const int u = f.u;
     const int m = f.basisSize;
 
-    DdMatrix gram{};
-    Vector right{};
-    std::vector<Dd> values;
-    Gram(f, state, threads, gram, right, values);
-    {
-        Matrix check = Rounded(gram);
-        if (!Cholesky(check, m)) return false;
-    }
+    // T·D = Z·R: the selected terms in the basis, orthonormalised.
     if (!Factor(model)) return false;
 
-    // H = Zᵀ·G·Z, the normal matrix in the orthonormal basis.
-    DdMatrix hd{};
-    for (int c = 0; c < u; ++c) {
-        for (int k = 0; k <= c; ++k) {
-            Dd sum;
-            for (int i = 0; i < m; ++i) {
-                Dd gz;
-                for (int j = 0; j < m; ++j) gz = gz + model.Z[j][k] * gram[i][j];
-                sum = sum + model.Z[i][c] * gz;
-            }
-            hd[c][k] = hd[k][c] = sum;
-        }
+    // [Rc, Qᵀl]: the weighted rows C = B·Z, factored.
+    std::vector<Row> rows;
+    std::vector<Dd> weights;
+    Row factor[kTermCount + 1];
+    FactorData(model, state, threads, rows, weights, factor);
+    for (int k = 0; k < u; ++k) {
+        if (factor[k][k].hi == 0.0 || !Finite(factor[k][k].hi)) return false;
     }
-    const Matrix h = Rounded(hd);
-    DdMatrix factor = hd;
-    if (!Cholesky(factor, u)) return false;
-    model.L = Rounded(factor);
 
-    // Iterative refinement from the solution of the normal equations.
+    // e = Rc⁻¹·Qᵀl, refined with residuals and Cᵀ·r in double-double:
+    // e += Rc⁻¹·Rc⁻ᵀ·Cᵀ·r.
     DdVector e{};
     {
-        const Vector first = Correction(model, right);
-        for (int c = 0; c < u; ++c) e[c] = Dd{first[c]};
+        DdVector qtl{};
+        for (int k = 0; k < u; ++k) qtl[k] = factor[k][u];
+        e = BackSubstitute(factor, u, qtl);
     }
-    std::vector<double> residuals(static_cast<std::size_t>(f.n));
-    Vector gradient{};
+    std::vector<Dd> residuals(static_cast<std::size_t>(f.n));
+    DdVector gradient{};
     Dd squares;
-    double change = 1.0;
-    constexpr int kMaxPasses = 6;
+    constexpr int kMaxPasses = 4;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        ResidualPass(model, state, threads, values, e, residuals, gradient, squares);
-        const Vector delta = Correction(model, gradient);
+        ResidualPass(rows, u, threads, e, residuals, gradient, squares);
+        const DdVector delta = BackSubstitute(factor, u, ForwardSubstitute(factor, u, gradient));
         double largestE = 0.0, largestDelta = 0.0;
         for (int c = 0; c < u; ++c) {
             largestE = std::max(largestE, Abs(e[c]));
-            largestDelta = std::max(largestDelta, std::abs(delta[c]));
+            largestDelta = std::max(largestDelta, Abs(delta[c]));
         }
-        change = largestE > 0.0 ? largestDelta / largestE : largestDelta;
         // Near the last digit of double-double the residuals are final.
-        if (!(change > 0x1p-100) || pass == kMaxPasses - 1) break;
-        for (int c = 0; c < u; ++c) e[c] = e[c] + Dd{delta[c]};
+        if (!(largestDelta > kUnit * largestE) || pass == kMaxPasses - 1) break;
+        for (int c = 0; c < u; ++c) e[c] = e[c] + delta[c];
     }
-
-    // w = R⁻¹·e, and R⁻¹ itself, by back substitution.
-    DdMatrix rInverse{};
-    for (int c = 0; c < u; ++c) {
-        for (int i = c; i >= 0; --i) {
-            Dd x = i == c ? Dd{1.0} : Dd();
-            for (int k = i + 1; k <= c; ++k) x = x - model.R[i][k] * rInverse[k][c];
-            rInverse[i][c] = x / model.R[i][i];
+    // Residuals within the rounding of the observations they are the
+    // difference of are no residuals: the data fit exactly as far as
+    // double-double can tell, and σ0 and the standard deviations are 0, not
+    // the rounding's noise printed as a result.
+    {
+        double observed = 0.0;
+        for (const Row& row : rows) observed += row[u].hi * row[u].hi;
+        if (squares.hi <= kUnit * kUnit * observed) {
+            squares = Dd();
+            std::fill(residuals.begin(), residuals.end(), Dd());
         }
     }
-    DdVector w{};
-    for (int i = u - 1; i >= 0; --i) {
-        Dd x = e[i];
-        for (int k = i + 1; k < u; ++k) x = x - model.R[i][k] * w[k];
-        w[i] = x / model.R[i][i];
-    }
 
-    // (ÂᵀÂ)⁻¹ = R⁻¹·H⁻¹·R⁻ᵀ = M·Mᵀ with M = R⁻¹·L⁻ᵀ.
-    DdMatrix lInverse{};
-    for (int c = 0; c < u; ++c) {
-        for (int i = 0; i < u; ++i) {
-            Dd x = i == c ? Dd{1.0} : Dd();
-            for (int k = 0; k < i; ++k) x = x - factor[i][k] * lInverse[k][c];
-            lInverse[i][c] = x / factor[i][i];
-        }
-    }
+    // w = R⁻¹·e, the coefficients of the scaled raw powers.
+    const DdMatrix rInverse = InverseOfUpper(model.R, u);
+    const DdVector w = BackSubstitute(model.R, u, e);
+    // (CᵀC)⁻¹ = Rc⁻¹·Rc⁻ᵀ, so (ÂᵀÂ)⁻¹ = M·Mᵀ with M = R⁻¹·Rc⁻¹.
+    const DdMatrix dataInverse = InverseOfUpper(factor, u);
     DdMatrix mm{};
     for (int k = 0; k < u; ++k)
         for (int j = 0; j < u; ++j) {
             Dd sum;
-            for (int l = k; l < u; ++l) sum = sum + rInverse[k][l] * lInverse[j][l];
+            for (int l = k; l <= j; ++l) sum = sum + rInverse[k][l] * dataInverse[l][j];
             mm[k][j] = sum;
         }
 
@@ -554,73 +488,29 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
     const Dd variance = squares / Dd{static_cast<double>(redundancy)};
     const Dd sigma = Sqrt(variance);
 
-    // How far the printed digits can be trusted: the last correction and
-    // the double-double rounding of the gradient carry over to w through
-    // R⁻¹, and the rounding of H to the standard deviations through M.
-    double conditionH = 0.0;
-    {
-        Matrix hInverse{};
-        for (int c = 0; c < u; ++c) {
-            Vector unit{};
-            unit[c] = 1.0;
-            const Vector column = SolveWithFactor(model.L, u, unit);
-            for (int i = 0; i < u; ++i) hInverse[i][c] = column[i];
-        }
-        double normH = 0.0, normInverse = 0.0;
-        for (int c = 0; c < u; ++c) {
-            double a = 0.0, b = 0.0;
-            for (int i = 0; i < u; ++i) {
-                a += std::abs(h[i][c]);
-                b += std::abs(hInverse[i][c]);
-            }
-            normH = std::max(normH, a);
-            normInverse = std::max(normInverse, b);
-        }
-        conditionH = normH * normInverse;
-    }
-    double largestE = 0.0, observed = 0.0;
-    for (int c = 0; c < u; ++c) largestE = std::max(largestE, Abs(e[c]));
-    for (int o = 1; o <= f.n; ++o) {
-        const double l = Observed(state, o) / f.sl;
-        observed += l * l * Weight(state, o);
-    }
-    const double residualShare =
-        observed > 0.0 ? std::sqrt(std::max(squares.hi, 0.0) / observed) : 0.0;
-    const double eError =
-        largestE * (std::max(change, 0x1p-104) + conditionH * 0x1p-104 * residualShare);
-    double trusted = 15.0;
-    for (int k = 0; k < u; ++k) {
-        double spread = 0.0;
-        for (int j = 0; j < u; ++j) spread += std::abs(rInverse[k][j].hi);
-        if (w[k].hi != 0.0) trusted = std::min(trusted, DigitsOf(eError * spread / Abs(w[k])));
-        double share = 0.0, size = 0.0;
-        for (int j = 0; j < u; ++j) {
-            double bound = 0.0;
-            for (int l = k; l < u; ++l)
-                bound += std::abs(rInverse[k][l].hi * lInverse[j][l].hi);
-            share += bound * bound;
-            size += mm[k][j].hi * mm[k][j].hi;
-        }
-        if (size > 0.0)
-            trusted = std::min(trusted, DigitsOf(conditionH * 0x1p-104 * std::sqrt(share / size)));
-    }
-
-    FitState result = state;
+    // Back to the units of the data: coefficient k = sl·D(k)·w(k),
+    // N⁻¹ = ws²·D·M·Mᵀ·D, σ0 = sl/ws·√(Σ r²/(n − u)).
+    const double ws2 = f.ws * f.ws;
     for (int k = 0; k < u; ++k) {
         result.NormalVector(k + 1) = (w[k] * (model.D[k] * f.sl)).hi;
         for (int l = 0; l <= k; ++l) {
             Dd sum;
             for (int j = 0; j < u; ++j) sum = sum + mm[k][j] * mm[l][j];
-            result.NormalMatrix(PackedIndex(k + 1, l + 1)) = (sum * (model.D[k] * model.D[l])).hi;
+            result.NormalMatrix(PackedIndex(k + 1, l + 1)) =
+                ((sum * (model.D[k] * model.D[l])) * ws2).hi;
         }
         Dd diagonal;
         for (int j = 0; j < u; ++j) diagonal = diagonal + mm[k][j] * mm[k][j];
         result.DesignRow(k + 1) = (Sqrt(diagonal) * sigma * (model.D[k] * f.sl)).hi;
     }
-    for (int o = 1; o <= f.n; ++o)
-        result.Residuals(o) = residuals[static_cast<std::size_t>(o - 1)] * f.sl;
-    result.Sigma0Squared = (variance * (f.sl * f.sl)).hi;
-    result.Sigma0 = (sigma * f.sl).hi;
+    for (int o = 1; o <= f.n; ++o) {
+        const std::size_t i = static_cast<std::size_t>(o - 1);
+        const Dd r = weights[i].hi == 1.0 && weights[i].lo == 0.0 ? residuals[i]
+                                                                  : residuals[i] / weights[i];
+        result.Residuals(o) = r.hi * f.sl;
+    }
+    result.Sigma0Squared = ((variance * (f.sl * f.sl)) * (1.0 / ws2)).hi;
+    result.Sigma0 = ((sigma * f.sl) * (1.0 / f.ws)).hi;
     if (!Finite(result.Sigma0) || !Finite(result.Sigma0Squared)) return false;
     for (int k = 1; k <= u; ++k) {
         if (!Finite(result.NormalVector(k)) || !Finite(result.DesignRow(k))) return false;
@@ -644,7 +534,78 @@ bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome)
         fit.high[i] = d.hi;
         fit.low[i] = d.lo;
     }
-    outcome.trustedDigits = trusted;
+    return true;
+}
+
+// Digits from a relative error.
+double DigitsOf(double relative) {
+    if (!(relative >= 0.0)) return 0.0;
+    if (relative == 0.0) return 15.0;
+    return std::clamp(-std::log10(relative), 0.0, 15.0);
+}
+
+// How far two values agree, relative to the first.
+double Agreement(double a, double b) {
+    if (a == b) return 15.0;
+    return DigitsOf(std::abs(a - b) / std::abs(a));
+}
+
+}  // namespace
+
+double PreciseTrustedDigits(const PreciseResult& first, const PreciseResult& second) {
+    double digits = Agreement(first.sigma0, second.sigma0);
+    for (std::size_t k = 0; k < first.coefficients.size(); ++k) {
+        digits = std::min(digits, Agreement(first.coefficients[k], second.coefficients[k]));
+        digits = std::min(digits, Agreement(first.deviations[k], second.deviations[k]));
+    }
+    return digits;
+}
+
+double PreciseValue(const PreciseModel& model, double x, double y) {
+    int maxX = 0, maxY = 0;
+    for (int j = 0; j < model.basisSize; ++j) {
+        maxX = std::max(maxX, model.powerOfX[j]);
+        maxY = std::max(maxY, model.powerOfY[j]);
+    }
+    Dd px[kMaxXPower + 1];
+    Dd py[kMaxYPower + 1];
+    Chebyshev(Centred(x, model.mx, model.sx), maxX, px);
+    Chebyshev(Centred(y, model.my, model.sy), maxY, py);
+    Dd sum;
+    for (int j = 0; j < model.basisSize; ++j) {
+        const int a = model.powerOfX[j], b = model.powerOfY[j];
+        const Dd value = b == 0 ? px[a] : a == 0 ? py[b] : px[a] * py[b];
+        sum = sum + value * Dd{model.high[j], model.low[j]};
+    }
+    return (sum * model.sl).hi;
+}
+
+bool RunPreciseFit(FitState& state, int u, int threads, PreciseOutcome& outcome) {
+    const Frame f = MakeFrame(state, false);
+    if (f.n == 0 || f.u != u || u == 0) return false;
+    FitState result = state;
+    if (!Solve(state, f, threads, result)) return false;
+    // The same fit again in a frame of its own, whose rounding differs at
+    // every step, from the centred values to the raw powers: how far the two
+    // agree is how far the digits can be trusted, where a bound of the
+    // rounding errors would promise too little of most fits and can miss
+    // none of the costs.
+    auto taken = [u](const FitState& s) {
+        PreciseResult r;
+        r.sigma0 = s.Sigma0;
+        for (int k = 1; k <= u; ++k) {
+            r.coefficients.push_back(s.NormalVector(k));
+            r.deviations.push_back(s.DesignRow(k));
+        }
+        return r;
+    };
+    double digits = 0.0;
+    {
+        FitState check = state;
+        if (Solve(state, MakeFrame(state, true), threads, check))
+            digits = PreciseTrustedDigits(taken(result), taken(check));
+    }
+    outcome.trustedDigits = digits;
     state = std::move(result);
     return true;
 }

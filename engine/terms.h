@@ -29,6 +29,16 @@ const OneBasedArray<TermInfo, kTermCount>& TermCatalogue();
 // exponent, so their last bits are pow's.
 double DesignValue(int k, double x, double y);
 
+// The powers of X and Y in term k (1 … 15): X^x·Y^y.
+struct TermPowers {
+    int x = 0;
+    int y = 0;
+};
+constexpr TermPowers PowersOf(int k) {
+    if (k <= 4) return {k == 2 || k == 4 ? 1 : 0, k == 3 || k == 4 ? 1 : 0};
+    return k % 2 == 1 ? TermPowers{(k - 1) / 2, 0} : TermPowers{0, (k - 2) / 2};
+}
+
 // pos(i, j) = i(i − 1)/2 + j for 1 ≤ j ≤ i ≤ 15: the lower triangle of a
 // symmetric matrix packed by rows.
 //

@@ -45,6 +45,10 @@ struct WrittenNames {
 constexpr WrittenNames kReportNames{"αναφορά", "αρχείο εξόδου", "αρχείου εξόδου",
                                     "Δεν έχει δοθεί όνομα αρχείου εξόδου.",
                                     "Διάλεξε άλλο αρχείο εξόδου."};
+constexpr WrittenNames kStatisticsNames{
+    "λίστα των στατιστικών", "αρχείο των στατιστικών", "αρχείου των στατιστικών",
+    "Δεν έχει δοθεί όνομα για το αρχείο των στατιστικών (--json).",
+    "Διάλεξε άλλο όνομα για το αρχείο των στατιστικών."};
 constexpr WrittenNames kPictureNames{"εικόνα", "αρχείο της εικόνας", "αρχείου της εικόνας",
                                      "Δεν έχει δοθεί όνομα για το αρχείο της εικόνας.",
                                      "Διάλεξε άλλο όνομα για την εικόνα."};
@@ -60,6 +64,8 @@ const WrittenNames& NamesOf(WrittenFile written) {
             return kPictureNames;
         case WrittenFile::Data:
             return kDataNames;
+        case WrittenFile::Statistics:
+            return kStatisticsNames;
         case WrittenFile::Report:
             break;
     }
@@ -328,6 +334,10 @@ const std::string kPreciseOffer =
     "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
     "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
 
+// The precise computation was ticked and could not be made either.
+const std::string kPreciseFailed =
+    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+
 // What gives the digits back. Centring is what helps: a change of unit alone
 // leaves the scaled condition as it is.
 std::string CentringAdvice(bool involvesY) {
@@ -347,8 +357,17 @@ std::string IllConditionedText(const Diagnosis& d) {
            "λύνονται με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές "
            "τιμές " +
            std::string(d.involvesY ? "των X και Y" : "του X") +
-           " για τους όρους που τσεκάρισες, όμως " + where + ". " + CentringAdvice(d.involvesY) +
-           ", και μετά υπολόγισε ξανά. " + kPreciseOffer;
+           " για τους όρους που τσεκάρισες, όμως " + where + ". " +
+           (d.preciseFailed ? kPreciseFailed : "") + CentringAdvice(d.involvesY) +
+           ", και μετά υπολόγισε ξανά." + (d.preciseFailed ? "" : " " + kPreciseOffer);
+}
+
+// "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα".
+std::string Trusted(double estimate) {
+    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
+    return digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
+           : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
+                         : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
 }
 
 }  // namespace
@@ -359,27 +378,52 @@ std::string ForTerminal(const std::string& text) { return ControlsByCode(text, t
 // reason, with its two technical terms explained, last.
 std::string MessageText(const LostDigitsWarning& d) {
     // An infinite condition leaves no digit, and nothing to round.
-    const double estimate = d.precise ? d.preciseDigits : TrustedDigits(d.condition);
-    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
-    std::string trusted =
-        digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
-        : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
-                      : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
+    const double estimate =
+        d.precise ? d.preciseDigits : DefaultTrustedDigits(d.condition, d.cancellation);
+    std::string trusted = Trusted(estimate);
     if (d.precise)
         return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
                ", και με τον ακριβή υπολογισμό: σε αυτά τα δεδομένα οι όροι που τσεκάρισες "
                "μοιάζουν τόσο πολύ μεταξύ τους, που οι συντελεστές τους δεν ξεχωρίζουν. " +
                CentringAdvice(d.involvesY) +
                ", ή τσέκαρε και τους όρους μικρότερου βαθμού, και μετά υπολόγισε ξανά.";
-    return "Από τα 15 ψηφία των αποτελεσμάτων " + trusted +
-           ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
-           CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά. " + kPreciseOffer +
+    if (d.preciseFailed && !(estimate < kWarnBelowDigits))
+        return kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου υπολογισμού.";
+    // The residuals' cancellation costs σ0 and the standard deviations
+    // more digits than the conditioning costs the coefficients; centring is
+    // no cure for it.
+    const double conditioned = TrustedDigits(d.condition);
+    const std::string cancellation =
+        estimate < conditioned || std::isnan(conditioned)
+            ? "του σ0 και των τυπικών αποκλίσεων " + Trusted(estimate) +
+                  ": τα υπόλοιπα είναι " + Magnitude(d.cancellation) +
+                  " φορές μικρότερα από τις παρατηρήσεις, και η αφαίρεση που τα βρίσκει χάνει "
+                  "τόσα ψηφία όσα έχει αυτός ο λόγος."
+            : "";
+    if (!cancellation.empty() && !(conditioned < kWarnBelowDigits))
+        return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
+                                                   "υπολογισμού, και από τα 15 ψηφία "
+                                : "Από τα 15 ψηφία ") +
+               cancellation +
+               (d.preciseFailed
+                    ? ""
+                    : " Τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και "
+                      "υπολόγισε ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια "
+                      "ψηφία.");
+    trusted = Trusted(conditioned);
+    return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
+                                               "υπολογισμού, και από τα 15 ψηφία τους "
+                            : "Από τα 15 ψηφία των αποτελεσμάτων ") +
+           trusted + ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
+           CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά." +
+           (d.preciseFailed ? "" : " " + kPreciseOffer) +
            " Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +
            Magnitude(d.condition) +
            ", λέει πόσες φορές μπορούν να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε "
-           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο.";
+           "δύναμη του 10 σε αυτόν κοστίζει περίπου ένα ψηφίο." +
+           (cancellation.empty() ? "" : " Από τα 15 ψηφία " + cancellation);
 }
 
 std::string MessageText(const Diagnosis& raw) {
@@ -652,6 +696,33 @@ std::string MessageText(const Diagnosis& raw) {
         case Problem::UsagePlotToStandardOutput:
             return "Το γράφημα γράφεται στην τυπική έξοδο («--plot -») μόνο όταν η αναφορά "
                    "γράφεται σε αρχείο: δώσε και --output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ.";
+        case Problem::UsageStatisticsWithoutJson:
+            return "Η επιλογή " + Visible(d.field) +
+                   " αφορά τα στατιστικά: δώσε και --json ΑΡΧΕΙΟ (ή --json - για την τυπική "
+                   "έξοδο).";
+        case Problem::UsageLevelNotOffered:
+            return "Το επίπεδο εμπιστοσύνης «" + Visible(d.field) +
+                   "» δεν προσφέρεται: δώσε 0.90, 0.95 ή 0.99.";
+        case Problem::UsagePointNotNumbers:
+            return "Το σημείο «" + Visible(d.field) +
+                   "» της --at δεν είναι αριθμοί: δώσε X ή X,Y με τελεία για τα δεκαδικά, "
+                   "π.χ. --at 1.5 ή --at 1.5,0.2.";
+        case Problem::UsageNewSigmaNotPositive:
+            return "Η τυπική απόκλιση μιας νέας παρατήρησης «" + Visible(d.field) +
+                   "» πρέπει να είναι θετικός αριθμός, π.χ. --new-sigma 0.05.";
+        case Problem::UsageJsonWithReportOnStandardOutput:
+            return "Με «--json -» τα στατιστικά γράφονται στην τυπική έξοδο· η αναφορά και το "
+                   "γράφημα γράφονται τότε μόνο σε αρχείο (--output ΑΡΧΕΙΟ, --plot ΑΡΧΕΙΟ.svg).";
+        case Problem::UsageJsonIsAnotherFile:
+            return "Τα στατιστικά (--json) δεν μπορούν να γραφτούν στο ίδιο αρχείο με την "
+                   "αναφορά, το γράφημα ή τις παρατηρήσεις:\n" +
+                   d.path;
+        case Problem::PointNeedsY:
+            return "Το αρχείο έχει δύο μεταβλητές (Iopt = 2): το σημείο «" + Visible(d.field) +
+                   "» της --at θέλει και Y, π.χ. --at " + Visible(d.field) + ",0.";
+        case Problem::PointHasY:
+            return "Το αρχείο έχει μία μεταβλητή: το σημείο «" + Visible(d.field) +
+                   "» της --at δίνεται μόνο με το X.";
     }
     return {};
 }

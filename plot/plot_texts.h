@@ -38,6 +38,9 @@ inline constexpr std::string_view kNoSourceFile = "«Δεδομένα» χωρί
 inline constexpr std::string_view kTermsCaption = "όροι ";
 // The fit came from the precise computation.
 inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";
+// It was asked for and could not be made: the fit is the default's.
+inline constexpr std::string_view kPreciseFailedCaption =
+    "ο ακριβής υπολογισμός δεν έγινε: αποτελέσματα του συνηθισμένου";
 inline constexpr std::string_view kObservationCaption = "Παρατήρηση ";
 inline constexpr std::string_view kObservedCaption = "παρατηρημένο ";
 inline constexpr std::string_view kFittedCaption = "προσαρμοσμένο ";

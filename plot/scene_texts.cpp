@@ -149,6 +149,7 @@ std::string FitSummaryText(const FitSnapshot& fit, char separator) {
     text += " · σ0 = " + sigma0;
     if (fit.chiSquare) text += " · " + ChiSquareText(*fit.chiSquare, separator);
     if (fit.precise) text += " · " + std::string(kPreciseCaption);
+    if (fit.preciseFailed) text += " · " + std::string(kPreciseFailedCaption);
     return text;
 }
 

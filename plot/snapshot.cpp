@@ -39,6 +39,7 @@ std::optional<FitSnapshot> TakeSnapshot(const FitState& state) {
     fit.sigma0 = state.Sigma0;
     fit.precise = state.PreciseResults;
     if (fit.precise) fit.preciseFit = state.PreciseFit;
+    fit.preciseFailed = state.PreciseFailed;
     fit.x.resize(n);
     fit.y.resize(n);
     fit.observed.resize(n);

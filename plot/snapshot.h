@@ -31,6 +31,8 @@ struct FitSnapshot {
     // its own form, since far from zero the raw coefficients cannot.
     bool precise = false;
     PreciseModel preciseFit;
+    // It was asked for and could not be made: the fit is the default's.
+    bool preciseFailed = false;
     // Index i holds observation i + 1; Y as the run took it (YColumn), the
     // fitted value as observed − residual.
     std::vector<double> x, y, observed, fitted, residual;

@@ -115,6 +115,15 @@ enum class Problem {
     UsagePlotToStandardOutput,  // "--plot -" with the report on standard output too
     UsageTableOptionForFile,    // --x and the like for an observation file; `field` the option
     UsageObservationsIsInput,   // --save-observations names the input or another output
+    // The statistics' options (--json, --at, --level, --absolute-sigma, --new-sigma).
+    UsageStatisticsWithoutJson,    // `field`: the option given without --json
+    UsageLevelNotOffered,          // `field`: the level as typed
+    UsagePointNotNumbers,          // `field`: the point as typed
+    UsageNewSigmaNotPositive,      // `field`: the σ as typed
+    UsageJsonWithReportOnStandardOutput,
+    UsageJsonIsAnotherFile,        // `path`: the file --json shares with --output or --plot
+    PointNeedsY,                   // `field`: an --at X for data of two variables
+    PointHasY,                     // `field`: an --at X,Y for data of one variable
     // The window program started where no window can open: no X display, no
     // Wayland display and no Qt platform chosen.
     NoGraphicalSession,
@@ -124,9 +133,9 @@ enum class Problem {
 };
 
 // The file a write problem (Write…) concerns: the report, a picture of the
-// plot (an SVG, PNG or PDF file), or the data window's observations saved as
-// a file; each is written the same way.
-enum class WrittenFile { Report, Picture, Data };
+// plot (an SVG, PNG or PDF file), the data window's observations saved as a
+// file, or the statistics as JSON; each is written the same way.
+enum class WrittenFile { Report, Picture, Data, Statistics };
 
 struct Diagnosis {
     Problem problem = Problem::None;
@@ -143,6 +152,7 @@ struct Diagnosis {
     int term = 0;              // the term (1 … 15) the message names, 0 if none
     bool termIsZero = false;   // that term is zero in every observation
     bool involvesY = false;    // IllConditionedSystem: a selected term involves Y
+    bool preciseFailed = false;  // IllConditionedSystem: the precise computation failed too
     // For Write…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/parallel_blocks.h"
+#include "engine/processors.h"
 #include "engine/terms.h"
 #include "stats/distributions.h"
 
@@ -13,6 +15,10 @@ namespace polyfit::stats {
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// Observations per block of the per-observation work, and at most this
+// many threads for it.
+constexpr int kBlockObservations = 2048;
+constexpr int kMaxThreads = 8;
 
 Value Defined(double v) {
     if (!std::isfinite(v)) return std::nullopt;
@@ -64,17 +70,22 @@ void Frame(double lo, double hi, double& centre, double& scale) {
     scale = half > 0.0 && std::isfinite(half) ? half : 1.0;
 }
 
-// The column values of the geometry at (x, y), one per term.
+// The column values of the geometry at (x, y), one per term. The raw terms'
+// powers are plain products: a leverage does not hang on pow's last bit.
 void Columns(const FitStatistics& s, const std::vector<int>& terms, double x, double y,
              double* out) {
-    if (!s.chebyshevColumns) {
-        for (std::size_t f = 0; f < terms.size(); ++f) out[f] = DesignValue(terms[f], x, y);
-        return;
-    }
     double px[kMaxPower + 1];
     double py[kMaxPower + 1];
-    Chebyshev((x - s.centreX) / s.scaleX, kMaxPower, px);
-    Chebyshev((y - s.centreY) / s.scaleY, kMaxPower, py);
+    if (s.chebyshevColumns) {
+        Chebyshev((x - s.centreX) / s.scaleX, kMaxPower, px);
+        Chebyshev((y - s.centreY) / s.scaleY, kMaxPower, py);
+    } else {
+        px[0] = py[0] = 1.0;
+        for (int k = 1; k <= kMaxPower; ++k) {
+            px[k] = px[k - 1] * x;
+            py[k] = py[k - 1] * y;
+        }
+    }
     for (std::size_t f = 0; f < terms.size(); ++f) {
         const Powers p = kPowers[terms[f] - 1];
         out[f] = px[p.x] * py[p.y];
@@ -82,9 +93,7 @@ void Columns(const FitStatistics& s, const std::vector<int>& terms, double x, do
 }
 
 // T(i, j), i ≤ j, 0-based, packed by columns.
-constexpr std::size_t Packed(int i, int j) {
-    return static_cast<std::size_t>(j) * (j + 1) / 2 + i;
-}
+constexpr std::size_t Packed(int i, int j) { return static_cast<std::size_t>(j) * (j + 1) / 2 + i; }
 
 // ‖Tᵀ·b‖²: bᵀ·N⁻¹·b as a sum of squares, never negative.
 double Quadratic(const std::vector<double>& t, int u, const double* b) {
@@ -97,14 +106,66 @@ double Quadratic(const std::vector<double>& t, int u, const double* b) {
     return sum;
 }
 
-// Householder QR of the weighted columns (and the weighted observed values
-// beside them), column by column: R, and Qᵀ·(observed/σ) in the first u
-// places. False when a column turns out to be dependent on those before.
+// The fit's geometry: R with N = RᵀR (upper, r[j·u + i] for i ≤ j), its
+// inverse T, and Qᵀ·(observed/σ) in its first u places, which R·x also is.
 struct Geometry {
     int u = 0;
-    std::vector<double> r;  // u × u upper triangle, r[j·u + i] for i ≤ j
+    std::vector<double> r;
+    std::vector<double> t;
     std::vector<double> qty;
 };
+
+std::vector<double> Inverse(const Geometry& g);
+
+// From the run's own N⁻¹ and solution: the upper T with N⁻¹ = T·Tᵀ, found
+// from the last column back, then R = T⁻¹ and R·x. False when N⁻¹ is not
+// positive definite in doubles.
+bool FromInverse(const FitState& state, const std::vector<int>& terms, Geometry& g) {
+    const int u = static_cast<int>(terms.size());
+    auto m = [&](int i, int j) {  // 0-based, either triangle
+        return i >= j ? state.NormalMatrix(PackedIndex(i + 1, j + 1))
+                      : state.NormalMatrix(PackedIndex(j + 1, i + 1));
+    };
+    g.u = u;
+    std::vector<double> t(Packed(u - 1, u - 1) + 1, 0.0);
+    for (int j = u - 1; j >= 0; --j) {
+        double d = m(j, j);
+        for (int k = j + 1; k < u; ++k) d -= t[Packed(j, k)] * t[Packed(j, k)];
+        if (!(d > 0.0) || !std::isfinite(d)) return false;
+        const double tjj = std::sqrt(d);
+        t[Packed(j, j)] = tjj;
+        for (int i = 0; i < j; ++i) {
+            double v = m(i, j);
+            for (int k = j + 1; k < u; ++k) v -= t[Packed(i, k)] * t[Packed(j, k)];
+            t[Packed(i, j)] = v / tjj;
+        }
+    }
+    // R = T⁻¹ by back substitution, column by column.
+    g.r.assign(static_cast<std::size_t>(u) * u, 0.0);
+    auto r = [&](int i, int j) -> double& { return g.r[static_cast<std::size_t>(j) * u + i]; };
+    for (int j = 0; j < u; ++j) {
+        r(j, j) = 1.0 / t[Packed(j, j)];
+        for (int i = j - 1; i >= 0; --i) {
+            double sum = 0.0;
+            for (int k = i + 1; k <= j; ++k) sum += t[Packed(i, k)] * r(k, j);
+            r(i, j) = -sum / t[Packed(i, i)];
+        }
+    }
+    g.t = std::move(t);
+    g.qty.assign(u, 0.0);
+    for (int i = 0; i < u; ++i) {
+        double sum = 0.0;
+        for (int j = i; j < u; ++j) sum += r(i, j) * state.Coefficients(terms[j]);
+        g.qty[i] = sum;
+    }
+    for (double v : g.qty)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Householder QR of the weighted columns (and the weighted observed values
+// beside them), column by column. False when a column turns out to be
+// dependent on those before.
 
 bool Decompose(const FitState& state, const FitStatistics& s, const std::vector<int>& terms,
                Geometry& g) {
@@ -157,10 +218,13 @@ bool Decompose(const FitState& state, const FitStatistics& s, const std::vector<
     }
     // A diagonal element lost in rounding next to the others: dependent.
     double biggest = 0.0;
-    for (int j = 0; j < u; ++j) biggest = std::max(biggest, std::fabs(g.r[static_cast<std::size_t>(j) * u + j]));
+    for (int j = 0; j < u; ++j)
+        biggest = std::max(biggest, std::fabs(g.r[static_cast<std::size_t>(j) * u + j]));
     for (int j = 0; j < u; ++j) {
-        if (std::fabs(g.r[static_cast<std::size_t>(j) * u + j]) <= biggest * u * kEpsilon) return false;
+        if (std::fabs(g.r[static_cast<std::size_t>(j) * u + j]) <= biggest * u * kEpsilon)
+            return false;
     }
+    g.t = Inverse(g);
     return true;
 }
 
@@ -180,20 +244,6 @@ std::vector<double> Inverse(const Geometry& g) {
     return t;
 }
 
-// ‖z‖² for Rᵀ·z = b: the leverage of a weighted design row b.
-double Leverage(const Geometry& g, const double* b) {
-    const int u = g.u;
-    double z[kTermCount];
-    double sum = 0.0;
-    for (int j = 0; j < u; ++j) {
-        double v = b[j];
-        for (int i = 0; i < j; ++i) v -= g.r[static_cast<std::size_t>(j) * u + i] * z[i];
-        z[j] = v / g.r[static_cast<std::size_t>(j) * u + j];
-        sum += z[j] * z[j];
-    }
-    return sum;
-}
-
 // The quantile of the intervals at `level`: Student's t with ν degrees of
 // freedom, or the normal with absolute σ.
 double IntervalQuantile(double level, int dof, bool absolute) {
@@ -211,9 +261,8 @@ std::optional<Interval> Around(double value, Value half) {
 // be a number made up.
 Value LogLikelihood(double sumLogWeights, int n, int dof, double rss) {
     if (dof <= 0 || !(rss > 0.0)) return std::nullopt;
-    return Defined(0.5 * (sumLogWeights -
-                          n * (std::log(2.0 * std::numbers::pi) + 1.0 - std::log(double(n)) +
-                               std::log(rss))));
+    return Defined(0.5 * (sumLogWeights - n * (std::log(2.0 * std::numbers::pi) + 1.0 -
+                                               std::log(double(n)) + std::log(rss))));
 }
 
 void Criteria(Value logLikelihood, int n, int u, Value& aic, Value& bic) {
@@ -241,9 +290,9 @@ void ChooseModel(FitStatistics& s) {
         if (*p < alpha) last = k;
     }
     s.keptModel = last;
-    s.keptReason = last == 0              ? ModelReason::NoTermHelps
-                   : last == count - 1    ? ModelReason::AllTermsHelp
-                                          : ModelReason::LastAddedHelps;
+    s.keptReason = last == 0           ? ModelReason::NoTermHelps
+                   : last == count - 1 ? ModelReason::AllTermsHelp
+                                       : ModelReason::LastAddedHelps;
 }
 
 }  // namespace
@@ -294,7 +343,8 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
         }
         if (c.sd && *c.sd > 0.0) {
             c.t = Defined(c.value / *c.sd);
-            if (c.t) c.p = Defined(absolute ? NormalTwoSidedP(*c.t) : StudentTwoSidedP(*c.t, s.dof));
+            if (c.t)
+                c.p = Defined(absolute ? NormalTwoSidedP(*c.t) : StudentTwoSidedP(*c.t, s.dof));
         }
         if (c.sd) c.interval = Around(c.value, Defined(quantile * *c.sd));
         s.coefficients.push_back(c);
@@ -307,7 +357,8 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
             const double d = inverse(i, i) * inverse(j, j);
             if (d > 0.0) {
                 s.correlation[i][j] =
-                    i == j ? Value(1.0) : Defined(std::clamp(inverse(i, j) / std::sqrt(d), -1.0, 1.0));
+                    i == j ? Value(1.0)
+                           : Defined(std::clamp(inverse(i, j) / std::sqrt(d), -1.0, 1.0));
             }
             if (j > i && s.correlation[i][j] && std::fabs(*s.correlation[i][j]) > 0.99) {
                 s.strongCorrelations.push_back({terms[i], terms[j], *s.correlation[i][j]});
@@ -354,7 +405,8 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
             s.r2Adjusted = 0.0;
         } else {
             s.r2 = Defined(mss / total);
-            if (s.r2) s.r2Adjusted = Defined(1.0 - (1.0 - *s.r2) * (double(n - constantDof) / s.dof));
+            if (s.r2)
+                s.r2Adjusted = Defined(1.0 - (1.0 - *s.r2) * (double(n - constantDof) / s.dof));
             s.fNumeratorDof = u - constantDof;
             s.fDenominatorDof = s.dof;
             s.f = Defined((mss / s.fNumeratorDof) / (rss / s.dof));
@@ -365,8 +417,13 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
     Criteria(s.logLikelihood, n, u, s.aic, s.bic);
     if (state.SigmaColumn) s.chiSquare = ChiSquareOf(state);
 
-    // The geometry: leverages, predictions and the model chain.
-    s.chebyshevColumns = Closed(terms);
+    // The geometry: leverages, predictions and the model chain. The run's
+    // own N⁻¹ gives it at once; the precise computation's results, whose
+    // raw terms the doubles cannot tell apart, get it from a QR of better
+    // columns, as does an N⁻¹ that rounding left indefinite.
+    Geometry g;
+    bool geometry = !state.PreciseResults && FromInverse(state, terms, g);
+    s.chebyshevColumns = !geometry && Closed(terms);
     if (s.chebyshevColumns) {
         double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY;
         for (int o = 1; o <= n; ++o) {
@@ -379,41 +436,48 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
         Frame(ylo, yhi, s.centreY, s.scaleY);
     }
     s.defaultNewSigma = state.SigmaColumn ? std::sqrt(sumSigmaSquares / n) : 1.0;
-    Geometry g;
-    const bool geometry = Decompose(state, s, terms, g);
-    if (geometry) s.inverseFactor = Inverse(g);
+    if (!geometry) geometry = Decompose(state, s, terms, g);
+    if (geometry) s.inverseFactor = g.t;
 
     const double cooksLimit = 4.0 / n;
-    double row[kTermCount];
-    for (int i = 0; i < n; ++i) {
-        const int o = i + 1;
-        ObservationStatistics ob;
-        ob.row = o;
-        ob.x = state.ObservationTable(o, kXColumn);
-        if (s.twoVariables) ob.y = state.ObservationTable(o, yColumn);
-        ob.observed = state.ObservationTable(o, observedColumn);
-        ob.fitted = fitted[i];
-        ob.residual = state.Residuals(o);
-        if (geometry) {
-            const double sigma = state.ObservationSigmas(o);
-            Columns(s, terms, ob.x, state.ObservationTable(o, yColumn), row);
-            for (int f = 0; f < u; ++f) row[f] /= sigma;
-            double h = Leverage(g, row);
-            // As R's lm.influence: a leverage this near 1 is 1.
-            if (h >= 1.0 - 10.0 * kEpsilon) h = 1.0;
-            ob.leverage = Defined(h);
-            if (scale && h < 1.0 && *scale > 0.0) {
-                const double e = ob.residual / sigma;
-                ob.standardized = Defined(e / (*scale * std::sqrt(1.0 - h)));
-                if (ob.standardized) {
-                    ob.cooks = Defined(*ob.standardized * *ob.standardized * h / (1.0 - h) / u);
+    s.observations.resize(n);
+    // Each observation on whichever thread takes its block, into its own place.
+    const int blocks = (n + kBlockObservations - 1) / kBlockObservations;
+    const int helpers = std::clamp(UsableProcessors(), 1, kMaxThreads) - 1;
+    ForEachBlock(blocks, blocks > 1 ? helpers : 0, [&](int block) {
+        double row[kTermCount];
+        const int last = std::min(n, (block + 1) * kBlockObservations);
+        for (int i = block * kBlockObservations; i < last; ++i) {
+            const int o = i + 1;
+            ObservationStatistics& ob = s.observations[i];
+            ob.row = o;
+            ob.x = state.ObservationTable(o, kXColumn);
+            if (s.twoVariables) ob.y = state.ObservationTable(o, yColumn);
+            ob.observed = state.ObservationTable(o, observedColumn);
+            ob.fitted = fitted[i];
+            ob.residual = state.Residuals(o);
+            if (geometry) {
+                const double sigma = state.ObservationSigmas(o);
+                Columns(s, terms, ob.x, state.ObservationTable(o, yColumn), row);
+                for (int f = 0; f < u; ++f) row[f] /= sigma;
+                double h = Quadratic(g.t, u, row);
+                // As R's lm.influence: a leverage this near 1 is 1.
+                if (h >= 1.0 - 10.0 * kEpsilon) h = 1.0;
+                ob.leverage = Defined(h);
+                if (scale && h < 1.0 && *scale > 0.0) {
+                    const double e = ob.residual / sigma;
+                    ob.standardized = Defined(e / (*scale * std::sqrt(1.0 - h)));
+                    if (ob.standardized) {
+                        ob.cooks = Defined(*ob.standardized * *ob.standardized * h / (1.0 - h) / u);
+                    }
                 }
             }
+            ob.largeResidual = ob.standardized && std::fabs(*ob.standardized) > 3.0;
+            ob.influential = ob.cooks && *ob.cooks > cooksLimit;
         }
-        ob.largeResidual = ob.standardized && std::fabs(*ob.standardized) > 3.0;
-        ob.influential = ob.cooks && *ob.cooks > cooksLimit;
-        if (ob.marked()) s.marked.push_back(i);
-        s.observations.push_back(ob);
+    });
+    for (int i = 0; i < n; ++i) {
+        if (s.observations[i].marked()) s.marked.push_back(i);
     }
 
     // The chain: the model of the first k terms leaves the residual sum of
@@ -434,7 +498,8 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
                 } else if (k == u) {
                     m.r2Adjusted = s.r2Adjusted;
                 } else if (total > 0.0) {
-                    m.r2Adjusted = Defined(1.0 - (rssOf[k] / total) * (double(n - constantDof) / m.dof));
+                    m.r2Adjusted =
+                        Defined(1.0 - (rssOf[k] / total) * (double(n - constantDof) / m.dof));
                 }
                 if (k > 1) {
                     const double added = rssOf[k - 1] - rssOf[k];

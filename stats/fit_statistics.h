@@ -71,9 +71,9 @@ struct Interval {
 struct CoefficientStatistics {
     int term = 0;  // 1 … 15: A1 … A15
     double value = 0.0;
-    Value sd;      // see FitStatistics::sigmaKind
-    Value t;       // value/sd (a z with absolute σ)
-    Value p;       // two-sided, Student's t with ν = n − u (normal with absolute σ)
+    Value sd;  // see FitStatistics::sigmaKind
+    Value t;   // value/sd (a z with absolute σ)
+    Value p;   // two-sided, Student's t with ν = n − u (normal with absolute σ)
     std::optional<Interval> interval;  // value ± quantile(1 − α/2)·sd
 };
 
@@ -83,10 +83,10 @@ struct ObservationStatistics {
     double y = 0.0;  // meaningful when twoVariables
     double observed = 0.0;
     double fitted = 0.0;
-    double residual = 0.0;  // observed − fitted, unweighted, as the run's
-    Value leverage;         // R's hatvalues: w·aᵀN⁻¹a
-    Value standardized;     // R's rstandard (with 1 in place of σ0 when absolute)
-    Value cooks;            // R's cooks.distance
+    double residual = 0.0;       // observed − fitted, unweighted, as the run's
+    Value leverage;              // R's hatvalues: w·aᵀN⁻¹a
+    Value standardized;          // R's rstandard (with 1 in place of σ0 when absolute)
+    Value cooks;                 // R's cooks.distance
     bool largeResidual = false;  // |standardized| > 3
     bool influential = false;    // Cook's distance > 4/n
     bool marked() const { return largeResidual || influential; }
@@ -95,11 +95,11 @@ struct ObservationStatistics {
 struct Prediction {
     double x = 0.0;
     double y = 0.0;
-    Value value;  // f(x, y)
-    Value sd;     // standard error of f(x, y), R's se.fit
+    Value value;                         // f(x, y)
+    Value sd;                            // standard error of f(x, y), R's se.fit
     std::optional<Interval> confidence;  // of the mean, R's interval = "confidence"
     std::optional<Interval> prediction;  // of a new observation, "prediction"
-    double newSigma = 1.0;  // the σ of a new observation used (weighted fits)
+    double newSigma = 1.0;               // the σ of a new observation used (weighted fits)
 };
 
 // The model of the first k selected terms in term order (k = 1 … u).
@@ -116,15 +116,15 @@ struct ModelStep {
 
 // Why the chain keeps the model it keeps.
 enum class ModelReason {
-    OnlyModel,         // one selected term: nothing to compare
-    LastAddedHelps,    // every later term's F-test says it adds nothing
-    AllTermsHelp,      // the last term still helps: keep everything
-    NoTermHelps,       // no added term helps: the first model
-    Undetermined,      // no residual freedom for the tests
+    OnlyModel,       // one selected term: nothing to compare
+    LastAddedHelps,  // every later term's F-test says it adds nothing
+    AllTermsHelp,    // the last term still helps: keep everything
+    NoTermHelps,     // no added term helps: the first model
+    Undetermined,    // no residual freedom for the tests
 };
 
 struct CorrelatedPair {
-    int first = 0;   // term numbers
+    int first = 0;  // term numbers
     int second = 0;
     double correlation = 0.0;  // beyond ±0.99
 };
@@ -132,7 +132,7 @@ struct CorrelatedPair {
 struct FitStatistics {
     int n = 0;
     int u = 0;
-    int dof = 0;  // ν = n − u
+    int dof = 0;                // ν = n − u
     bool twoVariables = false;  // Iopt = 2
     bool weighted = false;      // the file gave a σ column
     bool precise = false;       // from the precise computation

@@ -150,6 +150,15 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void DataGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    DataGridModel* model = grid();
+    const QModelIndex current = currentIndex();
+    if (hint != QAbstractItemDelegate::SubmitModelCache || !model || !current.isValid()) return;
+    if (current.row() == model->rowCount() - 1) model->InsertRows(model->rowCount(), 1);
+    setCurrentIndex(model->index(current.row() + 1, current.column()));
+}
+
 DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions actions)
     : grid_(grid), separator_(separator), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("DataWindow"));

@@ -35,6 +35,9 @@ class DataGridView : public QTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter after typing a cell goes on to the cell below, as in a
+    // spreadsheet, past the last row into a new one.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
     // The rectangle around the selection, or the current cell.

@@ -185,7 +185,6 @@ FitState PlainRun(FitState s, const std::vector<int>& terms) {
     SolverStatus status = kSolverDone;
     SolvePackedSystem(s, u, s.SolverMode, status);
     EXPECT_EQ(status, kSolverDone);
-    NoteCondition(s, normal, u);
     double sum = 0.0;
     for (int o = 1; o <= n; ++o) {
         s.ObservationIndex = o;
@@ -207,6 +206,7 @@ FitState PlainRun(FitState s, const std::vector<int>& terms) {
         s.Coefficients(terms[m - 1]) = s.NormalVector(m);
         s.CoefficientSigmas(terms[m - 1]) = SlotValue::Real(s.DesignRow(m));
     }
+    NoteCondition(s, normal, u);
     return s;
 }
 

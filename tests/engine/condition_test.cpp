@@ -37,11 +37,14 @@ TEST(ScaledCondition, is_that_of_the_matrix_with_a_unit_diagonal) {
 
 // y = 1 + x + x² + x³ + x⁴ + x⁵ at x = 0 … 20 (the first Wampler set), with
 // x written as (x − offset) / unit.
-std::string FifthDegree(double offset, double unit) {
+// `noisy`: each value off the curve by up to 200, so that the
+// residuals are no rounding noise.
+std::string FifthDegree(double offset, double unit, bool noisy = false) {
     std::string text = "Πέμπτου βαθμού\n1\n";
     for (int x = 0; x <= 20; ++x) {
         double y = 0.0;
         for (int p = 5; p >= 0; --p) y = y * x + 1.0;
+        if (noisy) y += 100.0 * (x * 7 % 5 - 2);
         text += std::to_string((x - offset) / unit) + ", " + std::to_string(y) + "\n";
     }
     return text + "999, 0\n";
@@ -107,7 +110,10 @@ const Conditioning kCases[] = {
     // X is what helps, as the warning advises.
     {"fifth_degree_in_another_unit", "", FifthDegree(0, 20), kToFifth, 6e6, 7e6,
      "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα"},
-    {"fifth_degree_centred", "", FifthDegree(10, 10), kToFifth, 1e2, 1e4, nullptr},
+    {"fifth_degree_centred", "", FifthDegree(10, 10, true), kToFifth, 1e2, 1e4, nullptr},
+    // Exact data: the residuals are rounding noise, and σ0 keeps no digit.
+    {"fifth_degree_centred_and_exact", "", FifthDegree(10, 10), kToFifth, 1e2, 1e4,
+     "του σ0 και των τυπικών αποκλίσεων κανένα δεν είναι αξιόπιστο"},
     // XY is the only term in Y, and Y must be centred too.
     {"fifth_degree_and_xy", "", FifthDegreeAndXY(), {1, 2, 4, 5, 7, 9, 11}, 7e6, 8.5e6,
      "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα", true},
@@ -140,9 +146,10 @@ TEST_P(ConditionOfARun, warns_after_the_run_only_when_digits_are_lost) {
     ASSERT_EQ(messages.texts().size(), 1u);
     const std::string& text = messages.texts()[0];
     EXPECT_NE(text.find(c.digits), std::string::npos) << text;
+    // Centring helps the conditioning, not the residuals' cancellation.
     const char* advice = c.centreY ? "Μετατόπισε τα X και Y ώστε να κεντραριστούν"
                                    : "Μετατόπισε το X ώστε να κεντραριστεί";
-    EXPECT_NE(text.find(advice), std::string::npos) << text;
+    EXPECT_EQ(text.find(advice) != std::string::npos, c.lowest > 1e4) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one line on standard error";
 }
 
@@ -157,6 +164,28 @@ TEST(LostDigits, a_refused_run_or_one_without_a_condition_warns_of_nothing) {
     EXPECT_TRUE(LostDigits(Diagnosis{}, earlier).has_value());
     EXPECT_FALSE(LostDigits(Diagnosis::Of(Problem::SingularSystem), earlier).has_value());
     EXPECT_FALSE(LostDigits(Diagnosis{}, FitState{}).has_value());
+}
+
+// The precise computation asked for and not made: said after every
+// completed run, whatever the default's digits; residuals far below the
+// observations cost digits even at a condition near 1.
+TEST(LostDigits, tells_of_a_precise_computation_not_made_and_of_cancelled_residuals) {
+    FitState state;
+    state.ConditionNumber = 3.0;
+    state.PreciseComputation = true;
+    state.PreciseFailed = true;
+    const std::optional<LostDigitsWarning> failed = LostDigits(Diagnosis{}, state);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->preciseFailed);
+    EXPECT_FALSE(LostDigits(Diagnosis::Of(Problem::SingularSystem), state).has_value());
+    state.PreciseFailed = false;
+    state.PreciseComputation = false;
+    EXPECT_FALSE(LostDigits(Diagnosis{}, state).has_value());
+    state.ResidualCancellation = 1e5;
+    EXPECT_FALSE(LostDigits(Diagnosis{}, state).has_value()) << "10 digits left";
+    state.ResidualCancellation = 1.5e5;
+    ASSERT_TRUE(LostDigits(Diagnosis{}, state).has_value());
+    EXPECT_NEAR(DefaultTrustedDigits(3.0, 1.5e5), 9.82, 0.01);
 }
 
 }  // namespace

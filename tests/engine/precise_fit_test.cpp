@@ -1,12 +1,15 @@
 // The precise computation against the exact least-squares fits of the data
-// as the program reads them (tests/data/precise/references.txt, worked out in
-// rational arithmetic by exact_fit.py there): data far from zero that the
-// default refuses or gets wrong, selections without the lower powers, X and Y
-// terms, a σ column, and the certified sets.
+// as the program reads them (tests/data/precise/references.txt and
+// singular.txt, worked out in rational arithmetic by exact_fit.py there):
+// data far from zero that the default refuses or gets wrong, nearly equal X,
+// fewer distinct points than the whole power basis, near-exact fits,
+// selections without the lower powers, X and Y terms, σ columns, and the
+// certified sets; and the selections that no data can fit.
 
 #include <bit>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,10 +24,16 @@
 namespace polyfit {
 namespace {
 
-struct Reference {
+// One line of references.txt or singular.txt: "name file terms | … | …".
+struct Case {
     std::string name;
     std::string file;
     std::vector<int> terms;
+    std::vector<std::string> parts;  // what follows the bars
+};
+
+struct Reference {
+    Case c;
     std::vector<double> coefficients;
     std::vector<double> sds;
     double sigma0 = 0.0;
@@ -38,9 +47,9 @@ std::vector<double> Numbers(const std::string& text) {
     return values;
 }
 
-std::vector<Reference> References() {
-    std::ifstream in(testing::DataPath("precise/references.txt"));
-    std::vector<Reference> references;
+std::vector<Case> Cases(const std::string& name) {
+    std::ifstream in(testing::DataPath("precise/" + name));
+    std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -49,26 +58,38 @@ std::vector<Reference> References() {
         for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
             parts.push_back(line.substr(start, bar - start));
         parts.push_back(line.substr(start));
-        Reference r;
+        Case c;
         std::istringstream head(parts.at(0));
         std::string terms;
-        head >> r.name >> r.file >> terms;
+        head >> c.name >> c.file >> terms;
         std::replace(terms.begin(), terms.end(), ',', ' ');
-        for (double k : Numbers(terms)) r.terms.push_back(static_cast<int>(k));
-        r.coefficients = Numbers(parts.at(1));
-        r.sds = Numbers(parts.at(2));
-        r.sigma0 = Numbers(parts.at(3)).at(0);
+        for (double k : Numbers(terms)) c.terms.push_back(static_cast<int>(k));
+        c.parts.assign(parts.begin() + 1, parts.end());
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<Reference> References() {
+    std::vector<Reference> references;
+    for (Case& c : Cases("references.txt")) {
+        Reference r;
+        r.coefficients = Numbers(c.parts.at(0));
+        r.sds = Numbers(c.parts.at(1));
+        r.sigma0 = Numbers(c.parts.at(2)).at(0);
+        r.c = std::move(c);
         references.push_back(r);
     }
     return references;
 }
 
-bool Certified(const Reference& r) { return r.file.rfind("../nist/", 0) == 0; }
+bool Certified(const Reference& r) { return r.c.file.rfind("../nist/", 0) == 0; }
 
-FitState Precise(const std::string& path, const std::vector<int>& terms, Diagnosis& run) {
+FitState Fit(const std::string& path, const std::vector<int>& terms, bool precise,
+             Diagnosis& run) {
     FitState state;
     state.InputPath = path;
-    state.PreciseComputation = true;
+    state.PreciseComputation = precise;
     testing::SelectTerms(state, {});
     for (int k : terms) SetTermSelected(state, k, true);
     std::int16_t u = CountSelectedTerms(state);
@@ -76,31 +97,78 @@ FitState Precise(const std::string& path, const std::vector<int>& terms, Diagnos
     return state;
 }
 
-// At least 14 right digits on the certified sets and 12 far from zero, for
-// every coefficient, every standard deviation and σ0; and no warning, since
-// those digits are certain.
+FitState Fit(const Case& c, bool precise, Diagnosis& run) {
+    return Fit(testing::DataPath("precise/" + c.file), c.terms, precise, run);
+}
+
+// The fewest right digits over the coefficients, the standard deviations
+// and σ0.
+double Worst(const FitState& state, const Reference& r) {
+    double worst = testing::SignificantDigits(state.Sigma0, r.sigma0);
+    for (std::size_t i = 0; i < r.c.terms.size(); ++i) {
+        const int k = r.c.terms[i];
+        worst = std::min(worst,
+                         testing::SignificantDigits(state.Coefficients(k), r.coefficients[i]));
+        worst = std::min(
+            worst, testing::SignificantDigits(state.CoefficientSigmas(k).real(), r.sds[i]));
+    }
+    return worst;
+}
+
+std::string Trace(const Case& c) { return c.name + " " + std::to_string(c.terms.size()) + " terms"; }
+
+// At least 14 right digits on the certified sets and 13 on the hard cases,
+// for every coefficient, every standard deviation and σ0; and no warning,
+// since those digits are certain. The estimate of the digits is never more
+// than one above what was reached.
 TEST(PreciseFit, gives_the_exact_least_squares_fit_to_the_expected_digits) {
     testing::MessageRecorder messages;
     const std::vector<Reference> references = References();
-    ASSERT_EQ(references.size(), 24u);
+    ASSERT_EQ(references.size(), 32u);
     for (const Reference& r : references) {
-        SCOPED_TRACE(r.name + " " + std::to_string(r.terms.size()) + " terms");
+        SCOPED_TRACE(Trace(r.c));
         Diagnosis run;
-        const FitState state = Precise(testing::DataPath("precise/" + r.file), r.terms, run);
+        const FitState state = Fit(r.c, true, run);
         ASSERT_TRUE(run.ok()) << (messages.texts().empty() ? "" : messages.texts().back());
         EXPECT_TRUE(state.PreciseResults);
-        double worst = 15.0;
-        for (std::size_t i = 0; i < r.terms.size(); ++i) {
-            const int k = r.terms[i];
-            worst = std::min(worst,
-                             testing::SignificantDigits(state.Coefficients(k), r.coefficients[i]));
-            worst = std::min(worst, testing::SignificantDigits(state.CoefficientSigmas(k).real(),
-                                                               r.sds[i]));
-        }
-        worst = std::min(worst, testing::SignificantDigits(state.Sigma0, r.sigma0));
-        EXPECT_GE(worst, Certified(r) ? 14.0 : 12.0);
+        const double worst = Worst(state, r);
+        EXPECT_GE(worst, Certified(r) ? 14.0 : 13.0);
         EXPECT_FALSE(LostDigits(run, state).has_value())
             << "estimated " << state.PreciseDigits << ", reached " << worst;
+        EXPECT_LE(state.PreciseDigits, worst + 1.0) << "reached " << worst;
+    }
+}
+
+// The default computation of the same data: never called singular, and
+// either right to 9 digits or warning.
+TEST(PreciseFit, the_default_either_keeps_nine_digits_or_warns) {
+    testing::MessageRecorder messages;
+    for (const Reference& r : References()) {
+        SCOPED_TRACE(Trace(r.c));
+        Diagnosis run;
+        const FitState state = Fit(r.c, false, run);
+        EXPECT_NE(run.problem, Problem::SingularSystem);
+        if (run.ok() && !LostDigits(run, state).has_value()) {
+            EXPECT_GE(Worst(state, r), 9.0);
+        }
+    }
+}
+
+// Data that no selection of these terms can fit are refused in both modes,
+// naming the first term that the ones before it explain; the pivot that
+// rounding loses first may be another's.
+TEST(PreciseFit, refuses_truly_dependent_terms_and_names_the_first) {
+    testing::MessageRecorder messages;
+    const std::vector<Case> cases = Cases("singular.txt");
+    ASSERT_EQ(cases.size(), 4u);
+    for (const Case& c : cases) {
+        for (bool precise : {false, true}) {
+            SCOPED_TRACE(c.name + (precise ? " precise" : " default"));
+            Diagnosis run;
+            Fit(c, precise, run);
+            EXPECT_EQ(run.problem, Problem::SingularSystem);
+            EXPECT_EQ(run.term, std::stoi(c.parts.at(0)));
+        }
     }
 }
 
@@ -149,7 +217,7 @@ TEST(PreciseFit, gives_the_same_bits_on_any_number_of_threads) {
     for (int threads : {1, 2, 3, 8}) {
         SetAdjustmentThreads(threads);
         Diagnosis run;
-        const FitState state = Precise(path, {1, 2, 3, 4, 5, 6, 7, 8, 15}, run);
+        const FitState state = Fit(path, {1, 2, 3, 4, 5, 6, 7, 8, 15}, true, run);
         ASSERT_TRUE(run.ok());
         ASSERT_TRUE(state.PreciseResults);
         if (first.empty()) first = bits(state);

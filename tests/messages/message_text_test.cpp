@@ -89,6 +89,27 @@ LostDigitsWarning Condition(double condition, bool involvesY) {
     return LostDigitsWarning{condition, involvesY};
 }
 
+// The same, with residuals `cancellation` times smaller than the
+// observations, and the precise computation asked for in vain.
+LostDigitsWarning Cancelled(double condition, double cancellation, bool preciseFailed = false) {
+    LostDigitsWarning w{condition, false};
+    w.cancellation = cancellation;
+    w.preciseFailed = preciseFailed;
+    return w;
+}
+
+Diagnosis IllConditionedInPrecise(int term) {
+    Diagnosis d = IllConditioned(term, false);
+    d.preciseFailed = true;
+    return d;
+}
+
+const std::string kCancellation =
+    " φορές μικρότερα από τις παρατηρήσεις, και η αφαίρεση που τα βρίσκει χάνει τόσα ψηφία όσα "
+    "έχει αυτός ο λόγος.";
+const std::string kPreciseFailed =
+    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+
 Diagnosis Argument(Problem problem, std::string argument) {
     Diagnosis d = Diagnosis::Of(problem);
     d.field = std::move(argument);
@@ -226,6 +247,12 @@ const Case kCases[] = {
      "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές των X και "
      "Y για τους όρους που τσεκάρισες, όμως στον όρο A4 XY οι πράξεις χάνουν όλα τα ψηφία της. " +
          kCentreXY + ", και μετά υπολόγισε ξανά. " + kPreciseOffer},
+    // Ticked already: not offered again.
+    {"ill_conditioned_system_in_the_precise_computation", IllConditionedInPrecise(7),
+     "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν λύνονται "
+     "με ακρίβεια: η λύση υπάρχει, γιατί τα δεδομένα έχουν αρκετές διαφορετικές τιμές του X για "
+     "τους όρους που τσεκάρισες, όμως στον όρο A7 X^3 οι πράξεις χάνουν όλα τα ψηφία της. " +
+         kPreciseFailed + kCentreX + ", και μετά υπολόγισε ξανά."},
     {"overflow", Diagnosis::Of(Problem::Overflow),
      "Οι πράξεις ξεπέρασαν τα όρια των πραγματικών αριθμών (υπερχείλιση): οι τιμές του αρχείου "
      "είναι πολύ μεγάλες για τους όρους που τσεκάρισες. Άλλαξε την κλίμακα των δεδομένων (π.χ. "
@@ -252,6 +279,34 @@ const Case kCases[] = {
     {"no_digit_left_at_an_infinite_condition",
      Condition(std::numeric_limits<double>::infinity(), false),
      LostDigits("κανένα δεν είναι αξιόπιστο", kCentreX, "πάνω από 10³⁰⁸")},
+    // Residuals far below the observations: σ0 and the standard deviations
+    // lose the digits of the ratio, which centring does not give back.
+    {"digits_lost_to_the_residuals", Cancelled(3.0, 2e11),
+     "Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 4 περίπου είναι "
+     "αξιόπιστα: τα υπόλοιπα είναι περίπου 2·10¹¹" +
+         kCancellation +
+         " Τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
+         "ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια ψηφία."},
+    // Both: the conditioning's warning, then what the residuals cost more.
+    {"digits_lost_to_the_condition_and_the_residuals", Cancelled(6.41e6, 2e12),
+     LostDigits("μόνο τα πρώτα 8 περίπου είναι αξιόπιστα", kCentreX, "περίπου 6·10⁶") +
+         " Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 3 περίπου είναι "
+         "αξιόπιστα: τα υπόλοιπα είναι περίπου 2·10¹²" +
+         kCancellation},
+    // Asked for and not made: said even when the default keeps its digits,
+    // and never offered again.
+    {"precise_computation_not_made", Cancelled(3.0, 1.0, true),
+     kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου υπολογισμού."},
+    {"precise_computation_not_made_and_digits_lost", Cancelled(3e16, 1.0, true),
+     kPreciseFailed +
+         "Τα αποτελέσματα είναι του συνηθισμένου υπολογισμού, και από τα 15 ψηφία τους κανένα "
+         "δεν είναι αξιόπιστο: τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
+         kCentreX +
+         ", και μετά υπολόγισε ξανά. Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο η "
+         "μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα δεδομένα "
+         "κακής κατάστασης. Ο αριθμός κατάστασής τους, περίπου 3·10¹⁶, λέει πόσες φορές μπορούν "
+         "να μεγεθυνθούν τα σφάλματα στρογγύλευσης, και κάθε δύναμη του 10 σε αυτόν κοστίζει "
+         "περίπου ένα ψηφίο."},
     // The precise computation speaks of its own digits, whatever the
     // default's condition.
     {"digits_lost_in_the_precise_computation", LostDigitsWarning{1e30, false, true, 7.4},

@@ -353,6 +353,20 @@ TEST(Scene, texts_say_which_fit_is_shown) {
     }
 }
 
+// Which computation made the fit, and whether the precise one was asked
+// for in vain: the caption says it beside the results.
+TEST(Scene, the_summary_says_which_computation_made_the_fit) {
+    auto fit = FitOf(kParabola, {1, 2, 5});
+    ASSERT_TRUE(fit);
+    const std::string plain = FitSummaryText(*fit, '.');
+    fit->precise = true;
+    EXPECT_EQ(FitSummaryText(*fit, '.'), plain + " · ακριβής υπολογισμός");
+    fit->precise = false;
+    fit->preciseFailed = true;
+    EXPECT_EQ(FitSummaryText(*fit, '.'),
+              plain + " · ο ακριβής υπολογισμός δεν έγινε: αποτελέσματα του συνηθισμένου");
+}
+
 TEST(Scene, a_file_name_that_is_not_utf8_is_shown_with_replacement_characters) {
     auto fit = FitOf(kParabola, {1, 2, 5});
     ASSERT_TRUE(fit);

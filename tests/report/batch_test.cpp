@@ -16,6 +16,8 @@
 #include "plot/snapshot.h"
 #include "plot/svg_writer.h"
 #include "report/report_writer.h"
+#include "report/statistics_json.h"
+#include "stats/fit_statistics.h"
 #include "tests/report/report_test_support.h"
 
 namespace polyfit {
@@ -320,7 +322,7 @@ TEST_F(BatchTest, a_sigma_column_of_ones_keeps_the_report_and_adds_the_chi_squar
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, ReadBytes(DataPath("mean_of_three.txt")));
     EXPECT_EQ(o.err,
-              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το χ²/ν είναι κοντά στο 1: η διασπορά "
+              "χ² = 2.00, ν = 2, χ²/ν = 1.00, P = 0.37: Το P είναι από 5 % έως 95 %: η διασπορά "
               "των μετρήσεων γύρω από την προσαρμογή συμφωνεί με τις αβεβαιότητες σ που "
               "δόθηκαν.\n");
 }
@@ -481,6 +483,143 @@ TEST_F(BatchTest, an_input_named_like_an_option_is_read_after_the_double_dash) {
     const Outcome o = Run({"--terms", "A1", "--", "-data.obs"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.substr(0, o.out.find('\r')), "Τρεις μετρήσεις");
+}
+
+
+// The statistics: --json beside the report, which stays the same bytes.
+class BatchStatisticsTest : public BatchTest {
+  protected:
+    std::string Pendulum() {
+        const fs::path input = folder() / "pendulum.obs";
+        if (!fs::exists(input)) fs::copy_file(testing::DataPath("stats/pendulum.obs"), input);
+        return input.string();
+    }
+    // What the library gives for the same run and options.
+    std::string Expected(const std::string& input, const std::vector<int>& terms,
+                         const stats::StatisticsOptions& options) {
+        FitState state;
+        state.InputPath = input;
+        for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, false);
+        for (int k : terms) SetTermSelected(state, k, true);
+        EXPECT_TRUE(RunAdjustment(state, static_cast<std::int16_t>(terms.size())).ok());
+        return StatisticsJson(stats::StatisticsOf(state, options));
+    }
+};
+
+TEST_F(BatchStatisticsTest, json_beside_the_report_leaves_the_report_as_it_was) {
+    const Outcome plain = Run({"--terms", "1,2,5", Pendulum()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Outcome both = Run({"--terms", "1,2,5", Pendulum(), "--json", "fit.json", "--at", "1.5",
+                              "--at", "0.3", "--level", "0.99"});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, plain.out);
+    stats::StatisticsOptions options;
+    options.level = 0.99;
+    options.at = {{1.5, 0.0}, {0.3, 0.0}};
+    EXPECT_EQ(ReadBytes(folder() / "fit.json"), Expected(Pendulum(), {1, 2, 5}, options));
+    // On standard output the statistics stand alone; the report goes to its file.
+    const Outcome alone = Run({"--terms", "1,2,5", Pendulum(), "--json", "-", "--output", "r.txt"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out, Expected(Pendulum(), {1, 2, 5}, {}));
+    EXPECT_EQ(ReadBytes(folder() / "r.txt"), plain.out);
+    const Outcome noReport = Run({"--terms", "1,2,5", Pendulum(), "--json", "-"});
+    EXPECT_EQ(noReport.out, alone.out);
+}
+
+TEST_F(BatchStatisticsTest, absolute_sigma_and_the_sigma_of_a_new_observation) {
+    const fs::path input = folder() / "weighted.obs";
+    fs::copy_file(testing::DataPath("stats/weighted.obs"), input);
+    const Outcome o = Run({"--terms", "A1,A2", input.string(), "--json", "-", "--absolute-sigma",
+                           "--at", "2.5", "--new-sigma", "0.05"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    stats::StatisticsOptions options;
+    options.absoluteSigma = true;
+    options.newSigma = 0.05;
+    options.at = {{2.5, 0.0}};
+    EXPECT_EQ(o.out, Expected(input.string(), {1, 2}, options));
+    EXPECT_NE(o.out.find("\"absolute_sigma\":true"), std::string::npos);
+    EXPECT_NE(o.out.find("\"new_sigma\":0.05}"), std::string::npos);
+    EXPECT_NE(o.out.find("\"chi2_dof\":4"), std::string::npos);
+}
+
+TEST_F(BatchStatisticsTest, refuses_what_it_cannot_do_and_says_why) {
+    struct Case {
+        std::vector<std::string> args;
+        Diagnosis expected;
+        int status;
+    };
+    auto usage = [](Problem p, const std::string& field = "") {
+        Diagnosis d = Diagnosis::Of(p);
+        d.field = field;
+        return d;
+    };
+    const std::string in = Pendulum();
+    const std::vector<Case> cases = {
+        {{"--at", "1.5"}, usage(Problem::UsageStatisticsWithoutJson, "--at"), 2},
+        {{"--absolute-sigma"}, usage(Problem::UsageStatisticsWithoutJson, "--absolute-sigma"), 2},
+        {{"--json", "-", "--level", "0.8"}, usage(Problem::UsageLevelNotOffered, "0.8"), 2},
+        {{"--json", "-", "--level", "0.95", "--level=0.99"}, usage(Problem::UsageOptionTwice, "--level"), 2},
+        {{"--json", "-", "--at", "1,5x"}, usage(Problem::UsagePointNotNumbers, "1,5x"), 2},
+        {{"--json", "-", "--at", "1,2,3"}, usage(Problem::UsagePointNotNumbers, "1,2,3"), 2},
+        {{"--json", "-", "--new-sigma", "-1"}, usage(Problem::UsageNewSigmaNotPositive, "-1"), 2},
+        {{"--json", "-", "--output", "-"}, usage(Problem::UsageJsonWithReportOnStandardOutput), 2},
+        {{"--json", "-", "--output", "r.txt", "--plot", "-"},
+         usage(Problem::UsageJsonWithReportOnStandardOutput), 2},
+        {{"--json", "r.txt", "--output", "r.txt"}, Diagnosis::Of(Problem::UsageJsonIsAnotherFile, "r.txt"), 2},
+        {{"--json", "-", "--at", "1,2"}, usage(Problem::PointHasY, "1,2"), 1},
+        {{"--json", in}, Diagnosis::Of(Problem::WriteIsInput, in, WrittenFile::Statistics), 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--terms", "1,2", in};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, c.status) << c.args[0] << ' ' << c.args.back();
+        EXPECT_NE(o.err.find(MessageText(c.expected)), std::string::npos)
+            << c.args.back() << ": " << o.err;
+        if (c.status == 1 && c.expected.problem != Problem::WriteIsInput) {
+            EXPECT_EQ(o.out, "");
+        }
+    }
+    EXPECT_NE(MessageText(Diagnosis::Of(Problem::WriteIsInput, in, WrittenFile::Statistics))
+                  .find("στατιστικών"),
+              std::string::npos);
+}
+
+TEST_F(BatchStatisticsTest, a_point_of_two_variables_needs_its_y) {
+    const fs::path input = folder() / "surface.obs";
+    fs::copy_file(testing::DataPath("stats/surface.obs"), input);
+    Diagnosis needs = Diagnosis::Of(Problem::PointNeedsY);
+    needs.field = "1.5";
+    const Outcome o = Run({"--terms", "1,2,3", input.string(), "--json", "-", "--at", "1.5"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, MessageText(needs) + "\n");
+    EXPECT_EQ(o.out, "");
+    const Outcome good = Run({"--terms", "1,2,3", input.string(), "--json", "-", "--at", "1.5,0.5"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("\"predictions\":[{\"x\":1.5,\"y\":0.5,"), std::string::npos);
+}
+
+// The README's example of reading the JSON in Python, run as it stands.
+TEST_F(BatchStatisticsTest, the_readmes_python_example_reads_it) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    const std::string readme = ReadBytes(fs::path(POLYFIT_SOURCE_DIR) / "README.md");
+    const std::size_t marker = readme.find("<!-- json-example -->\n```python\n");
+    ASSERT_NE(marker, std::string::npos);
+    const std::size_t start = readme.find('\n', readme.find("```python", marker)) + 1;
+    const std::string example = readme.substr(start, readme.find("```", start) - start);
+    Pendulum();
+    const fs::path bin = folder() / "bin";
+    fs::create_directory(bin);
+    fs::create_symlink(POLYFIT_BATCH, bin / "polyfit-batch");
+    WriteBytes(folder() / "example.py", example + "print('marked', marked)\n");
+    const std::string command = "cd " + Quoted(folder().string()) + " && PATH=" +
+                                Quoted(bin.string()) + ":\"$PATH\" python3 example.py >out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder() / "out.txt");
+    const std::string out = ReadBytes(folder() / "out.txt");
+    EXPECT_NE(out.find("A2: 4.0339 ± 0.066"), std::string::npos) << out;
+    EXPECT_NE(out.find("kept: ['A1', 'A2']"), std::string::npos) << out;
+    EXPECT_NE(out.find("f(1.5) = 6.0310"), std::string::npos) << out;
+    EXPECT_NE(out.find("marked [8]"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -152,5 +152,32 @@ TEST_F(FitChiSquare, tells_a_scatter_too_large_or_too_small_for_the_sigmas) {
     }
 }
 
+// The sentence once said «χ²/ν is near 1» beside χ²/ν = 0.296 (P = 0.88)
+// and 2.50: the verdict is made on P, and the sentence says where P lies.
+TEST(ChiSquareSentence, says_where_p_lies_and_never_contradicts_chi_square_over_nu) {
+    const struct {
+        double chiSquare;
+        int degrees;
+        std::string_view starts;
+    } cases[] = {
+        {1.18, 4, "Το P είναι από 5 % έως 95 %:"},   // χ²/ν = 0.296, P = 0.88
+        {5.00, 2, "Το P είναι από 5 % έως 95 %:"},   // χ²/ν = 2.50, P = 0.082
+        {0.256, 1, "Το P είναι από 5 % έως 95 %:"},  // P = 0.61
+        {20.0, 4, "Το P είναι κάτω από 5 %:"},
+        {0.05, 4, "Το P είναι πάνω από 95 %:"},
+    };
+    for (const auto& c : cases) {
+        ChiSquare chi;
+        chi.chiSquare = c.chiSquare;
+        chi.degrees = c.degrees;
+        chi.reduced = c.chiSquare / c.degrees;
+        chi.probability = ChiSquareProbability(c.chiSquare, c.degrees);
+        const std::string_view sentence = ChiSquareMeaning(AgreementOf(chi));
+        EXPECT_EQ(sentence.substr(0, c.starts.size()), c.starts)
+            << c.chiSquare << "/" << c.degrees << " P = " << chi.probability;
+        EXPECT_EQ(sentence.find("κοντά στο 1"), std::string_view::npos);
+    }
+}
+
 }  // namespace
 }  // namespace polyfit::stats

@@ -328,7 +328,8 @@ TEST(FitStatistics, of_the_precise_computation_keep_their_digits_far_from_zero) 
     EXPECT_GE(SignificantDigits(*sb.aic, *sa.aic), 9.0);
     EXPECT_GE(SignificantDigits(*sb.coefficients[2].p, *sa.coefficients[2].p), 7.0);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_GE(SignificantDigits(*sb.observations[i].leverage, *sa.observations[i].leverage), 9.0);
+        EXPECT_GE(SignificantDigits(*sb.observations[i].leverage, *sa.observations[i].leverage),
+                  9.0);
         EXPECT_GE(SignificantDigits(*sb.observations[i].cooks, *sa.observations[i].cooks), 7.0);
     }
     EXPECT_GE(SignificantDigits(*sb.predictions[0].sd, *sa.predictions[0].sd), 9.0);

@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -297,6 +298,39 @@ TEST_F(DataWindowTest, shows_the_chosen_observation_file_and_a_bad_cell_stops_th
     QTest::mouseClick(form->Command3, Qt::LeftButton);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(state.ObservationCount, 4);
+}
+
+// Typed as into a spreadsheet: a cell, Enter, the one below; past the last
+// row a new one opens.
+TEST_F(DataWindowTest, typing_and_enter_fill_a_column_downwards) {
+    Open(',');
+    ChooseInput(WriteFile("four.obs", kFourPoints));
+    DataWindow& window = OpenData();
+    DataGridModel& grid = form->grid();
+    auto type = [&](const QString& text) {
+        window.Grid->edit(window.Grid->currentIndex());
+        auto* editor = window.Grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view closes its editor after the key, and deletes it later.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    window.Grid->setCurrentIndex(grid.index(3, 1));
+    type(QStringLiteral("4,5"));
+    EXPECT_EQ(Cell(grid, 3, 1), "4,5");
+    ASSERT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(window.Grid->currentIndex(), grid.index(4, 1));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(Cell(grid, 4, 1), "5");
+    // The new row's X is missing: the compute names the cell.
+    Tick({1});
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "Δεδομένα, γραμμή 5, στήλη 1: το κελί είναι κενό, ενώ η στήλη χρησιμοποιείται");
 }
 
 TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
