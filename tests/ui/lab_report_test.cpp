@@ -206,7 +206,7 @@ TEST_F(LabReportButton, the_plot_window_says_what_chi_square_means) {
     EXPECT_TRUE(plot->Meaning->isVisible());
     // χ² = 0.133 with ν = 2: P = 0.94, just inside the bound.
     EXPECT_EQ(plot->Meaning->text().toStdString(),
-              "Το χ²/ν είναι κοντά στο 1: η διασπορά των μετρήσεων γύρω από την προσαρμογή "
+              "Το P είναι από 5 % έως 95 %: η διασπορά των μετρήσεων γύρω από την προσαρμογή "
               "συμφωνεί με τις αβεβαιότητες σ που δόθηκαν.");
 }
 
