@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 
+#include "engine/number_conversion.h"
 #include "numbers/rounded_text.h"
 #include "numbers/number_text.h"
 
@@ -11,12 +14,42 @@ namespace polyfit {
 
 namespace {
 
-// `value` in units of 10^place, rounded half away from zero. Multiplying by
-// an exact power of ten where it is one keeps 0.5 units a true half.
-double InUnits(double value, int place) {
-    return place <= 0 ? std::round(value * std::pow(10.0, -place))
-                      : std::round(value / std::pow(10.0, place));
+// The shortest decimal that reads back as |v| > 0: its significant digits
+// and the power of ten of the first, as the student sees the number.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal ShortestDecimal(double v) {
+    char text[40];
+    const auto result =
+        WriteDouble(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);
+    const std::string_view shown(text, static_cast<std::size_t>(result.ptr - text));
+    const std::size_t e = shown.find('e');
+    Decimal d;
+    for (char c : shown.substr(0, e))
+        if (c != '.') d.digits.push_back(c);
+    d.exponent = std::stoi(std::string(shown.substr(e + 1)));
+    return d;
 }
+
+// `value` in units of 10^place, its shortest decimal rounded half away from
+// zero: 0.0145 is a tie, as it is written, though its double lies below.
+double InUnits(double value, int place) {
+    if (value == 0.0) return 0.0;
+    const Decimal d = ShortestDecimal(value);
+    // Digits 0 … kept − 1 stand at or above 10^place.
+    const int kept = d.exponent - place + 1;
+    double units = 0.0;
+    for (int i = 0; i < kept; ++i)
+        units = units * 10 + (i < static_cast<int>(d.digits.size()) ? d.digits[i] - '0' : 0);
+    if (kept >= 0 && kept < static_cast<int>(d.digits.size()) && d.digits[kept] >= '5') units += 1;
+    return value < 0.0 ? -units : units;
+}
+
+// The place of the second significant digit of the deviation as written.
+int PlaceOfSecondDigit(double deviation) { return ShortestDecimal(deviation).exponent - 1; }
 
 // Beyond these the positions need more zeros than digits: a place finer than
 // 10^-6, a number of 10^6 or more.
@@ -36,7 +69,7 @@ std::string LabRoundedText(double value, double deviation, char separator) {
         return WithMinusSign(NumberText(value, separator)) + " ± " +
                RoundedText(deviation, PlaceOfDeviation(deviation), separator);
     }
-    int place = PlaceOfDeviation(deviation);
+    int place = PlaceOfSecondDigit(deviation);
     double deviationUnits = InUnits(deviation, place);
     if (deviationUnits >= 100) {  // 0.0996 is 0.10, not 0.100
         ++place;

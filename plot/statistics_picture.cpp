@@ -48,7 +48,8 @@ ResidualViewData NormalQuantilesView(const stats::FitStatistics& statistics) {
     const double n = static_cast<double>(data.points.size());
     const double a = n <= 10 ? 3.0 / 8.0 : 0.5;
     for (std::size_t i = 0; i < data.points.size(); ++i) {
-        data.points[i].x = stats::NormalQuantile((static_cast<double>(i + 1) - a) / (n + 1 - 2 * a));
+        data.points[i].x =
+            stats::NormalQuantile((static_cast<double>(i + 1) - a) / (n + 1 - 2 * a));
     }
     return data;
 }

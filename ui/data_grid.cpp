@@ -9,9 +9,9 @@
 #include <QColor>
 #include <QUndoCommand>
 
-#include "engine/field_scanner.h"
 #include "engine/number_conversion.h"
 #include "engine/problems.h"
+#include "files/table_file.h"
 #include "ui/data_texts.h"
 #include "ui/qt_text.h"
 
@@ -118,54 +118,54 @@ std::string CsvField(const std::string& text, char separator) {
 
 }  // namespace
 
+namespace {
+
+// A cell's text through the table reader's number conversion, with the
+// decimal sign the cell itself shows: the grid is read cell by cell, as
+// typed, where a file is read with one sign for all.
+Problem ReadCell(const QString& text, double& value) {
+    const std::string cell = text.trimmed().toStdString();
+    return ParseTableNumber(cell, cell.find(',') != std::string::npos ? ',' : '.', value);
+}
+
+}  // namespace
+
 std::optional<double> CellNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > kMaxNumberChars) return std::nullopt;
-    // One decimal sign: "1.234,5" is a thousands' grouping, which no number
-    // of a measurement should be read through by guess.
-    if (trimmed.contains(u'.') && trimmed.contains(u',')) return std::nullopt;
-    QString point = trimmed;
-    point.replace(u',', u'.');
-    const std::string token = point.toStdString();
     double value = 0.0;
-    bool outOfRange = false;
-    if (!ParseReal(token, value, outOfRange) || outOfRange) return std::nullopt;
+    if (ReadCell(text, value) != Problem::None) return std::nullopt;
     return value;
 }
 
 std::optional<std::string> CellFault(const QString& text, ColumnRole role) {
     if (role == ColumnRole::Unused) return std::nullopt;
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::string(kFaultEmpty);
-    if (const std::optional<double> value = CellNumber(trimmed)) {
-        if (role == ColumnRole::X && *value == 999.0) return std::string(kFaultTerminatorX);
-        if (role == ColumnRole::Sigma) {
-            switch (SigmaRefusal(*value)) {
-                case Problem::SigmaZero:
-                    return std::string(kFaultSigmaZero);
-                case Problem::SigmaNegative:
-                    return std::string(kFaultSigmaNegative);
-                case Problem::SigmaTooSmall:
-                    return std::string(kFaultSigmaTooSmall);
-                case Problem::SigmaTooLarge:
-                    return std::string(kFaultSigmaTooLarge);
-                default:
-                    break;
-            }
-        }
-        return std::nullopt;
-    }
-    // A number too large or too small for a double, as against no number.
-    QString point = trimmed;
-    point.replace(u',', u'.');
     double value = 0.0;
-    bool outOfRange = false;
-    if (!(trimmed.contains(u'.') && trimmed.contains(u','))) {
-        const std::string token = point.toStdString();
-        if (ParseReal(token, value, outOfRange) && outOfRange)
+    switch (ReadCell(trimmed, value)) {
+        case Problem::None:
+            break;
+        case Problem::TableEmptyCell:
+            return std::string(kFaultEmpty);
+        case Problem::NumberOutOfRange:
             return Arg(kFaultOutOfRange, trimmed).toStdString();
+        default:
+            return Arg(kFaultNotANumber, trimmed).toStdString();
     }
-    return Arg(kFaultNotANumber, trimmed).toStdString();
+    if (role == ColumnRole::X && value == 999.0) return std::string(kFaultTerminatorX);
+    if (role == ColumnRole::Sigma) {
+        switch (SigmaRefusal(value)) {
+            case Problem::SigmaZero:
+                return std::string(kFaultSigmaZero);
+            case Problem::SigmaNegative:
+                return std::string(kFaultSigmaNegative);
+            case Problem::SigmaTooSmall:
+                return std::string(kFaultSigmaTooSmall);
+            case Problem::SigmaTooLarge:
+                return std::string(kFaultSigmaTooLarge);
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<QStringList> BlockFromClipboardText(const QString& text) {
@@ -587,48 +587,6 @@ std::optional<GridFault> DataGridModel::Observations(ObservationData& data) cons
     data.sigmaColumn = sigma >= 0;
     data.Sigmas = sigma >= 0 ? OneBasedVector<double>(std::move(sigmas)) : OneBasedVector<double>();
     return std::nullopt;
-}
-
-std::string DataGridModel::ObservationFileText(const ObservationData& data) {
-    // An unquoted title ends at its first comma and one in quotes at its
-    // next quote, and a title is one line: what would cut it is changed
-    // for what reads alike.
-    std::string title = data.Title;
-    for (char& c : title) {
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    }
-    std::string text;
-    const std::size_t firstNonBlank = title.find_first_not_of(' ');
-    const bool needsQuotes = title.find(',') != std::string::npos ||
-                             (firstNonBlank != std::string::npos && title[firstNonBlank] == '"');
-    if (needsQuotes) {
-        std::string quoted;
-        for (char c : title) {
-            if (c == '"')
-                quoted += "\xE2\x80\x9D";  // ” keeps the meaning, and the file its title
-            else
-                quoted += c;
-        }
-        text += '"' + quoted + "\"\n";
-    } else {
-        text += title + '\n';
-    }
-    text += data.Iopt == 2 ? "2" : "1";
-    text += data.sigmaColumn ? ", σ\n" : "\n";
-    const std::size_t fields = data.Table.columns();
-    for (int o = 1; o <= data.n; ++o) {
-        for (std::size_t f = 1; f <= fields; ++f) {
-            if (f > 1) text += ", ";
-            text += Shortest(data.Table(static_cast<std::size_t>(o), f), '.');
-        }
-        if (data.sigmaColumn) text += ", " + Shortest(data.Sigmas(o), '.');
-        text += '\n';
-    }
-    text += "999";
-    const std::size_t zeros = fields - 1 + (data.sigmaColumn ? 1 : 0);
-    for (std::size_t z = 0; z < zeros; ++z) text += ", 0";
-    text += '\n';
-    return text;
 }
 
 std::string DataGridModel::CsvText() const {

@@ -100,10 +100,6 @@ class DataGridModel : public QAbstractTableModel {
     // The observations the grid holds, or the first fault in the way. Rows
     // left wholly empty are skipped; cells of unused columns are not read.
     std::optional<GridFault> Observations(ObservationData& data) const;
-    // The observation file of what Observations gives: the title, Iopt (with
-    // «, σ» when there is a σ column), one record a line in the shortest
-    // decimal that reads back as the same double, and the terminator.
-    static std::string ObservationFileText(const ObservationData& data);
     // Every column and row as a table with a header row: semicolons and
     // decimal commas when the separator is a comma, as a Greek spreadsheet
     // saves, commas and points otherwise; UTF-8, CR LF.

@@ -17,12 +17,14 @@
 #include <QVBoxLayout>
 
 #include "files/replace_file.h"
+#include "files/table_file.h"
 #include "messages/message.h"
 #include "ui/data_texts.h"
 #include "ui/dropped_file.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -290,6 +292,7 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
     AskForConfirmation(false);
     ShowGrid();
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
     resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30);
     Grid->setFocus();
 }
@@ -384,7 +387,12 @@ bool DataWindow::SaveObservationsAs(const QString& path) {
         ShowMessage(fault->Text());
         return false;
     }
-    return Write(path, DataGridModel::ObservationFileText(data), false);
+    std::string text;
+    if (const Diagnosis refusal = ObservationFileText(data, text); !refusal.ok()) {
+        ShowMessage(refusal);
+        return false;
+    }
+    return Write(path, text, false);
 }
 
 bool DataWindow::SaveCsvAs(const QString& path) { return Write(path, grid_.CsvText(), true); }

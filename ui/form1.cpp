@@ -19,7 +19,10 @@
 #include "engine/observation_file.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
+#include "files/table_file.h"
 #include "messages/message.h"
+#include "numbers/rounded_text.h"
+#include "messages/statistics_texts.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/common_dialog.h"
@@ -29,7 +32,9 @@
 #include "ui/message_box.h"
 #include "ui/path_label.h"
 #include "ui/qt_text.h"
+#include "ui/status_line.h"
 #include "ui/texts.h"
+#include "ui/window_role.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {
@@ -70,10 +75,9 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255}, true);
     Command6 = AddButton("Command6", kOutputButton, {7320, 960, 2292, 372});
     Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255}, true);
-    WriteStatus = new PathLabel(this);
-    WriteStatus->setObjectName(QStringLiteral("WriteStatus"));
-    WriteStatus->setTextFormat(Qt::PlainText);
-    WriteStatus->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
+    Status = new StatusLine(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
     ResultsOf = new PathLabel(this);
     ResultsOf->setObjectName(QStringLiteral("ResultsOf"));
     ResultsOf->setTextFormat(Qt::PlainText);
@@ -82,6 +86,10 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Command3 = AddButton("Command3", kComputeButton, {7320, 2280, 2292, 372});
     Command4 = AddButton("Command4", kResidualsButton, {7320, 2760, 2295, 372});
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
+    // Beside «Γράφημα», as «Δεδομένα» stands beside the input button: the
+    // window keeps its layout.
+    Command12 = AddButton("Command12", statistics_texts::kStatisticsButton,
+                          {9720, 3240, 1215, 372});
     Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
@@ -107,17 +115,14 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
         const QRect twips(240, top, 972, 252);
         box->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
-        connect(box, &QCheckBox::clicked, this,
+        // However the box changes: a click, the space bar, or the toggle
+        // action of voice control and switch access.
+        connect(box, &QCheckBox::toggled, this,
                 [this, k](bool ticked) { SetTermSelected(state_, k, ticked); });
         Check(k) = box;
         Label(k + 1) = AddLabel(k + 1, "0", {1320, top, 2295, 255});
         Label(k + 18) = AddLabel(k + 18, "0", {3720, top, kSigmaLabelWidths[k - 1], 255});
-        // A screen reader names each number after its row and its column.
-        const std::string_view caption = TermCatalogue()(k).caption;
-        Label(k + 1)->setAccessibleName(ToQString(std::string(caption).append(kCoefficientName)));
-        Label(k + 18)->setAccessibleName(ToQString(std::string(caption).append(kDeviationName)));
     }
-    Label(18)->setAccessibleName(ToQString(kSigma0Name));
     ShowResult(18, "0", state_.Sigma0);
     for (int n = 2; n <= 33; ++n) {
         if (n != 17 && n != 18) ShowResult(n, "0");
@@ -132,6 +137,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     grid_.SetOnEdit([this] {
         if (!gridInput_) GridBecomesInput();
     });
+    connect(Command12, &QPushButton::clicked, this, &Form1::ShowStatistics);
     connect(Command9, &QPushButton::clicked, this, &Form1::WriteReportFile);
     connect(Command7, &QPushButton::clicked, this, &Form1::ShowInfoNotice);
     connect(Command8, &QPushButton::clicked, this, &Form1::ShowHelp);
@@ -141,13 +147,15 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command10, Command6, Command7, Command8,
-                                     Command9, PreciseCheck});
+    tabOrder.insert(tabOrder.end(),
+                    {Command3, Command4, Command10, Command12, Command6, Command7, Command8,
+                     Command9, PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     Command1->setFocus();
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
@@ -208,7 +216,7 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
             CommonDialog1.ReplacementConfirmed()
                 ? QFileInfo(CommonDialog1.FileName()).canonicalFilePath().toStdString()
                 : std::string();
-        WriteStatus->clear();
+        Status->clear();
     }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
 }
@@ -244,6 +252,10 @@ void Form1::ChooseInputFile() {
 }
 
 void Form1::TakeInput(const QString& path) {
+    if (IsTableFileName(path.toStdString())) {
+        OpenTable(path);
+        return;
+    }
     if (!MayLoseGridChanges()) return;
     TakeFile(path, state_.InputPath, Label(1), kInputFlag);
     gridInput_ = false;
@@ -253,6 +265,65 @@ void Form1::TakeInput(const QString& path) {
         LoadGridFromInput();
         dataWindow_->AskForConfirmation(false);
     }
+}
+
+void Form1::OpenTable(const QString& path) {
+    if (!MayLoseGridChanges()) return;
+    Table table;
+    if (const Diagnosis read = ReadTableFile(path.toStdString(), table); !read.ok()) {
+        ShowMessage(read);
+        return;
+    }
+    const TableRoles roles = ProposeRoles(table);
+    std::vector<GridColumn> columns;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const int number = static_cast<int>(c) + 1;
+        const ColumnRole role = number == roles.x       ? ColumnRole::X
+                                : number == roles.y     ? ColumnRole::Y
+                                : number == roles.value ? ColumnRole::Observed
+                                : number == roles.sigma ? ColumnRole::Sigma
+                                                        : ColumnRole::Unused;
+        columns.push_back({role, ToQString(table.columns[c].heading)});
+    }
+    std::vector<QStringList> rows;
+    rows.reserve(table.RowCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c)
+            cells.append(ToQString(table.Cell(r, c)));
+        rows.push_back(std::move(cells));
+    }
+    // A table has no title line: its file's name stands in, as the student
+    // would tell it.
+    grid_.Reset(QFileInfo(path).completeBaseName(), std::move(columns), std::move(rows));
+    gridSource_ = path;
+    gridSourceIsTable_ = true;
+    GridBecomesInput();
+    rolesPending_ = true;
+    ShowData();
+}
+
+void Form1::OpenInDataWindow(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const Diagnosis refusal = CheckInputFile(absolute.toStdString()); !refusal.ok()) {
+        ShowMessage(refusal);
+        return;
+    }
+    if (!IsTableFileName(absolute.toStdString())) {
+        ObservationData data;
+        const Diagnosis asObservations = ReadObservationFile(absolute.toStdString(), data);
+        Table table;
+        if (!asObservations.ok() && !ReadTableFile(absolute.toStdString(), table).ok()) {
+            ShowMessage(asObservations);
+            return;
+        }
+        if (!asObservations.ok()) {
+            CommonDialog1.Take(absolute, FileRole::Input);
+            OpenTable(absolute);
+            return;
+        }
+    }
+    OpenInputFile(absolute);
 }
 
 bool Form1::MayLoseGridChanges() {
@@ -306,7 +377,7 @@ void Form1::ShowData() {
     if (gridStale_ && !gridInput_) LoadGridFromInput();
     if (!dataWindow_) {
         DataWindowActions actions;
-        actions.open = [this](const QString& path) { OpenInputFile(path); };
+        actions.open = [this](const QString& path) { OpenInDataWindow(path); };
         actions.confirmed = [this] { rolesPending_ = false; };
         actions.kept = [this](bool csv) {
             return !gridSource_.isEmpty() && gridSourceIsTable_ != csv ? gridSource_ : QString();
@@ -381,6 +452,7 @@ void Form1::Compute() {
     if (run.ok()) resultsInput_ = state_.InputPath;
     ShowResults();
     ShowWhoseResults();
+    if (run.ok()) Status->Announce(FitSummary());
     if (run.ok()) {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
             if (gridInput_) {
@@ -394,12 +466,15 @@ void Form1::Compute() {
                 fit->observedName = named(ColumnRole::Observed);
             }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
+            lastState_ = std::make_shared<const FitState>(state_);
         }
         lastRunRefused_ = false;
-        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_);
+        if (plotWindow_ && lastFit_) plotWindow_->ShowFit(lastFit_, lastState_);
+        if (statisticsWindow_ && lastFit_) statisticsWindow_->ShowFit(lastFit_, lastState_);
     } else if (lastFit_) {
         lastRunRefused_ = true;
         if (plotWindow_) plotWindow_->NoteRefusedRun();
+        if (statisticsWindow_) statisticsWindow_->NoteRefusedRun();
     }
     if (const std::optional<LostDigitsWarning> warning = LostDigits(run, state_))
         ShowWarning(*warning);
@@ -413,20 +488,39 @@ void Form1::ShowResults() {
     ShowResult(18, FormatNumber(state_.Sigma0, Mask::Compact, separator_), state_.Sigma0);
 }
 
+// A screen reader names each number after its row and its column, and
+// reads the number with the name: «A2 X, συντελεστής: 0,8».
+QString Form1::ResultName(int label) {
+    if (label == 18) return ToQString(kSigma0Name);
+    const bool coefficient = label <= kTermCount + 1;
+    const std::string_view caption = TermCatalogue()(coefficient ? label - 1 : label - 18).caption;
+    return ToQString(std::string(caption).append(coefficient ? kCoefficientName : kDeviationName));
+}
+
 void Form1::ShowResult(int label, const std::string& text, std::optional<double> full) {
     QLabel* shown = Label(label);
     shown->setText(ToQString(text));
     if (!full) {
-        // A screen reader reads the number beside the label's name.
+        shown->setAccessibleName(ResultName(label) + QStringLiteral(": ") + shown->text());
         shown->setAccessibleDescription(shown->text());
         return;
     }
     // The mask leaves «,» of a σ0 below 0.00005 and no leading zero: the
     // pointer and a screen reader get all of it, in the form of the other
     // results.
-    const QString whole = ToQString(std::string(kSigma0Prefix) + NumberText(*full, separator_));
+    const std::string value = NumberText(*full, separator_);
+    const QString whole = ToQString(std::string(kSigma0Prefix) + value);
     shown->setToolTip(whole);
+    shown->setAccessibleName(ResultName(label) + QStringLiteral(": ") + ToQString(value));
     shown->setAccessibleDescription(whole);
+}
+
+QString Form1::FitSummary() const {
+    const int computed = CountSelectedTerms(state_);
+    const std::string count = std::to_string(computed);
+    return ToQString(std::string(computed == 1 ? kSummaryOne : kSummaryMany).append(count) +
+                     std::string(computed == 1 ? kSummaryOneEnd : kSummaryManyEnd) +
+                     std::string(kSigma0Prefix) + SignificantText(state_.Sigma0, 4, separator_));
 }
 
 void Form1::WriteReportFile() {
@@ -436,15 +530,15 @@ void Form1::WriteReportFile() {
     }
     if (!MayReplace(state_.OutputPath, RenderReport(state_, separator_)) ||
         !WriteReport(state_, separator_)) {
-        WriteStatus->setText(ToQString(kReportNotWritten));
+        Status->Announce(ToQString(kReportNotWritten));
         return;
     }
     const QFileInfo written(ToQString(state_.OutputPath));
     writtenFor_[written.canonicalFilePath().toStdString()] = resultsInput_;
     confirmedOutput_.clear();
-    WriteStatus->setText(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
-                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                         QStringLiteral(")."));
+    Status->Announce(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                     QStringLiteral(")."));
 }
 
 bool Form1::MayReplace(const std::string& path, const std::string& report) {
@@ -492,13 +586,32 @@ void Form1::ShowPlot() {
     }
     if (!plotWindow_) {
         plotWindow_ = new PlotWindow(separator_);
-        plotWindow_->ShowFit(lastFit_);
+        plotWindow_->ShowFit(lastFit_, lastState_);
         // Opened after a refused run, it says so as if it had been open.
         if (lastRunRefused_) plotWindow_->NoteRefusedRun();
     }
     plotWindow_->show();
     plotWindow_->raise();
     plotWindow_->activateWindow();
+}
+
+void Form1::ShowStatistics() {
+    if (!lastFit_) {
+        ShowMessage(std::string(statistics_texts::kNoFitForStatistics));
+        return;
+    }
+    if (!statisticsWindow_) {
+        statisticsWindow_ = new StatisticsWindow(separator_);
+        statisticsWindow_->ShowFit(lastFit_, lastState_);
+        if (lastRunRefused_) statisticsWindow_->NoteRefusedRun();
+        // The picture's bands follow the level chosen here.
+        statisticsWindow_->SetSettingsChanged([this] {
+            if (plotWindow_) plotWindow_->RefreshStatistics();
+        });
+    }
+    statisticsWindow_->show();
+    statisticsWindow_->raise();
+    statisticsWindow_->activateWindow();
 }
 
 void Form1::Finish() {

@@ -25,6 +25,8 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
+#include "ui/status_line.h"
+#include "ui/statistics_window.h"
 
 namespace polyfit::ui {
 
@@ -56,6 +58,7 @@ class Form1 : public QWidget {
     void ShowHelp();
     void ListResiduals();
     void ShowPlot();
+    void ShowStatistics();
     // Opens the «Δεδομένα» window on the current observations, or on an
     // empty grid when none were chosen.
     void ShowData();
@@ -72,6 +75,7 @@ class Form1 : public QWidget {
     Form2* helpWindow() const { return form2_; }
     Form3* residualsWindow() const { return form3_; }
     PlotWindow* plotWindow() const { return plotWindow_; }
+    StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
     DataWindow* dataWindow() const { return dataWindow_; }
 
     QPushButton* Command1;                        // choose the input file
@@ -84,14 +88,16 @@ class Form1 : public QWidget {
     QPushButton* Command9;                        // write the report
     QPushButton* Command10;                       // the plot window
     QPushButton* Command11;                       // the «Δεδομένα» window
+    QPushButton* Command12;                       // the statistics window
     OneBasedArray<QCheckBox*, kTermCount> Check;  // Check(k) belongs to term Ak
     QCheckBox* PreciseCheck;                      // the precise computation, remembered across runs
     // Label(1) input path, Label(34) output path, Label(k + 1) coefficient
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.
     OneBasedArray<QLabel*, kLabelCount> Label;
-    // Under the output file: what the last press of «Γράψε στο αρχείο» did.
-    QLabel* WriteStatus;
+    // Under the output file: what the last compute or the last press of
+    // «Γράψε στο αρχείο» did, read out by a screen reader as it changes.
+    StatusLine* Status;
     // Under the results: the file they belong to, while the input file
     // shown is another (chosen since, or refused).
     QLabel* ResultsOf;
@@ -110,11 +116,20 @@ class Form1 : public QWidget {
     // Shows `text` in Label(label); `full`, the value in full, goes to its
     // tooltip where the text may not hold all of it.
     void ShowResult(int label, const std::string& text, std::optional<double> full = {});
+    static QString ResultName(int label);
+    // «Υπολογίστηκαν 2 συντελεστές· σ0 = 0,5439».
+    QString FitSummary() const;
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
     void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
     // An input file chosen in any way: a table goes to the grid for its
     // roles to be confirmed, an observation file is taken as before.
     void TakeInput(const QString& path);
+    // A table into the grid, its roles proposed for the user to confirm;
+    // a table that cannot be read gets its message and changes nothing.
+    void OpenTable(const QString& path);
+    // A file opened in the «Δεδομένα» window, which reads it at once: a
+    // file that is no observation file but reads as a table is one.
+    void OpenInDataWindow(const QString& path);
     // False when the grid holds changes not saved and the user would keep them.
     bool MayLoseGridChanges();
     // The grid shows the input file's observations.
@@ -133,8 +148,11 @@ class Form1 : public QWidget {
     QPointer<Form2> form2_;
     QPointer<Form3> form3_;
     QPointer<PlotWindow> plotWindow_;
+    QPointer<StatisticsWindow> statisticsWindow_;
     // The last completed fit, as the plot window shows it; null before one.
     std::shared_ptr<const plot::FitSnapshot> lastFit_;
+    // The fit state as that run left it, for the statistics and the bands.
+    std::shared_ptr<const FitState> lastState_;
     bool lastRunRefused_ = false;  // since lastFit_ was taken
     // The input file of the results shown; empty before the first fit.
     std::string resultsInput_;

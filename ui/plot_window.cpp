@@ -23,13 +23,18 @@
 #include "messages/chi_square_meaning.h"
 #include "messages/message.h"
 #include "plot/picture_file.h"
+#include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
+#include "plot/statistics_picture.h"
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
 #include "ui/keyboard.h"
+#include "ui/modeless_window.h"
 #include "ui/lab_report.h"
 #include "ui/qt_text.h"
+#include "messages/statistics_texts.h"
 #include "ui/scene_painter.h"
+#include "ui/statistics_window.h"
 #include "ui/texts.h"
 
 namespace polyfit::ui {
@@ -38,6 +43,8 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("PlotWindow/Geometry");
 const QString kFolderKey = QStringLiteral("FileDialogs/PictureFolder");
+const QString kBandsKey = QStringLiteral("PlotWindow/Bands");
+const QString kMarksKey = QStringLiteral("PlotWindow/Marks");
 
 // Room for the heading, two panels and their labels.
 constexpr int kMinimumWidth = 560;
@@ -76,12 +83,27 @@ std::string PdfBytes(const plot::Scene& scene, const std::string& title) {
 
 }  // namespace
 
-PlotView::PlotView(char separator, QWidget* parent) : QWidget(parent), separator_(separator) {
+PlotView::PlotView(char separator, QWidget* parent)
+    : QWidget(parent),
+      separator_(separator),
+      maker_([separator](const plot::FitSnapshot& fit, double width, double height) {
+          return plot::BuildScene(fit, width, height, separator);
+      }) {
     setObjectName(QStringLiteral("PlotView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
     setAccessibleName(ToQString(kPlotCaption));
+}
+
+void PlotView::SetMaker(SceneMaker maker) {
+    maker_ = std::move(maker);
+    Rebuild();
+}
+
+void PlotView::Rebuild() {
+    scene_.reset();
+    update();
 }
 
 void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
@@ -102,7 +124,7 @@ void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
 const plot::Scene& PlotView::CurrentScene() {
     if (!scene_) {
         scene_ = std::make_unique<plot::Scene>(
-            fit_ ? plot::BuildScene(*fit_, width(), height(), separator_) : plot::Scene{});
+            fit_ ? maker_(*fit_, width(), height()) : plot::Scene{});
     }
     return *scene_;
 }
@@ -162,11 +184,55 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     View = new PlotView(separator_, Tabs);
     Table = new ObservationTableView(Tabs);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(ToQString(kPlotTableName));
     model_ = new ObservationTableModel(separator_, Table);
     Table->setModel(model_);
     Table->SetCopy([this] { CopyTable(); });
     Tabs->addTab(View, ToQString(kPlotTab));
     Tabs->addTab(Table, ToQString(kTableTab));
+    // The views of the residuals after the picture's own two tabs.
+    AgainstFitted = new PlotView(separator_, Tabs);
+    AgainstFitted->setObjectName(QStringLiteral("AgainstFitted"));
+    AgainstFitted->setAccessibleName(ToQString(statistics_texts::kAgainstFittedTab));
+    Quantiles = new PlotView(separator_, Tabs);
+    Quantiles->setObjectName(QStringLiteral("Quantiles"));
+    Quantiles->setAccessibleName(ToQString(statistics_texts::kQuantilesTab));
+    for (auto [view, kind] : {std::pair{AgainstFitted, plot::ResidualView::AgainstFitted},
+                              {Quantiles, plot::ResidualView::NormalQuantiles}}) {
+        view->SetMaker([this, kind](const plot::FitSnapshot& fit, double w, double h) {
+            return ViewScene(kind, fit, w, h);
+        });
+    }
+    View->SetMaker([this](const plot::FitSnapshot& fit, double w, double h) {
+        return MainScene(fit, w, h);
+    });
+    Tabs->addTab(AgainstFitted, ToQString(statistics_texts::kAgainstFittedTab));
+    Tabs->addTab(Quantiles, ToQString(statistics_texts::kQuantilesTab));
+    Tabs->setTabEnabled(2, false);
+    Tabs->setTabEnabled(3, false);
+
+    Bands = new QCheckBox(ToQString(statistics_texts::kBandsCheck), this);
+    Bands->setObjectName(QStringLiteral("Bands"));
+    Bands->setToolTip(ToQString(statistics_texts::kBandsMeaning));
+    Bands->setAccessibleDescription(ToQString(statistics_texts::kBandsMeaning));
+    Marks = new QCheckBox(ToQString(statistics_texts::kMarksCheck), this);
+    Marks->setObjectName(QStringLiteral("Marks"));
+    Marks->setToolTip(ToQString(statistics_texts::kMarksMeaning));
+    Marks->setAccessibleDescription(ToQString(statistics_texts::kMarksMeaning));
+    Bands->setChecked(UserSettings().value(kBandsKey, false).toBool());
+    Marks->setChecked(UserSettings().value(kMarksKey, false).toBool());
+    Bands->setEnabled(false);
+    Marks->setEnabled(false);
+    connect(Bands, &QCheckBox::toggled, this, [this](bool on) {
+        UserSettings().setValue(kBandsKey, on);
+        additions_.reset();
+        View->Rebuild();
+    });
+    connect(Marks, &QCheckBox::toggled, this, [this](bool on) {
+        UserSettings().setValue(kMarksKey, on);
+        additions_.reset();
+        View->Rebuild();
+    });
 
     auto button = [this](const char* name, std::string_view caption) {
         auto* b = new QPushButton(ToQString(caption), this);
@@ -192,26 +258,21 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     buttons->addWidget(Command5);
     buttons->addStretch(1);
     buttons->addWidget(Command4);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(Bands);
+    choices->addSpacing(16);
+    choices->addWidget(Marks);
+    choices->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Note);
     layout->addWidget(Tabs, 1);
+    layout->addLayout(choices);
     layout->addWidget(Meaning);
     layout->addLayout(buttons);
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
-    SetUpKeyboard(*this);
-
-    const QByteArray geometry = UserSettings().value(kGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // The first time: room for a picture of 1000 × 700, within a small
-        // laptop's screen.
-        QSize size(1000, 780);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            size = size.boundedTo(screen->availableSize() * 0.9);
-        }
-        resize(size.expandedTo(minimumSize()));
-    }
+    // The first time: room for a picture of 1000 × 700, within a small
+    // laptop's screen.
+    SetUpModelessWindow(*this, kGeometryKey, QSize(1000, 780));
 }
 
 PlotWindow::~PlotWindow() { SaveGeometry(); }
@@ -223,8 +284,22 @@ void PlotWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit) {
+void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit,
+                         std::shared_ptr<const FitState> state) {
     fit_ = std::move(fit);
+    state_ = fit_ ? std::move(state) : nullptr;
+    statistics_.reset();
+    additions_.reset();
+    const bool statistics = state_ != nullptr;
+    Bands->setEnabled(statistics && !fit_->twoVariable);
+    Marks->setEnabled(statistics);
+    Tabs->setTabEnabled(2, statistics);
+    Tabs->setTabEnabled(3, statistics);
+    AgainstFitted->SetFit(statistics ? fit_ : nullptr);
+    Quantiles->SetFit(statistics ? fit_ : nullptr);
+    // What a screen reader says of the views: what they plot.
+    AgainstFitted->setAccessibleDescription(ToQString(plot::kAgainstFittedHeading));
+    Quantiles->setAccessibleDescription(ToQString(plot::kQuantilesHeading));
     View->SetFit(fit_);
     model_->SetFit(fit_);
     Note->hide();
@@ -239,6 +314,45 @@ void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     }
 }
 
+void PlotWindow::RefreshStatistics() {
+    statistics_.reset();
+    additions_.reset();
+    for (PlotView* view : {View, AgainstFitted, Quantiles}) view->Rebuild();
+}
+
+const stats::FitStatistics* PlotWindow::Statistics() const {
+    if (!statistics_ && state_) {
+        statistics_ = std::make_shared<const stats::FitStatistics>(CurrentStatistics(*state_));
+    }
+    return statistics_.get();
+}
+
+const plot::PictureStatistics* PlotWindow::PictureAdditions() const {
+    const bool bands = Bands->isEnabled() && Bands->isChecked();
+    const bool marks = Marks->isEnabled() && Marks->isChecked();
+    if (!fit_ || !state_ || (!bands && !marks)) return nullptr;
+    if (!additions_) {
+        additions_ = plot::PictureStatisticsOf(*fit_, *state_, *Statistics(), bands, marks);
+    }
+    return &*additions_;
+}
+
+plot::Scene PlotWindow::MainScene(const plot::FitSnapshot& fit, double width,
+                                  double height) const {
+    // Without the bands and marks, the very picture it always was.
+    return plot::BuildScene(fit, width, height, separator_, PictureAdditions());
+}
+
+plot::Scene PlotWindow::ViewScene(plot::ResidualView view, const plot::FitSnapshot& fit,
+                                  double width, double height) const {
+    const stats::FitStatistics* s = Statistics();
+    if (s == nullptr) return {};
+    const plot::ResidualViewData data = view == plot::ResidualView::NormalQuantiles
+                                            ? plot::NormalQuantilesView(*s)
+                                            : plot::AgainstFittedView(*s);
+    return plot::BuildResidualViewScene(fit, data, width, height, separator_);
+}
+
 void PlotWindow::NoteRefusedRun() {
     Note->setText(ToQString(kRefusedRunNote));
     Note->show();
@@ -247,8 +361,14 @@ void PlotWindow::NoteRefusedRun() {
 plot::Scene PlotWindow::PictureScene() const {
     // The picture at its own size, whatever the window's: a small window
     // must not give a cramped file.
-    return fit_ ? plot::BuildScene(*fit_, plot::kPictureWidth, plot::kPictureHeight, separator_)
-                : plot::Scene{};
+    if (!fit_) return {};
+    // A view of the residuals when its tab is shown, else the picture.
+    if (Tabs->currentWidget() == AgainstFitted || Tabs->currentWidget() == Quantiles) {
+        return ViewScene(Tabs->currentWidget() == Quantiles ? plot::ResidualView::NormalQuantiles
+                                                            : plot::ResidualView::AgainstFitted,
+                         *fit_, plot::kPictureWidth, plot::kPictureHeight);
+    }
+    return MainScene(*fit_, plot::kPictureWidth, plot::kPictureHeight);
 }
 
 QImage PlotWindow::PictureImage(double scale) const {

@@ -7,9 +7,12 @@
 // it. It keeps its own copy of the fit it shows, so a refused run can never
 // change what it draws.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,6 +20,7 @@
 
 #include "plot/scene.h"
 #include "plot/snapshot.h"
+#include "stats/fit_statistics.h"
 #include "ui/common_dialog.h"
 #include "ui/observation_table.h"
 
@@ -28,7 +32,12 @@ class PlotView : public QWidget {
   public:
     explicit PlotView(char separator, QWidget* parent = nullptr);
 
+    // What the view draws of its fit at a size; by default the picture.
+    using SceneMaker = std::function<plot::Scene(const plot::FitSnapshot&, double, double)>;
+    void SetMaker(SceneMaker maker);
     void SetFit(std::shared_ptr<const plot::FitSnapshot> fit);
+    // Draws anew, as after a change of what the maker makes.
+    void Rebuild();
     // The scene as painted now, built for the current size.
     const plot::Scene& CurrentScene();
     // What the pointer at `at` shows: "" away from every marker.
@@ -41,6 +50,7 @@ class PlotView : public QWidget {
 
   private:
     char separator_;
+    SceneMaker maker_;
     std::shared_ptr<const plot::FitSnapshot> fit_;
     std::unique_ptr<plot::Scene> scene_;  // null when it must be built again
 };
@@ -52,8 +62,13 @@ class PlotWindow : public QWidget {
     explicit PlotWindow(char separator, QWidget* parent = nullptr);
     ~PlotWindow() override;
 
-    // Shows this fit from now on; the note of a refused run goes.
-    void ShowFit(std::shared_ptr<const plot::FitSnapshot> fit);
+    // Shows this fit from now on; the note of a refused run goes. With
+    // `state`, the fit state as the run left it, the picture can show the
+    // statistics' bands and marks, and the views of the residuals.
+    void ShowFit(std::shared_ptr<const plot::FitSnapshot> fit,
+                 std::shared_ptr<const FitState> state = nullptr);
+    // The level or the kind of σ changed: the bands follow.
+    void RefreshStatistics();
     // Says that the last run was refused and the picture is the one before.
     void NoteRefusedRun();
     const plot::FitSnapshot* fit() const { return fit_.get(); }
@@ -77,6 +92,10 @@ class PlotWindow : public QWidget {
     QTabWidget* Tabs;
     PlotView* View;
     ObservationTableView* Table;
+    PlotView* AgainstFitted;  // the residuals against the fitted values
+    PlotView* Quantiles;      // the normal Q-Q plot of the standardized residuals
+    QCheckBox* Bands;         // the confidence and prediction bands, on request
+    QCheckBox* Marks;         // the observations that stand out, on request
     QLabel* Note;
     QLabel* Meaning;  // what χ² says, when the file gave σ
     QPushButton* Command1;  // save the picture
@@ -94,9 +113,20 @@ class PlotWindow : public QWidget {
     bool AskForName(std::string_view filter, const QString& suffix);
     plot::Scene PictureScene() const;
     void SaveGeometry() const;
+    // The statistics of the fit, worked out when first needed.
+    const stats::FitStatistics* Statistics() const;
+    // What the bands and marks add to the picture; null when neither is asked for.
+    const plot::PictureStatistics* PictureAdditions() const;
+    plot::Scene MainScene(const plot::FitSnapshot& fit, double width, double height) const;
+    plot::Scene ViewScene(plot::ResidualView view, const plot::FitSnapshot& fit, double width,
+                          double height) const;
+    void StatisticsChanged();
 
     char separator_;
     std::shared_ptr<const plot::FitSnapshot> fit_;
+    std::shared_ptr<const FitState> state_;
+    mutable std::shared_ptr<const stats::FitStatistics> statistics_;
+    mutable std::optional<plot::PictureStatistics> additions_;
     ObservationTableModel* model_;
 };
 

@@ -41,7 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // An exact fit's noise: the value keeps its digits.
                       Case{1.0, 7.0e-16, '.', "1 ± 7.0×10⁻¹⁶"},
                       Case{1e20, 1e-5, '.', "1E+20 ± 1.0×10⁻⁵"},
-                      Case{2.5e7, 1e-6, '.', "25000000 ± 1.0×10⁻⁶"}));
+                      Case{2.5e7, 1e-6, '.', "25000000 ± 1.0×10⁻⁶"},
+                      // Ties as the student reads the numbers, half up,
+                      // wherever their doubles lie.
+                      Case{4.4, 0.105, '.', "4.40 ± 0.11"},
+                      Case{0.0109804, 0.0145, '.', "0.011 ± 0.015"},
+                      Case{2.675, 0.013, '.', "2.675 ± 0.013"},
+                      Case{2.675, 0.13, '.', "2.68 ± 0.13"},
+                      Case{8.445e-5, 1.2e-6, '.', "(8.45 ± 0.12)×10⁻⁵"},
+                      Case{-8.445e-5, 1.2e-6, '.', "(−8.45 ± 0.12)×10⁻⁵"},
+                      Case{1.0049999999999999, 0.01, '.', "1.005 ± 0.010"}));
 
 }  // namespace
 }  // namespace polyfit

@@ -174,6 +174,7 @@ async function layouts() {
     const drawing = await s.run("return window.drawing");
     check(JSON.stringify(drawing) === JSON.stringify([["true", true], ["false", false]]),
       "the plot is busy and «Υπολογισμός…» shows while the picture is drawn", JSON.stringify(drawing));
+    await s.emulate(390, 844);
     // Hovering at the picture's right edge on a phone keeps the page its width.
     await s.run("const svg = document.querySelector('#picture svg'); const box = document.getElementById('picture-scroll');" +
       "box.scrollLeft = box.scrollWidth; const d = svg.querySelector('g.observations path').getAttribute('d');" +

@@ -9,9 +9,9 @@
 #include <map>
 #include <optional>
 
+#include "plot/plot_texts.h"
 #include "plot/scene.h"
 #include "plot/statistics_picture.h"
-#include "plot/plot_texts.h"
 #include "plot/svg_writer.h"
 #include "tests/plot/plot_fixture.h"
 
@@ -165,8 +165,8 @@ TEST(ResidualViews, QuantilesAreRsPpointsAndTheResidualsInOrder) {
     const ResidualViewData four =
         NormalQuantilesView(WithStandardized({0.5, -3.5, std::nullopt, 1.2, -0.1}));
     ASSERT_EQ(four.points.size(), 4u);
-    const double expected[] = {-1.04913139796397115, -0.29930691046566704,
-                               0.29930691046566704, 1.04913139796397115};
+    const double expected[] = {-1.04913139796397115, -0.29930691046566704, 0.29930691046566704,
+                               1.04913139796397115};
     const int rows[] = {2, 5, 1, 4};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(four.points[i].x, expected[i], 1e-15);
@@ -182,8 +182,7 @@ TEST(ResidualViews, QuantilesAreRsPpointsAndTheResidualsInOrder) {
     EXPECT_NEAR(many.points[0].x, -1.6906216295848977, 1e-15);
     EXPECT_NEAR(many.points[1].x, -1.0968035620935135, 1e-15);
 
-    const ResidualViewData fitted =
-        AgainstFittedView(WithStandardized({0.5, -3.5, std::nullopt}));
+    const ResidualViewData fitted = AgainstFittedView(WithStandardized({0.5, -3.5, std::nullopt}));
     ASSERT_EQ(fitted.points.size(), 3u);
     EXPECT_EQ(fitted.points[1].x, 1.0);
     EXPECT_EQ(fitted.points[1].y, -0.35);
@@ -226,9 +225,8 @@ TEST(ResidualViews, OnePanelWithItsReferenceLineAndTheMarksNamed) {
             EXPECT_EQ(TextsOf(scene, "Βολή σφαίρας").size(), 1u);
         }
     }
-    const Scene empty = BuildResidualViewScene(*fit, NormalQuantilesView(WithStandardized(
-                                                         {std::nullopt, std::nullopt})),
-                                               600, 400, ',');
+    const Scene empty = BuildResidualViewScene(
+        *fit, NormalQuantilesView(WithStandardized({std::nullopt, std::nullopt})), 600, 400, ',');
     EXPECT_EQ(TextsOf(empty, std::string(kNoViewPoints)).size(), 1u);
 }
 

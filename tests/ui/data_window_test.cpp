@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "engine/observation_file.h"
+#include "files/table_file.h"
 #include "plot/table_text.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/data_grid.h"
@@ -170,7 +171,7 @@ TEST(GridModel, marks_a_bad_cell_with_its_reason_and_skips_empty_rows) {
 // very same doubles, the σ column and a title with a comma included.
 TEST(GridModel, its_observation_file_reads_back_as_the_same_doubles) {
     DataGridModel grid(',');
-    grid.Reset(QStringLiteral("Πτώση, \"ελεύθερη\""),
+    grid.Reset(QStringLiteral("Πτώση, ελεύθερη"),
                {{ColumnRole::X, "t (s)"},
                 {ColumnRole::Y, {}},
                 {ColumnRole::Observed, "h (m)"},
@@ -182,9 +183,8 @@ TEST(GridModel, its_observation_file_reads_back_as_the_same_doubles) {
     ASSERT_FALSE(grid.Observations(data));
     ASSERT_EQ(data.Iopt, 2);
     ASSERT_EQ(data.n, 3);
-    const std::string text = DataGridModel::ObservationFileText(data);
-    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-              "\"Πτώση, ”ελεύθερη”\"\n2, σ\n");
+    std::string text;
+    ASSERT_TRUE(ObservationFileText(data, text).ok());
     QTemporaryDir folder;
     QFile file(folder.filePath("grid.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -192,7 +192,7 @@ TEST(GridModel, its_observation_file_reads_back_as_the_same_doubles) {
     file.close();
     ObservationData back;
     ASSERT_TRUE(ReadObservationFile(file.fileName().toStdString(), back).ok());
-    EXPECT_EQ(back.Title, "Πτώση, ”ελεύθερη”");
+    EXPECT_EQ(back.Title, "Πτώση, ελεύθερη");
     ASSERT_EQ(back.n, data.n);
     ASSERT_TRUE(back.sigmaColumn);
     for (int o = 1; o <= data.n; ++o) {
@@ -331,6 +331,78 @@ TEST_F(DataWindowTest, typing_and_enter_fill_a_column_downwards) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
               "Δεδομένα, γραμμή 5, στήλη 1: το κελί είναι κενό, ενώ η στήλη χρησιμοποιείται");
+}
+
+// A Greek spreadsheet's CSV chosen with the input button: its columns go to
+// the grid with their names and proposed roles, the compute waits for the
+// roles to be confirmed, and then fits what an observation file of the same
+// numbers gives, to the last digit.
+TEST_F(DataWindowTest, a_chosen_table_is_fitted_after_its_roles_are_confirmed) {
+    Open(',');
+    ChooseInput(WriteFile("fall.obs",
+                          "Πτώση\n1, σ\n0.1, 0.049, 0.002\n0.2, 0.196, 0.002\n"
+                          "0.3, 0.441, 0.003\n0.4, 0.785, 0.003\n999, 0, 0\n"));
+    Tick({1, 5});
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    ASSERT_TRUE(messages.empty());
+    std::vector<QString> fromFile;
+    for (int n = 2; n <= 33; ++n) fromFile.push_back(form->Label(n)->text());
+
+    const QString table =
+        WriteFile("fall.csv",
+                  "t (s);h (m);σ (m);Σημείωση\r\n0,1;0,049;0,002;πρώτη\r\n0,2;0,196;0,002;\r\n"
+                  "0,3;0,441;0,003;\r\n0,4;0,785;0,003;\"βροχή; αέρας\"\r\n");
+    ChooseInput(table);
+    ASSERT_NE(form->dataWindow(), nullptr);
+    EXPECT_TRUE(form->dataWindow()->awaitingConfirmation());
+    EXPECT_TRUE(form->dataWindow()->Confirm->isVisibleTo(form->dataWindow()));
+    DataGridModel& grid = form->grid();
+    ASSERT_EQ(grid.columnCount(), 4);
+    ASSERT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.ColumnName(1), "h (m)");
+    EXPECT_EQ(Cell(grid, 3, 3), "βροχή; αέρας");
+    EXPECT_EQ(Label1(), "Δεδομένα: fall.csv");
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Επιβεβαίωσε πρώτα τους ρόλους των στηλών στο παράθυρο «Δεδομένα».");
+
+    grid.SetColumn(0, {ColumnRole::X, grid.column(0).name});
+    grid.SetColumn(1, {ColumnRole::Observed, grid.column(1).name});
+    grid.SetColumn(2, {ColumnRole::Sigma, grid.column(2).name});
+    grid.SetColumn(3, {ColumnRole::Unused, grid.column(3).name});
+    QTest::mouseClick(form->dataWindow()->Confirm, Qt::LeftButton);
+    EXPECT_FALSE(form->dataWindow()->awaitingConfirmation());
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u) << messages.back();
+    std::vector<QString> fromTable;
+    for (int n = 2; n <= 33; ++n) fromTable.push_back(form->Label(n)->text());
+    EXPECT_EQ(fromTable, fromFile);
+    EXPECT_TRUE(state.SigmaColumn);
+}
+
+TEST_F(DataWindowTest, a_table_that_cannot_be_read_names_its_line_and_changes_nothing) {
+    Open('.');
+    ComputeFourPoints({1, 2});
+    const FitState before = state;
+    ChooseInput(WriteFile("bad.csv", "x;y\n1;2\n3;4;5;6\n"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("3"), std::string::npos) << messages[0];
+    EXPECT_EQ(state, before);
+    EXPECT_FALSE(form->gridIsInput());
+}
+
+// A data logger's table saved as .txt: no observation file, so the window's
+// own open reads it as the table it is.
+TEST_F(DataWindowTest, the_window_opens_a_table_whatever_its_name) {
+    Open('.');
+    DataWindow& window = OpenData();
+    saveAs = WriteFile("logger.txt", "# logger 7\nt\tv\n0.5\t1.5\n1.0\t2.5\n");
+    QTest::mouseClick(window.Open, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(form->gridIsInput());
+    EXPECT_EQ(form->grid().rowCount(), 2);
+    EXPECT_EQ(Cell(form->grid(), 1, 1), "2.5");
+    EXPECT_TRUE(window.awaitingConfirmation());
 }
 
 TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {

@@ -61,11 +61,11 @@ TEST_F(MainWindowAtStart, shows_no_file_zero_results_and_unticked_boxes) {
 TEST_F(MainWindowAtStart, names_every_control_and_has_no_fifth_button) {
     Form1& f = Open();
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7",
-                             "Command8", "Command9", "Command10", "Command11"}) {
+                             "Command8", "Command9", "Command10", "Command11", "Command12"}) {
         EXPECT_NE(f.findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
     }
     EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("Command5")), nullptr);
-    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 10);
+    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 11);
     for (int k = 1; k <= kTermCount; ++k) {
         EXPECT_EQ(f.findChild<QCheckBox*>(QStringLiteral("Check%1").arg(k)), f.Check(k));
     }
@@ -107,9 +107,11 @@ TEST_F(MainWindowAtStart, moves_the_focus_with_tab_in_the_listed_order) {
     for (int k = 1; k <= kTermCount; ++k) {
         expected.push_back("Check" + std::to_string(k));
     }
-    // The plot button comes right after the residuals.
-    expected.insert(expected.end(), {"Command3", "Command4", "Command10", "Command6", "Command7",
-                                     "Command8", "Command9", "PreciseCheck", "Command1"});
+    // The plot button comes right after the residuals, the statistics
+    // right after the plot.
+    expected.insert(expected.end(), {"Command3", "Command4", "Command10", "Command12", "Command6",
+                                     "Command7", "Command8", "Command9", "PreciseCheck",
+                                     "Command1"});
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -413,14 +415,14 @@ TEST_F(WriteButton, asks_before_replacing_a_file_that_is_not_a_report_of_these_r
                   PathIn("kept.txt").toStdString() +
                   "\nΑν γραφτεί η αναφορά, ό,τι έχει τώρα το αρχείο θα χαθεί. Να αντικατασταθεί;");
     EXPECT_EQ(read("kept.txt"), other);
-    EXPECT_EQ(f.WriteStatus->text(), QStringLiteral("Η αναφορά δεν γράφτηκε."));
+    EXPECT_EQ(f.Status->text(), QStringLiteral("Η αναφορά δεν γράφτηκε."));
     answerQuestions = true;
     write();
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(read("kept.txt").rfind("Τέσσερα σημεία\r\n", 0), 0u);
     EXPECT_TRUE(
-        f.WriteStatus->text().startsWith(QStringLiteral("Η αναφορά γράφτηκε στο kept.txt (")))
-        << f.WriteStatus->text().toStdString();
+        f.Status->text().startsWith(QStringLiteral("Η αναφορά γράφτηκε στο kept.txt (")))
+        << f.Status->text().toStdString();
     answerQuestions = false;
 
     // Its own report again, after another fit of the same file: no question.

@@ -1,0 +1,237 @@
+// The «Στατιστικά» window and what the statistics add to the plot window:
+// the button, the numbers against R's for the four points, the prediction
+// field, the copy, the meanings as tooltips and for a screen reader, the
+// level that the picture's bands follow, a refused run, and a picture that
+// keeps every byte while its bands are off.
+//
+// R's numbers for the four points:
+//   x <- 1:4; y <- c(1, 3, 2, 4); f <- lm(y ~ x)
+//   coef(summary(f)); confint(f)
+//   predict(f, data.frame(x = 2.5), se.fit = TRUE, interval = "confidence")
+//   predict(f, data.frame(x = 2.5), interval = "prediction", level = 0.99)
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QTest>
+
+#include "messages/statistics_texts.h"
+#include "plot/scene.h"
+#include "plot/svg_writer.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/qt_text.h"
+
+namespace polyfit::ui::testing {
+namespace {
+
+namespace texts = statistics_texts;
+
+class StatisticsWindowTest : public WindowTest {
+  protected:
+    StatisticsWindow* FitFourPointsAndShow(std::initializer_list<int> terms = {1, 2}) {
+        ComputeFourPoints(terms);
+        QTest::mouseClick(form->Command12, Qt::LeftButton);
+        return form->statisticsWindow();
+    }
+    static QString Cell(QTableView* view, int row, int column, int role = Qt::DisplayRole) {
+        return view->model()->index(row, column).data(role).toString();
+    }
+};
+
+TEST_F(StatisticsWindowTest, its_button_keeps_the_window_layout_and_asks_for_a_fit_first) {
+    Form1& f = Open();
+    auto px = [](int twips) { return (twips * 96 + 720) / 1440; };
+    EXPECT_EQ(f.Command12->text(), QStringLiteral("Στατιστικά"));
+    const QRect place(px(9720), px(3240), px(1215), px(372));
+    EXPECT_EQ(f.Command12->geometry(), place);
+    // In free room: on no other control.
+    for (QWidget* other : f.findChildren<QWidget*>()) {
+        if (other != f.Command12 && other->parentWidget() == &f && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(place)) << other->objectName().toStdString();
+        }
+    }
+    QTest::mouseClick(f.Command12, Qt::LeftButton);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(texts::kNoFitForStatistics)});
+    EXPECT_EQ(f.statisticsWindow(), nullptr);
+}
+
+TEST_F(StatisticsWindowTest, shows_rs_numbers_with_their_meanings) {
+    Open('.');
+    StatisticsWindow* w = FitFourPointsAndShow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Στατιστικά"));
+    ASSERT_NE(w->statistics(), nullptr);
+    EXPECT_EQ(w->statistics()->n, 4);
+
+    // Seven significant digits of R's, the interval at the remembered 95 %.
+    const QStringList a2 = {"A2 X", "0.8", "0.4242641", "1.886", "0.2", "−1.025461", "2.625461"};
+    for (int c = 0; c < a2.size(); ++c) EXPECT_EQ(Cell(w->Coefficients, 1, c), a2[c]) << c;
+    EXPECT_EQ(Cell(w->Coefficients, 0, 2), QStringLiteral("1.161895"));
+    EXPECT_EQ(w->Coefficients->model()->headerData(5, Qt::Horizontal).toString(),
+              QStringLiteral("κάτω όριο 95 %"));
+    // Each number says what it means, to the pointer and to a screen reader.
+    EXPECT_EQ(Cell(w->Coefficients, 1, 4, Qt::ToolTipRole), ToQString(texts::kPMeaning));
+    EXPECT_EQ(Cell(w->Coefficients, 1, 4, Qt::AccessibleDescriptionRole),
+              ToQString(texts::kPMeaning));
+    EXPECT_EQ(w->Coefficients->model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              ToQString(texts::kPMeaning));
+    // R² = 0.64; the fit's numbers are named and explained.
+    bool r2 = false;
+    for (int row = 0; row < w->FitNumbers->model()->rowCount(); ++row) {
+        if (Cell(w->FitNumbers, row, 0) == ToQString(texts::kR2Name)) {
+            r2 = true;
+            EXPECT_EQ(Cell(w->FitNumbers, row, 1), QStringLiteral("0.64"));
+            EXPECT_EQ(Cell(w->FitNumbers, row, 1, Qt::ToolTipRole), ToQString(texts::kR2Meaning));
+        }
+    }
+    EXPECT_TRUE(r2);
+    // Without a σ column there is no choice of σ to make.
+    EXPECT_FALSE(w->AbsoluteSigma->isEnabled());
+    EXPECT_EQ(w->SigmaNote->text(), ToQString(texts::kScaledSigmaNote));
+    EXPECT_FALSE(w->ModelChoice->text().isEmpty());
+    EXPECT_EQ(w->Marked->text(), ToQString(texts::kNoneMarked));
+
+    QTest::mouseClick(form->Command12, Qt::LeftButton);
+    EXPECT_EQ(form->statisticsWindow(), w) << "one window, brought to the front";
+}
+
+TEST_F(StatisticsWindowTest, predicts_at_the_typed_x_with_both_intervals) {
+    Open(',');
+    StatisticsWindow* w = FitFourPointsAndShow();
+    ASSERT_NE(w, nullptr);
+    w->Tabs->setCurrentIndex(w->Tabs->count() - 1);
+    EXPECT_FALSE(w->Y0->isVisibleTo(w));
+    EXPECT_FALSE(w->NewSigma->isVisibleTo(w));
+    // Either separator is taken.
+    for (const char* typed : {"2,5", " 2.5 "}) {
+        w->X0->clear();
+        QTest::keyClicks(w->X0, QLatin1String(typed));
+        EXPECT_EQ(w->Predicted->text(), QStringLiteral("f(X₀) = 2,5"));
+        EXPECT_EQ(w->PredictionSd->text(), QStringLiteral("τυπικό σφάλμα = 0,4743416"));
+        EXPECT_EQ(w->Confidence->text(),
+                  QStringLiteral("διάστημα εμπιστοσύνης της μέσης τιμής 95 %: από 0,4590726 έως "
+                                 "4,540927"));
+        EXPECT_EQ(w->Prediction->text(),
+                  QStringLiteral("διάστημα πρόβλεψης νέας μέτρησης 95 %: από −2,063652 έως "
+                                 "7,063652"));
+        EXPECT_FALSE(w->PredictionProblem->isVisibleTo(w));
+    }
+    EXPECT_EQ(w->Confidence->toolTip(), ToQString(texts::kConfidenceMeaning));
+    EXPECT_EQ(w->Prediction->accessibleDescription(), ToQString(texts::kPredictionMeaning));
+
+    // The level changes every interval at once.
+    w->Level->setCurrentIndex(w->Level->findData(0.99));
+    EXPECT_EQ(w->Prediction->text(),
+              QStringLiteral("διάστημα πρόβλεψης νέας μέτρησης 99 %: από −8,026886 έως 13,02689"));
+
+    // What is no number says so, naming the field and what was typed.
+    w->X0->setText(QStringLiteral("δύο"));
+    EXPECT_TRUE(w->PredictionProblem->isVisibleTo(w));
+    EXPECT_EQ(w->PredictionProblem->text(), QStringLiteral("Το X₀ δεν είναι αριθμός: «δύο»."));
+    EXPECT_TRUE(w->Predicted->text().isEmpty());
+    for (const char* bad : {"1e999", "nan", "inf", "2,5,1", ""}) {
+        w->X0->setText(QLatin1String(bad));
+        EXPECT_TRUE(w->Predicted->text().isEmpty()) << bad;
+    }
+}
+
+TEST_F(StatisticsWindowTest, copies_the_table_shown_at_full_precision) {
+    Open(',');
+    StatisticsWindow* w = FitFourPointsAndShow();
+    ASSERT_NE(w, nullptr);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("όρος\tτιμή\tτυπική απόκλιση\tt\tp\tκάτω όριο 95 %\tάνω "
+                                       "όριο 95 %"));
+    // R's 0.424264068711928 to the last digit or two.
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("A2 X\t0,8\t0,4242640687119")))
+        << lines[2].toStdString();
+
+    // One selected row of the observations, with Ctrl+C.
+    w->Tabs->setCurrentIndex(4);
+    ASSERT_EQ(w->CurrentTable(), w->Observations);
+    w->Observations->selectRow(2);
+    QTest::keyClick(w->Observations, Qt::Key_C, Qt::ControlModifier);
+    const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 3);  // heads, the row, and the end of the last line
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("3\t3\t2\t"))) << rows[1].toStdString();
+
+    // The prediction, as one row.
+    w->Tabs->setCurrentIndex(w->Tabs->count() - 1);
+    w->X0->setText(QStringLiteral("2,5"));
+    QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+    const QStringList prediction = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(prediction.size(), 2);
+    EXPECT_TRUE(prediction[1].startsWith(QStringLiteral("2,5\t2,5\t0,4743416490252")))
+        << prediction[1].toStdString();
+}
+
+TEST_F(StatisticsWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) {
+    Form1& f = Open();
+    StatisticsWindow* w = FitFourPointsAndShow();
+    ASSERT_NE(w, nullptr);
+    Tick({5});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(w->statistics()->u, 3);
+    // Y terms refused for a one-variable file: the last fit stays, with a note.
+    Tick({3});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_EQ(w->statistics()->u, 3);
+    EXPECT_TRUE(w->Note->isVisibleTo(w));
+}
+
+TEST_F(StatisticsWindowTest, the_plot_draws_bands_at_its_level_and_keeps_its_bytes_without) {
+    Open('.');
+    StatisticsWindow* s = FitFourPointsAndShow();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(form->Command10, Qt::LeftButton);
+    PlotWindow* w = form->plotWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Bands->isEnabled());
+    ASSERT_FALSE(w->Bands->isChecked());
+    const QString path = PathIn(QStringLiteral("picture.svg"));
+    const auto saved = [&] {
+        EXPECT_TRUE(w->SavePictureAs(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string plain = plot::RenderSvg(
+        plot::BuildScene(*w->fit(), plot::kPictureWidth, plot::kPictureHeight, '.'));
+    EXPECT_EQ(saved(), plain);
+
+    w->Bands->setChecked(true);
+    std::string banded = saved();
+    EXPECT_NE(banded.find("<polygon class=\"confidence\""), std::string::npos);
+    EXPECT_NE(banded.find("ζώνη πρόβλεψης 95 %"), std::string::npos);
+    // The level chosen in «Στατιστικά» reaches the picture.
+    s->Level->setCurrentIndex(s->Level->findData(0.90));
+    banded = saved();
+    EXPECT_NE(banded.find("ζώνη πρόβλεψης 90 %"), std::string::npos);
+    bool legend = false;
+    for (const plot::Text& t : w->View->CurrentScene().texts) {
+        legend = legend || t.text == "ζώνη εμπιστοσύνης 90 %";
+    }
+    EXPECT_TRUE(legend);
+    w->Bands->setChecked(false);
+    EXPECT_EQ(saved(), plain);
+
+    // The views of the residuals, and the picture saved from the one shown.
+    EXPECT_TRUE(w->Tabs->isTabEnabled(w->Tabs->indexOf(w->Quantiles)));
+    w->Tabs->setCurrentWidget(w->Quantiles);
+    EXPECT_NE(saved().find("quantile-line"), std::string::npos);
+    EXPECT_EQ(w->Quantiles->CurrentScene().markers[0].markers.size(), 4u);
+    w->Tabs->setCurrentWidget(w->AgainstFitted);
+    EXPECT_NE(saved().find("class=\"zero\""), std::string::npos);
+
+    // A later window remembers the level and the choice of bands.
+    EXPECT_EQ(RememberedStatisticsSettings().level, 0.90);
+}
+
+}  // namespace
+}  // namespace polyfit::ui::testing
