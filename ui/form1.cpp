@@ -464,6 +464,7 @@ void Form1::Compute() {
                 fit->xName = named(ColumnRole::X);
                 fit->yName = named(ColumnRole::Y);
                 fit->observedName = named(ColumnRole::Observed);
+                fit->sigmaName = named(ColumnRole::Sigma);
             }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
             lastState_ = std::make_shared<const FitState>(state_);
