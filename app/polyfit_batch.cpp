@@ -232,6 +232,7 @@ Diagnosis ParseTerms(std::string_view list, std::vector<int>& terms) {
 // A finite number written whole, with a point for its decimals.
 std::optional<double> ParseNumber(std::string_view text) {
     double v = 0.0;
+    // The engine's reading: the page's C++ library has no from_chars for doubles.
     const auto [end, error] = ReadDouble(text.data(), text.data() + text.size(), v);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
         return std::nullopt;

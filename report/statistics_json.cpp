@@ -120,6 +120,8 @@ void AppendNumber(std::string& text, double value) {
         text += "null";
         return;
     }
+    // The shortest text that reads back, by the engine's conversion: the
+    // page's C++ library has no to_chars for doubles.
     char buffer[32];
     text.append(buffer, WriteDouble(buffer, buffer + sizeof buffer, value).ptr);
 }
