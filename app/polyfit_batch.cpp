@@ -2,6 +2,7 @@
 // for checking a file from the command line. It runs the same adjustment and
 // writes the same bytes as the main window's write button.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
+#include "engine/number_conversion.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "files/replace_file.h"
@@ -167,9 +169,14 @@ bool WriteToStandardOutput(const std::string& raw, WrittenFile written) {
 }
 
 // The picture the window shows, at its first size.
-bool WritePlot(const FitState& state, const std::string& path, char separator) {
-    const std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
+// A table's column names, «t (s)», name the axes.
+bool WritePlot(const FitState& state, const std::string& path, char separator,
+               const AxisNames& names) {
+    std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state);
     if (!fit) return false;
+    fit->xName = names.x.Label();
+    fit->yName = names.y.Label();
+    fit->observedName = names.value.Label();
     const plot::Scene scene =
         plot::BuildScene(*fit, plot::kPictureWidth, plot::kPictureHeight, separator);
     if (path == kStandardOutput) {
@@ -225,7 +232,8 @@ Diagnosis ParseTerms(std::string_view list, std::vector<int>& terms) {
 // A finite number written whole, with a point for its decimals.
 std::optional<double> ParseNumber(std::string_view text) {
     double v = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    // The engine's reading: the page's C++ library has no from_chars for doubles.
+    const auto [end, error] = ReadDouble(text.data(), text.data() + text.size(), v);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
         return std::nullopt;
     }
@@ -447,7 +455,7 @@ bool WriteStatistics(const FitState& state, const Options& options) {
 }
 
 // The observations of the table `options` names, with its roles.
-bool ReadTableObservations(const Options& options, ObservationData& data) {
+bool ReadTableObservations(const Options& options, ObservationData& data, AxisNames& names) {
     Table table;
     Diagnosis d = ReadTableFile(options.input, table, InputSource::FilesAndPipes);
     TableRoles roles;
@@ -470,7 +478,10 @@ bool ReadTableObservations(const Options& options, ObservationData& data) {
                                   ? std::string()
                                   : std::filesystem::path(options.input).stem().string();
     if (d.ok()) d = TableObservations(table, roles, title, data);
-    if (d.ok()) return true;
+    if (d.ok()) {
+        names = AxisNamesOf(table, roles);
+        return true;
+    }
     if (d.path.empty()) d.path = options.input;
     ShowMessage(d);
     return false;
@@ -509,6 +520,13 @@ int main(int argc, char** argv) {
         std::cerr << ForStream(text, STDERR_FILENO) << '\n' << std::flush;
     });
 
+    // The statistics take some 30 MB more for the largest file: memory the
+    // run lets go of is kept for them rather than handed back to the system
+    // and faulted in again page by page.
+    if (options.json) {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
     const char separator = DecimalSeparator();
     FitState state;
     ResetOnLoad(state);
@@ -539,10 +557,11 @@ int main(int argc, char** argv) {
     // otherwise the run reads the file itself.
     const bool asTable = options.table || IsTableFileName(options.input);
     std::optional<ObservationData> data;
+    AxisNames names;
     if (asTable || options.saveObservations) {
         ObservationData read;
         if (asTable) {
-            if (!ReadTableObservations(options, read)) return kFailed;
+            if (!ReadTableObservations(options, read, names)) return kFailed;
         } else if (const Diagnosis d =
                        ReadObservationFile(options.input, read, InputSource::FilesAndPipes);
                    !d.ok()) {
@@ -579,7 +598,7 @@ int main(int argc, char** argv) {
     } else if (!WriteToStandardOutput(RenderReport(state, separator), WrittenFile::Report)) {
         return kFailed;
     }
-    if (options.plot && !WritePlot(state, *options.plot, separator)) return kFailed;
+    if (options.plot && !WritePlot(state, *options.plot, separator, names)) return kFailed;
     if (options.saveObservations &&
         !WriteObservations(observationText, *options.saveObservations, options.input))
         return kFailed;

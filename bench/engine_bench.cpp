@@ -8,11 +8,13 @@
 #include "problems/problem_hook.h"
 #include "engine/observation_file.h"
 #include "engine/packed_solver.h"
+#include "files/table_file.h"
 
 namespace polyfit {
 namespace {
 
 using bench::LargestFile;
+using bench::LargestTable;
 
 void BM_ReadLargestFile(benchmark::State& bench) {
     for (auto _ : bench) {
@@ -21,6 +23,21 @@ void BM_ReadLargestFile(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
+
+// The same records as a table, to the same observations: at most 1.2 times
+// the observation file's reading.
+void BM_ReadLargestTable(benchmark::State& bench) {
+    for (auto _ : bench) {
+        Table table;
+        ObservationData data;
+        if (!ReadTableFile(LargestTable(), table).ok() ||
+            !TableObservations(table, ProposeRoles(table), "", data).ok()) {
+            bench.SkipWithError("the table was refused");
+        }
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_ReadLargestTable)->Unit(benchmark::kMillisecond);
 
 // Read and run; the argument is the thread limit (0: the machine decides).
 // Real time, since the helper threads' work is not the caller's CPU time.

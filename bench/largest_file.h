@@ -14,4 +14,9 @@ bool WriteLargestFile(const std::string& path);
 // The file in the temporary folder, written on first use.
 const std::string& LargestFile();
 
+// The same records as a table (CSV): a header row «x, y, z» instead of the
+// title and Iopt, and no terminator.
+bool WriteLargestTable(const std::string& path);
+const std::string& LargestTable();
+
 }  // namespace polyfit::bench

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,19 @@
 #include "engine/text_encoding.h"
 
 namespace polyfit {
+
+// The reader's access to the table's inside.
+struct TableBuilder {
+    Table& table;
+    // A cell that is the text's stretch [offset, offset + size).
+    void AddStretch(std::size_t offset, std::size_t size) {
+        table.cells_.push_back(
+            Table::Span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)});
+        ++table.rows_.back().count;
+    }
+    // ParseTable on bytes it may keep as the table's text.
+    static Diagnosis Parse(std::shared_ptr<char> bytes, std::size_t size, Table& result);
+};
 
 namespace {
 
@@ -64,14 +78,35 @@ Diagnosis At(Problem problem, std::int64_t line, int column = 0, std::string fie
     return d;
 }
 
-// The file's text as UTF-8, and how it was written.
-Diagnosis Decode(std::string_view bytes, TableDialect& dialect, std::string& text) {
+// Whether every byte is ASCII, eight at a time: the common case, which
+// needs no further look at UTF-8.
+bool AllAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) & 0x80) return false;
+    }
+    return true;
+}
+
+// The file's text as UTF-8, and how it was written; the text starts at
+// `start` (after a UTF-8 byte-order mark). UTF-8 bytes are the text as
+// they are (`same`), without a copy; anything else becomes `text`.
+Diagnosis Decode(std::string_view bytes, TableDialect& dialect, std::string& text, bool& same,
+                 std::size_t& start) {
     if (bytes.empty()) return Diagnosis::Of(Problem::EmptyFile);
     const auto byte = [&](std::size_t k) {
         return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0x100u;
     };
     dialect.byteOrderMark = false;
-    switch (SniffTextStart(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)))) {
+    start = 0;
+    same = false;
+    const std::string_view view(bytes);
+    switch (SniffTextStart(view.substr(0, std::min<std::size_t>(bytes.size(), 4096)))) {
         case TextStart::Empty:
             return Diagnosis::Of(Problem::EmptyFile);
         case TextStart::Utf32:
@@ -89,26 +124,31 @@ Diagnosis Decode(std::string_view bytes, TableDialect& dialect, std::string& tex
             }
             dialect.encoding =
                 big ? TableEncoding::Utf16BigEndian : TableEncoding::Utf16LittleEndian;
-            text = FromUtf16(bytes.substr(dialect.byteOrderMark ? 2 : 0), big);
+            text = FromUtf16(view.substr(dialect.byteOrderMark ? 2 : 0), big);
             break;
         }
-        case TextStart::Text:
+        case TextStart::Text: {
             if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
                 dialect.byteOrderMark = true;
-                bytes.remove_prefix(3);
+                start = 3;
             }
             // The whole file in one encoding: UTF-8 when all of it is, the
             // Greek code page otherwise.
-            if (IsValidUtf8(bytes)) {
+            const std::string_view body = view.substr(start);
+            if (AllAscii(body) || IsValidUtf8(body)) {
                 dialect.encoding = TableEncoding::Utf8;
-                text.assign(bytes);
+                same = true;
             } else {
                 dialect.encoding = TableEncoding::Windows1253;
-                text = DecodeField(bytes);
+                text = DecodeField(body);
+                start = 0;
             }
             break;
+        }
     }
-    if (text.find('\0') != std::string::npos) return Diagnosis::Of(Problem::NotATextFile);
+    const std::string_view result = same ? view : std::string_view(text);
+    if (std::memchr(result.data(), '\0', result.size()) != nullptr)
+        return Diagnosis::Of(Problem::NotATextFile);
     return {};
 }
 
@@ -255,14 +295,59 @@ char SeparatorChar(TableSeparator s) {
     return ' ';
 }
 
+// Where an unquoted field ends: at the first of four bytes, found eight
+// bytes at a time (a field of a full-size table is read in a few word
+// steps instead of a byte at a time).
+class FieldStops {
+  public:
+    explicit FieldStops(const std::array<char, 4>& stops) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            masks_[k] = 0x0101010101010101u * static_cast<unsigned char>(stops[k]);
+            stops_[k] = stops[k];
+        }
+    }
+    std::size_t Find(std::string_view text, std::size_t from) const {
+        std::size_t at = from;
+        for (; at + 8 <= text.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            word = LittleEndian(word);
+            std::uint64_t found = 0;
+            for (const std::uint64_t mask : masks_) found |= ZeroBytes(word ^ mask);
+            // The lowest marked byte is exact: the marks' borrows only run upwards.
+            if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == stops_[0] || c == stops_[1] || c == stops_[2] || c == stops_[3]) break;
+        }
+        return at;
+    }
+
+  private:
+    static std::uint64_t ZeroBytes(std::uint64_t x) {
+        return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    }
+    static std::uint64_t LittleEndian(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+        return word;
+    }
+    std::uint64_t masks_[4];
+    char stops_[4];
+};
+
 // Splits the text into rows and fields, RFC 4180's way with the extensions
 // the file's top describes.
-Diagnosis Tokenize(std::string_view text, TableSeparator separator, Table& table) {
+Diagnosis Tokenize(std::string_view text, std::size_t start, TableSeparator separator, Table& table,
+                   bool& anyComma) {
     const char sep = SeparatorChar(separator);
     const bool blanks = separator == TableSeparator::Blanks;
     // Blanks around a field are no part of it, unless they separate.
     const auto isPad = [&](char c) { return c == ' ' || (c == '\t' && sep != '\t'); };
-    Cursor cursor{text};
+    Cursor cursor{text, start};
+    TableBuilder builder{table};
+    const FieldStops stops(blanks ? std::array<char, 4>{' ', '\t', '\n', '\r'}
+                                  : std::array<char, 4>{sep, sep, '\n', '\r'});
     std::string field;
     while (cursor.NextContentLine()) {
         table.AddRow(cursor.line);
@@ -270,31 +355,30 @@ Diagnosis Tokenize(std::string_view text, TableSeparator separator, Table& table
         for (;;) {
             ++column;
             while (!cursor.AtEnd() && isPad(text[cursor.at])) ++cursor.at;
-            field.clear();
             if (!cursor.AtEnd() && text[cursor.at] == '"') {
                 const std::int64_t line = cursor.line;
                 ++cursor.at;
+                const std::size_t content = cursor.at;
+                bool doubled = false;
                 for (;;) {
                     if (cursor.AtEnd()) return At(Problem::TableUnclosedQuote, line, column);
                     const char c = text[cursor.at];
                     if (c == '"') {
                         if (cursor.at + 1 < text.size() && text[cursor.at + 1] == '"') {
-                            field.push_back('"');
+                            doubled = true;
                             cursor.at += 2;
                             continue;
                         }
-                        ++cursor.at;
                         break;
                     }
                     if (IsLineEnd(c)) {
-                        // A line end inside quotes is the field's: LF, whatever the file wrote.
-                        field.push_back('\n');
-                        cursor.TakeLineEnd();
+                        cursor.TakeLineEnd();  // a line end inside quotes is the field's
                         continue;
                     }
-                    field.push_back(c);
                     ++cursor.at;
                 }
+                const std::string_view inside = text.substr(content, cursor.at - content);
+                ++cursor.at;
                 // After the closing quote: the separator or the line's end.
                 const std::size_t closed = cursor.at;
                 if (!blanks) {
@@ -307,18 +391,25 @@ Diagnosis Tokenize(std::string_view text, TableSeparator separator, Table& table
                     return At(Problem::TableTextAfterQuote, cursor.line, column,
                               std::string(text.substr(closed, end - closed)));
                 }
-                table.AddCell(field);
+                anyComma |= inside.find(',') != std::string_view::npos;
+                if (doubled) {
+                    field.clear();
+                    for (std::size_t k = 0; k < inside.size(); ++k) {
+                        field.push_back(inside[k]);
+                        if (inside[k] == '"') ++k;  // the second of a doubled quote
+                    }
+                    table.AddCell(field);
+                } else {
+                    builder.AddStretch(content, inside.size());
+                }
             } else {
                 const std::size_t start = cursor.at;
-                std::size_t end = start;
-                if (blanks) {
-                    while (end < text.size() && !IsBlank(text[end]) && !IsLineEnd(text[end])) ++end;
-                } else {
-                    while (end < text.size() && text[end] != sep && !IsLineEnd(text[end])) ++end;
-                }
+                std::size_t end = stops.Find(text, start);
+                if (!anyComma && sep != ',')
+                    anyComma = std::memchr(text.data() + start, ',', end - start) != nullptr;
                 cursor.at = end;
                 while (end > start && isPad(text[end - 1])) --end;
-                table.AddCell(text.substr(start, end - start));
+                builder.AddStretch(start, end - start);
             }
             if (blanks) {
                 while (!cursor.AtEnd() && IsBlank(text[cursor.at])) ++cursor.at;
@@ -412,26 +503,38 @@ std::string Shortest(double value) {
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
+// Memory for a file's bytes, not cleared: the read fills it.
+std::shared_ptr<char> NewBytes(std::size_t size) {
+    return std::shared_ptr<char>(new char[std::max<std::size_t>(size, 1)],
+                                 std::default_delete<char[]>());
+}
+
 // The whole input, from a descriptor that may be a pipe.
-Problem ReadAll(const InputFile& file, std::string& bytes) {
-    bytes.clear();
-    if (file.size() > 0)
-        bytes.reserve(
-            static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kMaxTableBytes)));
-    char buffer[1 << 16];
+Problem ReadAll(const InputFile& file, std::shared_ptr<char>& bytes, std::size_t& have) {
+    std::size_t room =
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.size() + 1, kMaxTableBytes + 1));
+    room = std::max<std::size_t>(room, 1 << 16);
+    bytes = NewBytes(room);
+    have = 0;
     for (;;) {
+        if (have == room) {
+            if (room > kMaxTableBytes) return Problem::TableTooLarge;
+            const std::size_t larger = std::min(room * 2, kMaxTableBytes + 1);
+            std::shared_ptr<char> grown = NewBytes(larger);
+            std::memcpy(grown.get(), bytes.get(), have);
+            bytes = std::move(grown);
+            room = larger;
+        }
         if (file.pipe()) {
             pollfd ready{file.descriptor(), POLLIN, 0};
             if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return Problem::CannotRead;
         }
-        const ssize_t got = ::read(file.descriptor(), buffer, sizeof buffer);
+        const ssize_t got = ::read(file.descriptor(), bytes.get() + have, room - have);
         if (got > 0) {
-            if (bytes.size() + static_cast<std::size_t>(got) > kMaxTableBytes)
-                return Problem::TableTooLarge;
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            have += static_cast<std::size_t>(got);
             continue;
         }
-        if (got == 0) return Problem::None;
+        if (got == 0) return have > kMaxTableBytes ? Problem::TableTooLarge : Problem::None;
         if (errno == EINTR || (file.pipe() && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? Problem::SpecialFile : Problem::CannotRead;
     }
@@ -463,21 +566,14 @@ ColumnName SplitHeading(std::string_view heading) {
     return column;
 }
 
-std::string_view Table::Cell(std::size_t row, std::size_t column) const {
-    const Row& r = rows_[row];
-    if (column >= r.count) return {};
-    const Span& s = cells_[r.first + column];
-    return std::string_view(text_).substr(s.offset, s.size);
-}
-
 void Table::AddRow(std::int64_t line) {
     rows_.push_back(Row{line, static_cast<std::uint32_t>(cells_.size()), 0});
 }
 
 void Table::AddCell(std::string_view text) {
-    cells_.push_back(
-        Span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())});
-    text_.append(text);
+    cells_.push_back(Span{static_cast<std::uint32_t>(extra_.size()) | kExtra,
+                          static_cast<std::uint32_t>(text.size())});
+    extra_.append(text);
     ++rows_.back().count;
 }
 
@@ -485,13 +581,36 @@ void Table::Clear() { *this = Table(); }
 
 Diagnosis ParseTable(std::string_view bytes, Table& result) {
     if (bytes.size() > kMaxTableBytes) return Diagnosis::Of(Problem::TableTooLarge);
+    std::shared_ptr<char> copy(new char[std::max<std::size_t>(bytes.size(), 1)],
+                               std::default_delete<char[]>());
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return TableBuilder::Parse(std::move(copy), bytes.size(), result);
+}
+
+Diagnosis TableBuilder::Parse(std::shared_ptr<char> bytes, std::size_t size, Table& result) {
     Table table;
-    std::string text;
-    if (Diagnosis d = Decode(bytes, table.dialect, text); !d.ok()) return d;
-    table.dialect.separator = ChooseSeparator(text);
-    table.text_.reserve(text.size());
+    std::size_t start = 0;
+    std::string converted;
+    bool same = false;
+    if (Diagnosis d =
+            Decode(std::string_view(bytes.get(), size), table.dialect, converted, same, start);
+        !d.ok())
+        return d;
+    if (same) {
+        table.storage_ = std::move(bytes);
+        table.text_ = std::string_view(table.storage_.get(), size);
+    } else {
+        auto owned = std::make_shared<const std::string>(std::move(converted));
+        table.text_ = *owned;
+        table.storage_ = std::shared_ptr<const char>(owned, owned->data());
+    }
+    const std::string_view text = table.text_;
+    table.dialect.separator = ChooseSeparator(text.substr(start));
     table.rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    if (Diagnosis d = Tokenize(text, table.dialect.separator, table); !d.ok()) return d;
+    table.cells_.reserve(table.rows_.capacity() * 2);
+    bool anyComma = false;  // in a cell: only then may the decimal sign be one
+    if (Diagnosis d = Tokenize(text, start, table.dialect.separator, table, anyComma); !d.ok())
+        return d;
     if (table.rows_.empty()) return At(Problem::TableNoDataRows, 0);
 
     // A header: a first row with a cell that is no number.
@@ -514,12 +633,14 @@ Diagnosis ParseTable(std::string_view bytes, Table& result) {
 
     // The decimal sign: a comma when any cell is a number written with one.
     char decimal = '.';
-    for (const auto& s : table.cells_) {
-        const std::string_view cell(table.text_.data() + s.offset, s.size);
-        if (std::memchr(cell.data(), ',', cell.size()) != nullptr &&
-            IsDecimalCommaNumber(Trimmed(cell))) {
-            decimal = ',';
-            break;
+    for (std::size_t r = 0; anyComma && r < table.RowCount() && decimal == '.'; ++r) {
+        for (std::size_t c = 0; c < table.FieldCount(r); ++c) {
+            const std::string_view cell = table.Cell(r, c);
+            if (std::memchr(cell.data(), ',', cell.size()) != nullptr &&
+                IsDecimalCommaNumber(Trimmed(cell))) {
+                decimal = ',';
+                break;
+            }
         }
     }
     table.dialect.decimalSign = decimal;
@@ -553,10 +674,11 @@ Diagnosis ReadTableFile(const std::string& path, Table& table, InputSource sourc
         d.field = file.refusingFolder();
         return d;
     }
-    std::string bytes;
-    if (const Problem problem = ReadAll(file, bytes); problem != Problem::None)
+    std::shared_ptr<char> bytes;
+    std::size_t size = 0;
+    if (const Problem problem = ReadAll(file, bytes, size); problem != Problem::None)
         return Diagnosis::Of(problem, path);
-    d = ParseTable(bytes, table);
+    d = TableBuilder::Parse(std::move(bytes), size, table);
     d.path = path;
     return d;
 }
@@ -572,36 +694,45 @@ Problem ParseTableNumber(std::string_view cell, char decimalSign, double& value)
     cell = Trimmed(cell);
     if (cell.empty()) return Problem::TableEmptyCell;
     if (cell.size() > static_cast<std::size_t>(kMaxNumberChars)) return Problem::NotANumber;
-    const char other = decimalSign == ',' ? '.' : ',';
-    if (std::memchr(cell.data(), other, cell.size()) != nullptr) {
-        // A number of the other decimal sign is told apart from junk.
-        std::string swapped(cell);
-        std::replace(swapped.begin(), swapped.end(), other, decimalSign);
-        double ignored = 0.0;
-        if (decimalSign == ',' ? ParseTableNumber(swapped, ',', ignored) != Problem::NotANumber
-                               : IsDecimalCommaNumber(cell))
-            return Problem::TableWrongDecimalSign;
-        return Problem::NotANumber;
-    }
     bool outOfRange = false;
-    if (decimalSign == ',') {
-        const char* comma = static_cast<const char*>(std::memchr(cell.data(), ',', cell.size()));
-        if (comma != nullptr) {
-            char digits[64];
-            if (cell.size() >= sizeof digits) {
-                std::string copy(cell);
-                copy[static_cast<std::size_t>(comma - cell.data())] = '.';
-                if (!ParseReal(copy, value, outOfRange)) return Problem::NotANumber;
-            } else {
-                std::memcpy(digits, cell.data(), cell.size());
-                digits[comma - cell.data()] = '.';
-                if (!ParseReal(std::string_view(digits, cell.size()), value, outOfRange))
-                    return Problem::NotANumber;
-            }
+    if (decimalSign != ',') {
+        if (ParseReal(cell, value, outOfRange))
             return outOfRange ? Problem::NumberOutOfRange : Problem::None;
-        }
+        // A number of the other decimal sign is told apart from junk.
+        return IsDecimalCommaNumber(cell) ? Problem::TableWrongDecimalSign : Problem::NotANumber;
     }
-    if (!ParseReal(cell, value, outOfRange)) return Problem::NotANumber;
+    std::size_t comma = std::string_view::npos;
+    bool point = false;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == ',') comma = i;
+        point |= cell[i] == '.';
+    }
+    if (point) {
+        std::string swapped(cell);
+        std::replace(swapped.begin(), swapped.end(), '.', ',');
+        double ignored = 0.0;
+        return std::count(swapped.begin(), swapped.end(), ',') == 1 &&
+                       ParseTableNumber(swapped, ',', ignored) != Problem::NotANumber
+                   ? Problem::TableWrongDecimalSign
+                   : Problem::NotANumber;
+    }
+    // The digits with a point for the comma, for the same parse as the
+    // observation file's numbers.
+    char digits[64];
+    std::string longer;
+    std::string_view number = cell;
+    if (comma != std::string_view::npos) {
+        char* copy = digits;
+        if (cell.size() > sizeof digits) {
+            longer.assign(cell);
+            copy = longer.data();
+        } else {
+            std::memcpy(digits, cell.data(), cell.size());
+        }
+        copy[comma] = '.';
+        number = std::string_view(copy, cell.size());
+    }
+    if (!ParseReal(number, value, outOfRange)) return Problem::NotANumber;
     return outOfRange ? Problem::NumberOutOfRange : Problem::None;
 }
 

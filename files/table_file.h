@@ -23,6 +23,7 @@
 // window and the page read tables through these functions alone.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,13 @@ class Table {
     // How many fields row `row` has in the file.
     std::size_t FieldCount(std::size_t row) const { return rows_[row].count; }
     // Cell (row, column), both from 0; empty past the row's end.
-    std::string_view Cell(std::size_t row, std::size_t column) const;
+    std::string_view Cell(std::size_t row, std::size_t column) const {
+        const Row& r = rows_[row];
+        if (column >= r.count) return {};
+        const Span& s = cells_[r.first + column];
+        if (s.offset & kExtra) return std::string_view(extra_).substr(s.offset & ~kExtra, s.size);
+        return text_.substr(s.offset, s.size);
+    }
 
     // For building a table cell by cell (the reader, the grid's paste).
     void AddRow(std::int64_t line);
@@ -82,7 +89,10 @@ class Table {
     void Clear();
 
   private:
-    friend Diagnosis ParseTable(std::string_view bytes, Table& table);
+    // The reader's own access: cells that are stretches of the file's text
+    // are kept as such, without a copy.
+    friend struct TableBuilder;
+    static constexpr std::uint32_t kExtra = 0x80000000u;  // an offset into extra_
     struct Span {
         std::uint32_t offset;
         std::uint32_t size;
@@ -92,7 +102,10 @@ class Table {
         std::uint32_t first;
         std::uint32_t count;
     };
-    std::string text_;
+    // The file's text, UTF-8, which copies of the table share: it never changes.
+    std::shared_ptr<const char> storage_;
+    std::string_view text_;
+    std::string extra_;  // cells that are not stretches of it
     std::vector<Span> cells_;
     std::vector<Row> rows_;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "engine/parallel_blocks.h"
 #include "engine/processors.h"
 #include "engine/terms.h"
@@ -107,7 +108,7 @@ class Writer {
             afterKey_ = false;
             return;
         }
-        if (!first_ && !text.empty()) text += ',';
+        if (!first_) text += ',';
         first_ = false;
     }
     bool first_ = true;
@@ -119,8 +120,10 @@ void AppendNumber(std::string& text, double value) {
         text += "null";
         return;
     }
+    // The shortest text that reads back, by the engine's conversion: the
+    // page's C++ library has no to_chars for doubles.
     char buffer[32];
-    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    text.append(buffer, WriteDouble(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 void Observation(Writer& w, const stats::ObservationStatistics& o, bool twoVariables) {
@@ -143,26 +146,35 @@ void Observation(Writer& w, const stats::ObservationStatistics& o, bool twoVaria
 // The observations' objects, in blocks on several threads, each block's
 // text its own, joined in order: the largest file has 32 766 of them.
 constexpr int kBlockObservations = 1024;
+// The most text an observation's object takes: its names and ten numbers.
+constexpr std::size_t kObservationRoom = 320;
 constexpr int kMaxThreads = 8;
 
 void Observations(Writer& w, const stats::FitStatistics& s) {
     const int n = static_cast<int>(s.observations.size());
     const int blocks = (n + kBlockObservations - 1) / kBlockObservations;
-    std::vector<std::string> texts(static_cast<std::size_t>(blocks));
+    // The blocks' room is taken here, on the calling thread, where memory
+    // the run let go of can serve again; a helper thread's own would be new.
+    std::vector<Writer> parts(static_cast<std::size_t>(blocks));
+    for (int block = 0; block < blocks; ++block) {
+        Writer& part = parts[static_cast<std::size_t>(block)];
+        if (block > 0) part.Continue();
+        part.text.reserve(static_cast<std::size_t>(kBlockObservations) * kObservationRoom);
+    }
     const int helpers = std::clamp(UsableProcessors(), 1, kMaxThreads) - 1;
     ForEachBlock(blocks, blocks > 1 ? helpers : 0, [&](int block) {
-        Writer part;
-        if (block > 0) part.Continue();
-        part.text.reserve(static_cast<std::size_t>(kBlockObservations) * 256);
+        Writer& part = parts[static_cast<std::size_t>(block)];
         const int last = std::min(n, (block + 1) * kBlockObservations);
         for (int i = block * kBlockObservations; i < last; ++i)
             Observation(part, s.observations[static_cast<std::size_t>(i)], s.twoVariables);
-        texts[static_cast<std::size_t>(block)] = std::move(part.text);
     });
     std::size_t size = w.text.size();
-    for (const std::string& t : texts) size += t.size();
+    for (const Writer& part : parts) size += part.text.size();
     w.text.reserve(size + 4096 + 256 * s.models.size() + 256 * s.predictions.size());
-    for (const std::string& t : texts) w.text += t;
+    for (Writer& part : parts) {
+        w.text += part.text;
+        std::string().swap(part.text);
+    }
 }
 
 }  // namespace

@@ -126,9 +126,8 @@ struct DigitsCase {
     const char* name;
     std::string file;
     std::vector<int> terms;
+    const char* model;
     bool precise = false;
-    // The model is written about the middle of the data.
-    const char* centred = nullptr;
 };
 
 void PrintTo(const DigitsCase& c, std::ostream* os) { *os << c.name; }
@@ -150,15 +149,19 @@ const DigitsCase kCases[] = {
     // printed line off by several σ0 at the end of the data.
     {"line_a_million_away",
      File(1e6, 1, 11, [](int i) { return 0.5 + 0.1 * i + 0.3 * std::sin(3.0 * i); }),
-     {1, 2}},
+     {1, 2},
+     "dx = −92029.4 + 0.09202992·X"},
     // Seventh degree over X = 0 … 10: the top powers carry the curve.
     {"seventh_degree",
      File(0, 0.5, 21, [](int i) { return std::cos(0.3 * i) + 0.05 * std::sin(7.0 * i); }),
-     {1, 2, 5, 7, 9, 11, 13, 15}},
+     {1, 2, 5, 7, 9, 11, 13, 15},
+     "dx = 0.996 + 0.111·X − 0.20738·X² − 0.05145·X³ + 0.034499·X⁴ − 0.00588855·X⁵ + "
+     "0.00044565·X⁶ − 1.307×10⁻⁵·X⁷"},
     // A quadratic over the years.
     {"quadratic_over_the_years",
      File(1990, 1, 31, [](int i) { return 10 + 0.1 * i + 0.001 * i * i + 0.05 * std::sin(5.0 * i); }),
-     {1, 2, 5}},
+     {1, 2, 5},
+     "dx = 3649.07 − 3.758497·X + 0.000969756·X²"},
     // A cubic over X = 10^5 ± 0.1 with residuals of 10^-6: seventeen digits
     // of the raw powers cannot carry it, and the model is written about X =
     // 100000.
@@ -169,8 +172,9 @@ const DigitsCase kCases[] = {
               return 3 + 0.5 * t + 20 * t * t * t + 1e-6 * std::sin(5.0 * i);
           }),
      {1, 2, 5, 7},
-     true,
-     "·(X \u2212 100000)³"},
+     "dx = 2.99999995 + 0.4999950·(X − 100000) + 1.4×10⁻⁵·(X − 100000)² + "
+     "20.00113·(X − 100000)³",
+     true},
 };
 
 class ModelDigits : public ::testing::TestWithParam<DigitsCase> {};
@@ -199,12 +203,14 @@ TEST_P(ModelDigits, the_printed_model_stays_within_a_tenth_of_sigma0_of_the_curv
         worst = std::max(worst, std::fabs(PrintedValue(model, x) - ModelValue(*snapshot, x, 0.0)));
     }
     EXPECT_LE(worst, snapshot->sigma0 / 10) << model;
-    EXPECT_EQ(ModelNoteText(*snapshot).empty(), c.centred == nullptr);
-    if (c.centred) {
-        EXPECT_NE(model.find(c.centred), std::string::npos) << model;
-        return;
-    }
-    EXPECT_EQ(model.find("(X"), std::string::npos) << model;
+    // No more digits than that needs.
+    EXPECT_EQ(model, c.model);
+    // Written about the middle of the data, and said so, only where the
+    // raw powers cannot draw the curve.
+    const bool centred = model.find("(X") != std::string::npos;
+    EXPECT_EQ(ModelNoteText(*snapshot).empty(), !centred);
+    EXPECT_EQ(centred, c.precise);
+    if (centred) return;
     // Never fewer digits than the deviation gives.
     const std::vector<int> places = ModelPlaces(*snapshot);
     for (std::size_t i = 0; i < places.size(); ++i) {
