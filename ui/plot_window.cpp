@@ -184,6 +184,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     View = new PlotView(separator_, Tabs);
     Table = new ObservationTableView(Tabs);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(ToQString(kPlotTableName));
     model_ = new ObservationTableModel(separator_, Table);
     Table->setModel(model_);
     Table->SetCopy([this] { CopyTable(); });
