@@ -197,8 +197,9 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Quantiles = new PlotView(separator_, Tabs);
     Quantiles->setObjectName(QStringLiteral("Quantiles"));
     Quantiles->setAccessibleName(ToQString(statistics_texts::kQuantilesTab));
-    for (auto [view, kind] : {std::pair{AgainstFitted, plot::ResidualView::AgainstFitted},
-                              {Quantiles, plot::ResidualView::NormalQuantiles}}) {
+    for (auto [view, shown] : {std::pair{AgainstFitted, plot::ResidualView::AgainstFitted},
+                               {Quantiles, plot::ResidualView::NormalQuantiles}}) {
+        const plot::ResidualView kind = shown;
         view->SetMaker([this, kind](const plot::FitSnapshot& fit, double w, double h) {
             return ViewScene(kind, fit, w, h);
         });

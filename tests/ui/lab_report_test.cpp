@@ -12,8 +12,6 @@
 #include <QImage>
 #include <QTest>
 
-#include "messages/chi_square_meaning.h"
-#include "plot/lab_rounding.h"
 #include "report/number_text.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/test_support.h"
@@ -113,8 +111,8 @@ TEST_F(LabReport, continues_the_table_under_its_header_and_gives_chi_square_with
     ASSERT_TRUE(fit_.chiSquare);
     EXPECT_NE(text.find("ν = 148"), std::string::npos) << text.substr(0, 3000);
     EXPECT_NE(text.find("χ²/ν = "), std::string::npos);
-    EXPECT_NE(text.find(plot::LabRoundedText(fit_.coefficients(2), fit_.deviations(2), ',')),
-              std::string::npos);
+    EXPECT_NE(text.find("A1 = 0,996 ± 0,023"), std::string::npos);
+    EXPECT_NE(text.find("A2 = 0,50005 ± 0,00027"), std::string::npos);
     // The last observation's row, to the last digit of its residual.
     EXPECT_NE(text.find(NumberText(fit_.residual[149], ',')), std::string::npos);
     EXPECT_NE(text.find("Πίνακας παρατηρήσεων (συνέχεια)"), std::string::npos);
@@ -206,8 +204,10 @@ TEST_F(LabReportButton, the_plot_window_says_what_chi_square_means) {
     ASSERT_NE(plot->fit(), nullptr);
     ASSERT_TRUE(plot->fit()->chiSquare);
     EXPECT_TRUE(plot->Meaning->isVisible());
+    // χ² = 0.133 with ν = 2: P = 0.94, just inside the bound.
     EXPECT_EQ(plot->Meaning->text().toStdString(),
-              ChiSquareMeaning(stats::AgreementOf(*plot->fit()->chiSquare)));
+              "Το P είναι από 5 % έως 95 %: η διασπορά των μετρήσεων γύρω από την προσαρμογή "
+              "συμφωνεί με τις αβεβαιότητες σ που δόθηκαν.");
 }
 
 }  // namespace
