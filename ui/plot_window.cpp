@@ -438,7 +438,8 @@ void PlotWindow::SaveLabReport() {
 
 bool PlotWindow::SaveLabReportAs(const QString& path) {
     if (!fit_) return false;
-    const std::string bytes = LabReportPdf(*fit_, CurrentLabReportFacts(), separator_);
+    const std::string bytes =
+        LabReportPdf(*fit_, CurrentLabReportFacts(), separator_, Statistics());
     const Problem problem = ReplaceFile(path.toStdString(), bytes, fit_->inputPath);
     if (problem == Problem::None) return true;
     ShowMessage(WriteDiagnosis(problem, path.toStdString(), WrittenFile::Report));
