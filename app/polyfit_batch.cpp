@@ -20,6 +20,7 @@
 #include "engine/adjustment.h"
 #include "engine/condition.h"
 #include "engine/fit_state.h"
+#include "engine/number_conversion.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "files/replace_file.h"
@@ -231,7 +232,8 @@ Diagnosis ParseTerms(std::string_view list, std::vector<int>& terms) {
 // A finite number written whole, with a point for its decimals.
 std::optional<double> ParseNumber(std::string_view text) {
     double v = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    // The engine's reading: the page's C++ library has no from_chars for doubles.
+    const auto [end, error] = ReadDouble(text.data(), text.data() + text.size(), v);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "numbers/rounded_text.h"
 #include "numbers/number_text.h"
 
@@ -23,7 +24,7 @@ struct Decimal {
 Decimal ShortestDecimal(double v) {
     char text[40];
     const auto result =
-        std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);
+        WriteDouble(text, text + sizeof text, std::fabs(v), std::chars_format::scientific);
     const std::string_view shown(text, static_cast<std::size_t>(result.ptr - text));
     const std::size_t e = shown.find('e');
     Decimal d;
@@ -50,11 +51,10 @@ double InUnits(double value, int place) {
 // The place of the second significant digit of the deviation as written.
 int PlaceOfSecondDigit(double deviation) { return ShortestDecimal(deviation).exponent - 1; }
 
-// Beyond these the positions need more zeros than digits.
+// Beyond these the positions need more zeros than digits: a place finer than
+// 10^-6, a number of 10^6 or more.
 constexpr int kFinestPlace = -6;
-constexpr double kLargestPositional = 1e6;
-// Units that an int64 holds and a double counts exactly.
-constexpr double kMostUnits = 1e15;
+constexpr int kLargestPositionalExponent = 6;
 
 }  // namespace
 
@@ -76,20 +76,23 @@ std::string LabRoundedText(double value, double deviation, char separator) {
         deviationUnits = InUnits(deviation, place);
     }
     const double valueUnits = InUnits(value, place);
-    if (std::fabs(valueUnits) > kMostUnits) {
-        // Beyond what the units hold: all the value's digits.
-        return WithMinusSign(NumberText(value, separator)) + " ± " +
-               RoundedText(deviation, place, separator);
-    }
+    // Above the noise the value has fewer than 10^15 units of the place
+    // (100·|value|/deviation at most): an int64 holds them, a double counts
+    // them exactly.
     const auto units = static_cast<std::int64_t>(valueUnits);
     const auto deviationWhole = static_cast<std::int64_t>(deviationUnits);
-    const double largest = std::max(std::fabs(value), deviation);
-    if (place >= kFinestPlace && largest < kLargestPositional) {
+    // The rounded numbers decide the form, as they are what is written:
+    // 999999.96 ± 1.2 is 1000000.0 ± 1.2, written as 10^6 is.
+    const std::uint64_t largestUnits =
+        std::max(units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units),
+                 static_cast<std::uint64_t>(deviationWhole));
+    const int exponent = static_cast<int>(std::to_string(largestUnits).size()) - 1 + place;
+    // A power of ten of 10⁰ would add nothing.
+    if ((place >= kFinestPlace && exponent < kLargestPositionalExponent) || exponent == 0) {
         return ScaledIntegerText(units, place, separator) + " ± " +
                ScaledIntegerText(deviationWhole, place, separator);
     }
     // One power of ten for both, that of the larger.
-    const int exponent = static_cast<int>(std::floor(std::log10(largest)));
     std::string text(1, '(');
     text += ScaledIntegerText(units, place - exponent, separator);
     text += " ± ";

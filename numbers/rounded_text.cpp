@@ -71,17 +71,30 @@ int PlaceOfDeviation(double deviation) {
     return static_cast<int>(std::floor(std::log10(std::fabs(deviation)))) - 1;
 }
 
+// The positional digits of `value` at the place, or "" when the rounding
+// reaches 10^7, where the power form takes over as it does for 10^7 itself.
+std::string PositionalDigits(double value, int place) {
+    std::string digits;
+    if (place >= 0) {
+        const double unit = std::pow(10.0, place);
+        digits = FixedDigits(std::round(value / unit) * unit, 0);
+    } else {
+        digits = FixedDigits(value, -place);
+    }
+    const std::size_t sign = digits.rfind('-', 0) == 0 ? 1 : 0;
+    const std::size_t whole = std::min(digits.find('.'), digits.size()) - sign;
+    return whole > kLargestPositionalDigits ? "" : digits;
+}
+
 std::string RoundedText(double value, int place, char separator) {
     if (!std::isfinite(value)) return "";
     const double magnitude = std::fabs(value);
     if (magnitude == 0.0) return "0";
     int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    if (exponent >= -4 && exponent < 7) {
-        if (place >= 0) {
-            const double unit = std::pow(10.0, place);
-            return Localised(FixedDigits(std::round(value / unit) * unit, 0), separator);
-        }
-        return Localised(FixedDigits(value, -place), separator);
+    if (exponent >= kSmallestPositionalExponent && exponent <= kLargestPositionalDigits - 1) {
+        const std::string digits = PositionalDigits(value, place);
+        if (!digits.empty()) return Localised(digits, separator);
+        exponent = kLargestPositionalDigits;
     }
     // Mantissa and power: as many mantissa decimals as the place allows.
     // Below 10^-300 the power itself would underflow (5e-324 / 10^-324 is
@@ -94,6 +107,10 @@ std::string RoundedText(double value, int place, char separator) {
     std::string mantissa = FixedDigits(mantissaOf(exponent), decimals);
     if (mantissa == "10" || mantissa.rfind("10.", 0) == 0 || mantissa.rfind("-10", 0) == 0) {
         ++exponent;  // 9.96 rounded to one decimal is 10.0
+        // 0.0000999996 rounded to 10^-6 is 0.000100, as 0.0001 is written.
+        if (exponent == kSmallestPositionalExponent && place <= exponent) {
+            return Localised(PositionalDigits(value, place), separator);
+        }
         mantissa =
             FixedDigits(mantissaOf(exponent), exponent > place ? exponent - place : 0);
     }
@@ -103,7 +120,13 @@ std::string RoundedText(double value, int place, char separator) {
 std::string SignificantText(double value, int digits, char separator) {
     if (!std::isfinite(value)) return "—";
     if (value == 0.0) return "0";
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    // The exponent of the value rounded to those digits: 9.996 to three
+    // digits is 10.0, not 10.00.
+    char buffer[64];
+    const auto result = WriteDouble(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::scientific, digits - 1);
+    const std::string text(buffer, result.ptr);
+    const int exponent = std::stoi(text.substr(text.find('e') + 1));
     return RoundedText(value, exponent - (digits - 1), separator);
 }
 

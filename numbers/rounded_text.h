@@ -17,9 +17,12 @@ namespace polyfit {
 std::string ScaledIntegerText(std::int64_t units, int exponent, char separator);
 
 // `value` rounded at the decimal place 10^place (ties away from zero), in
-// positional form between 1E-4 and 1E+7, otherwise as mantissa × 10 to a
-// superscript power ("1.2×10⁻⁵"). place 0 gives whole numbers, place −2 two
-// decimals.
+// positional form from 1E-4 up to but excluding 1E+7, otherwise as mantissa
+// × 10 to a superscript power ("1.2×10⁻⁵"). The rounded value decides the
+// form: 9999999.6 at place 0 is "1.0000000×10⁷", as 10^7 is. place 0 gives
+// whole numbers, place −2 two decimals.
+inline constexpr int kSmallestPositionalExponent = -4;
+inline constexpr int kLargestPositionalDigits = 7;  // whole digits
 std::string RoundedText(double value, int place, char separator);
 
 // The decimal place a value with this standard deviation is written to: the

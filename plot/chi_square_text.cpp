@@ -12,10 +12,12 @@ std::string ChiSquareText(const stats::ChiSquare& chi, char separator, const std
     if (chi.degrees > 0) {
         text += joint + "χ²/ν = " + SignificantText(chi.reduced, 3, separator);
         // Two digits of a P just below 1 would read 1.00, a certainty; and
-        // near 5 % and 95 %, where the meaning changes, a third digit tells
-        // on which side it lies.
+        // where two digits would read as a bound of the verdict, a third
+        // tells on which side of it P lies.
         const double p = chi.probability;
-        const bool nearBound = (p > 0.0495 && p < 0.0505) || (p > 0.945 && p < 0.955);
+        const std::string twoDigits = SignificantText(p, 2, '.');
+        const bool nearBound = twoDigits == SignificantText(stats::kTooLargeBelow, 2, '.') ||
+                               twoDigits == SignificantText(stats::kTooSmallAbove, 2, '.');
         text += joint + (p > 0.995 ? "P > 0" + std::string(1, separator) + "99"
                                    : "P = " + SignificantText(p, nearBound ? 3 : 2, separator));
     }

@@ -20,8 +20,8 @@ struct FitSnapshot {
     std::string title;                               // UTF-8, as the file gave it
     std::string inputPath;                           // the file the fit was made from
     // What the columns of a table or of the data grid were named, «t (s)»:
-    // the axes and the table's columns take them. Empty: X, Y, dx or dxy.
-    std::string xName, yName, observedName;
+    // the axes and the table's columns take them. Empty: X, Y, dx or dxy, σ.
+    std::string xName, yName, observedName, sigmaName;
     bool twoVariable = false;                        // Iopt 2, or a fit in Y: dxy = f(X, Y)
     std::vector<int> terms;                          // the selected term numbers, ascending
     OneBasedArray<double, kTermCount> coefficients;  // by term number

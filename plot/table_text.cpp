@@ -47,7 +47,7 @@ std::vector<std::string> TableHeads(const FitSnapshot& fit) {
                                                              : "dx");
                 break;
             case Column::Sigma:
-                heads.emplace_back("σ");
+                heads.emplace_back(fit.sigmaName.empty() ? "σ" : fit.sigmaName);
                 break;
             case Column::Fitted:
                 heads.emplace_back(fit.twoVariable ? "f(X, Y)" : "f(X)");

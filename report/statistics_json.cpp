@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "engine/parallel_blocks.h"
 #include "engine/processors.h"
 #include "engine/terms.h"
@@ -119,8 +120,10 @@ void AppendNumber(std::string& text, double value) {
         text += "null";
         return;
     }
+    // The shortest text that reads back, by the engine's conversion: the
+    // page's C++ library has no to_chars for doubles.
     char buffer[32];
-    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    text.append(buffer, WriteDouble(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 void Observation(Writer& w, const stats::ObservationStatistics& o, bool twoVariables) {

@@ -42,8 +42,8 @@ std::optional<ChiSquare> ChiSquareOf(const FitState& state) {
 
 Agreement AgreementOf(const ChiSquare& chi) {
     if (!std::isfinite(chi.probability)) return Agreement::Unknown;
-    if (chi.probability < 0.05) return Agreement::TooLarge;
-    if (chi.probability > 0.95) return Agreement::TooSmall;
+    if (chi.probability < kTooLargeBelow) return Agreement::TooLarge;
+    if (chi.probability > kTooSmallAbove) return Agreement::TooSmall;
     return Agreement::Agrees;
 }
 

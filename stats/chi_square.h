@@ -32,6 +32,8 @@ enum class Agreement { Agrees, TooLarge, TooSmall, Unknown };
 
 // By the probability: below 5 % the scatter is too large for the σ, above
 // 95 % too small; a fit with ν = 0 says nothing.
+inline constexpr double kTooLargeBelow = 0.05;
+inline constexpr double kTooSmallAbove = 0.95;
 Agreement AgreementOf(const ChiSquare& chi);
 
 }  // namespace polyfit::stats

@@ -22,8 +22,8 @@ inline constexpr std::string_view kDataSaveObservationsButton =
 inline constexpr std::string_view kDataSaveCsvButton = "Αποθήκευση ως CSV…";
 inline constexpr std::string_view kDataConfirmButton = "Επιβεβαίωση ρόλων";
 inline constexpr std::string_view kDataConfirmNote =
-    "Ελέγξτε τον ρόλο κάθε στήλης (X, Y, παρατήρηση, σ) και πατήστε «Επιβεβαίωση ρόλων»: "
-    "μέχρι τότε ο υπολογισμός χρησιμοποιεί τα προηγούμενα δεδομένα.";
+    "Έλεγξε τον ρόλο κάθε στήλης (X, Y, παρατήρηση, σ) και πάτησε «Επιβεβαίωση ρόλων»: ως τότε "
+    "ο υπολογισμός δεν γίνεται.";
 inline constexpr std::string_view kDataCloseButton = "Κλείσιμο";
 inline constexpr std::string_view kDataGridName = "Πίνακας δεδομένων";
 

@@ -24,6 +24,7 @@
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -291,6 +292,7 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
     AskForConfirmation(false);
     ShowGrid();
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
     resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30);
     Grid->setFocus();
 }

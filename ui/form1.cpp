@@ -21,6 +21,7 @@
 #include "engine/terms.h"
 #include "files/table_file.h"
 #include "messages/message.h"
+#include "numbers/rounded_text.h"
 #include "messages/statistics_texts.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
@@ -31,7 +32,9 @@
 #include "ui/message_box.h"
 #include "ui/path_label.h"
 #include "ui/qt_text.h"
+#include "ui/status_line.h"
 #include "ui/texts.h"
+#include "ui/window_role.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui {
@@ -72,10 +75,9 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Label(1) = AddLabel(1, kNoFileCaption, {6360, 600, 4575, 255}, true);
     Command6 = AddButton("Command6", kOutputButton, {7320, 960, 2292, 372});
     Label(34) = AddLabel(34, kNoFileCaption, {6240, 1560, 4695, 255}, true);
-    WriteStatus = new PathLabel(this);
-    WriteStatus->setObjectName(QStringLiteral("WriteStatus"));
-    WriteStatus->setTextFormat(Qt::PlainText);
-    WriteStatus->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
+    Status = new StatusLine(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setGeometry(TwipsRect(*this, 6240, 1860, 4695, 255));
     ResultsOf = new PathLabel(this);
     ResultsOf->setObjectName(QStringLiteral("ResultsOf"));
     ResultsOf->setTextFormat(Qt::PlainText);
@@ -113,17 +115,14 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
         box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
         const QRect twips(240, top, 972, 252);
         box->setGeometry(TwipsRect(*this, twips.x(), twips.y(), twips.width(), twips.height()));
-        connect(box, &QCheckBox::clicked, this,
+        // However the box changes: a click, the space bar, or the toggle
+        // action of voice control and switch access.
+        connect(box, &QCheckBox::toggled, this,
                 [this, k](bool ticked) { SetTermSelected(state_, k, ticked); });
         Check(k) = box;
         Label(k + 1) = AddLabel(k + 1, "0", {1320, top, 2295, 255});
         Label(k + 18) = AddLabel(k + 18, "0", {3720, top, kSigmaLabelWidths[k - 1], 255});
-        // A screen reader names each number after its row and its column.
-        const std::string_view caption = TermCatalogue()(k).caption;
-        Label(k + 1)->setAccessibleName(ToQString(std::string(caption).append(kCoefficientName)));
-        Label(k + 18)->setAccessibleName(ToQString(std::string(caption).append(kDeviationName)));
     }
-    Label(18)->setAccessibleName(ToQString(kSigma0Name));
     ShowResult(18, "0", state_.Sigma0);
     for (int n = 2; n <= 33; ++n) {
         if (n != 17 && n != 18) ShowResult(n, "0");
@@ -156,6 +155,7 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     }
     Command1->setFocus();
     SetUpKeyboard(*this);
+    PresentWindowsAsWindows();
     setAcceptDrops(true);
 
     // Load: the fit starts from its initial values; the check boxes are
@@ -216,7 +216,7 @@ void Form1::ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::i
             CommonDialog1.ReplacementConfirmed()
                 ? QFileInfo(CommonDialog1.FileName()).canonicalFilePath().toStdString()
                 : std::string();
-        WriteStatus->clear();
+        Status->clear();
     }
     TakeFile(CommonDialog1.FileName(), path, shownIn, flag);
 }
@@ -452,6 +452,7 @@ void Form1::Compute() {
     if (run.ok()) resultsInput_ = state_.InputPath;
     ShowResults();
     ShowWhoseResults();
+    if (run.ok()) Status->Announce(FitSummary());
     if (run.ok()) {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(state_)) {
             if (gridInput_) {
@@ -463,6 +464,7 @@ void Form1::Compute() {
                 fit->xName = named(ColumnRole::X);
                 fit->yName = named(ColumnRole::Y);
                 fit->observedName = named(ColumnRole::Observed);
+                fit->sigmaName = named(ColumnRole::Sigma);
             }
             lastFit_ = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
             lastState_ = std::make_shared<const FitState>(state_);
@@ -487,20 +489,39 @@ void Form1::ShowResults() {
     ShowResult(18, FormatNumber(state_.Sigma0, Mask::Compact, separator_), state_.Sigma0);
 }
 
+// A screen reader names each number after its row and its column, and
+// reads the number with the name: «A2 X, συντελεστής: 0,8».
+QString Form1::ResultName(int label) {
+    if (label == 18) return ToQString(kSigma0Name);
+    const bool coefficient = label <= kTermCount + 1;
+    const std::string_view caption = TermCatalogue()(coefficient ? label - 1 : label - 18).caption;
+    return ToQString(std::string(caption).append(coefficient ? kCoefficientName : kDeviationName));
+}
+
 void Form1::ShowResult(int label, const std::string& text, std::optional<double> full) {
     QLabel* shown = Label(label);
     shown->setText(ToQString(text));
     if (!full) {
-        // A screen reader reads the number beside the label's name.
+        shown->setAccessibleName(ResultName(label) + QStringLiteral(": ") + shown->text());
         shown->setAccessibleDescription(shown->text());
         return;
     }
     // The mask leaves «,» of a σ0 below 0.00005 and no leading zero: the
     // pointer and a screen reader get all of it, in the form of the other
     // results.
-    const QString whole = ToQString(std::string(kSigma0Prefix) + NumberText(*full, separator_));
+    const std::string value = NumberText(*full, separator_);
+    const QString whole = ToQString(std::string(kSigma0Prefix) + value);
     shown->setToolTip(whole);
+    shown->setAccessibleName(ResultName(label) + QStringLiteral(": ") + ToQString(value));
     shown->setAccessibleDescription(whole);
+}
+
+QString Form1::FitSummary() const {
+    const int computed = CountSelectedTerms(state_);
+    const std::string count = std::to_string(computed);
+    return ToQString(std::string(computed == 1 ? kSummaryOne : kSummaryMany).append(count) +
+                     std::string(computed == 1 ? kSummaryOneEnd : kSummaryManyEnd) +
+                     std::string(kSigma0Prefix) + SignificantText(state_.Sigma0, 4, separator_));
 }
 
 void Form1::WriteReportFile() {
@@ -510,15 +531,15 @@ void Form1::WriteReportFile() {
     }
     if (!MayReplace(state_.OutputPath, RenderReport(state_, separator_)) ||
         !WriteReport(state_, separator_)) {
-        WriteStatus->setText(ToQString(kReportNotWritten));
+        Status->Announce(ToQString(kReportNotWritten));
         return;
     }
     const QFileInfo written(ToQString(state_.OutputPath));
     writtenFor_[written.canonicalFilePath().toStdString()] = resultsInput_;
     confirmedOutput_.clear();
-    WriteStatus->setText(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
-                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                         QStringLiteral(")."));
+    Status->Announce(ToQString(kReportWritten) + written.fileName() + QStringLiteral(" (") +
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                     QStringLiteral(")."));
 }
 
 bool Form1::MayReplace(const std::string& path, const std::string& report) {

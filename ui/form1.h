@@ -25,6 +25,7 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/plot_window.h"
+#include "ui/status_line.h"
 #include "ui/statistics_window.h"
 
 namespace polyfit::ui {
@@ -94,8 +95,9 @@ class Form1 : public QWidget {
     // and Label(k + 18) standard deviation of term k, Label(17) "Variance
     // Factor" and Label(18) its value.
     OneBasedArray<QLabel*, kLabelCount> Label;
-    // Under the output file: what the last press of «Γράψε στο αρχείο» did.
-    QLabel* WriteStatus;
+    // Under the output file: what the last compute or the last press of
+    // «Γράψε στο αρχείο» did, read out by a screen reader as it changes.
+    StatusLine* Status;
     // Under the results: the file they belong to, while the input file
     // shown is another (chosen since, or refused).
     QLabel* ResultsOf;
@@ -114,6 +116,9 @@ class Form1 : public QWidget {
     // Shows `text` in Label(label); `full`, the value in full, goes to its
     // tooltip where the text may not hold all of it.
     void ShowResult(int label, const std::string& text, std::optional<double> full = {});
+    static QString ResultName(int label);
+    // «Υπολογίστηκαν 2 συντελεστές· σ0 = 0,5439».
+    QString FitSummary() const;
     void ChooseFile(FileRole role, std::string& path, QLabel* shownIn, std::int16_t flag);
     void TakeFile(const QString& chosen, std::string& path, QLabel* shownIn, std::int16_t flag);
     // An input file chosen in any way: a table goes to the grid for its

@@ -7,6 +7,7 @@
 
 #include "ui/common_dialog.h"
 #include "ui/keyboard.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -14,6 +15,7 @@ void SetUpModelessWindow(QWidget& window, const QString& geometryKey, QSize firs
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
     SetUpKeyboard(window);
+    PresentWindowsAsWindows();
 
     const QByteArray geometry = UserSettings().value(geometryKey).toByteArray();
     if (geometry.isEmpty() || !window.restoreGeometry(geometry)) {

@@ -184,6 +184,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     View = new PlotView(separator_, Tabs);
     Table = new ObservationTableView(Tabs);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(ToQString(kPlotTableName));
     model_ = new ObservationTableModel(separator_, Table);
     Table->setModel(model_);
     Table->SetCopy([this] { CopyTable(); });
@@ -196,8 +197,9 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     Quantiles = new PlotView(separator_, Tabs);
     Quantiles->setObjectName(QStringLiteral("Quantiles"));
     Quantiles->setAccessibleName(ToQString(statistics_texts::kQuantilesTab));
-    for (auto [view, kind] : {std::pair{AgainstFitted, plot::ResidualView::AgainstFitted},
-                              {Quantiles, plot::ResidualView::NormalQuantiles}}) {
+    for (auto [view, shown] : {std::pair{AgainstFitted, plot::ResidualView::AgainstFitted},
+                               {Quantiles, plot::ResidualView::NormalQuantiles}}) {
+        const plot::ResidualView kind = shown;
         view->SetMaker([this, kind](const plot::FitSnapshot& fit, double w, double h) {
             return ViewScene(kind, fit, w, h);
         });
@@ -436,7 +438,8 @@ void PlotWindow::SaveLabReport() {
 
 bool PlotWindow::SaveLabReportAs(const QString& path) {
     if (!fit_) return false;
-    const std::string bytes = LabReportPdf(*fit_, CurrentLabReportFacts(), separator_);
+    const std::string bytes =
+        LabReportPdf(*fit_, CurrentLabReportFacts(), separator_, Statistics());
     const Problem problem = ReplaceFile(path.toStdString(), bytes, fit_->inputPath);
     if (problem == Problem::None) return true;
     ShowMessage(WriteDiagnosis(problem, path.toStdString(), WrittenFile::Report));

@@ -67,6 +67,14 @@ std::string Shown(const stats::Value& v, char separator, int digits = kDigits) {
     return v ? Rounded(*v, digits, separator) : std::string(kUndefined);
 }
 
+// A probability below the doubles' resolution reads as R prints it: it is
+// no zero, only too small for the arithmetic to tell.
+std::string ShownP(const stats::Value& p, char separator) {
+    constexpr double kResolution = 2.220446049250313e-16;
+    if (p && *p < kResolution) return "< " + Rounded(kResolution, 2, separator);
+    return Shown(p, separator, kShortDigits);
+}
+
 std::string Full(const stats::Value& v, char separator) {
     return v ? NumberText(*v, separator) : std::string();
 }
@@ -506,7 +514,7 @@ void StatisticsWindow::Fill() {
             case 3:
                 return value(c.t, kShortDigits);
             case 4:
-                return value(c.p, kShortDigits);
+                return full ? Full(c.p, sep) : ShownP(c.p, sep);
             case 5:
                 return end(false);
             default:
@@ -553,7 +561,7 @@ void StatisticsWindow::Fill() {
         {kR2Name, Shown(s.r2, sep), Full(s.r2, sep), s.centred ? kR2Meaning : kR2UncentredMeaning},
         {kR2AdjustedName, Shown(s.r2Adjusted, sep), Full(s.r2Adjusted, sep), kR2AdjustedMeaning},
         {kFName, Shown(s.f, sep), Full(s.f, sep), kFMeaning},
-        {kFPName, Shown(s.fP, sep, kShortDigits), Full(s.fP, sep), kFPMeaning},
+        {kFPName, ShownP(s.fP, sep), Full(s.fP, sep), kFPMeaning},
         {kLogLikelihoodName, Shown(s.logLikelihood, sep), Full(s.logLikelihood, sep),
          kLogLikelihoodMeaning},
         {kAicName, Shown(s.aic, sep), Full(s.aic, sep), kAicMeaning},
@@ -566,7 +574,7 @@ void StatisticsWindow::Fill() {
         rows->push_back({kChi2DofName, whole(chi.degrees), whole(chi.degrees), kChi2DofMeaning});
         const stats::Value p =
             std::isfinite(chi.probability) ? stats::Value(chi.probability) : std::nullopt;
-        rows->push_back({kChi2PName, Shown(p, sep, kShortDigits), Full(p, sep), kChi2PMeaning});
+        rows->push_back({kChi2PName, ShownP(p, sep), Full(p, sep), kChi2PMeaning});
     }
     fitModel_->SetSource({static_cast<int>(rows->size()),
                           {std::string(kQuantityColumn), std::string(kNumberColumn)},
@@ -661,7 +669,8 @@ void StatisticsWindow::Fill() {
                 return value(m.bic, kDigits);
             // The first model has no model before it to be tested against.
             default:
-                return row == 0 ? std::string() : value(m.fP, kShortDigits);
+                if (row == 0) return std::string();
+                return full ? Full(m.fP, sep) : ShownP(m.fP, sep);
         }
     };
     modelsModel_->SetSource(

@@ -22,8 +22,17 @@ inline constexpr std::string_view kReplaceQuestionEnd =
 // αρχείο» did, with the time, so that a second press shows too.
 inline constexpr std::string_view kReportWritten = "Η αναφορά γράφτηκε στο ";
 inline constexpr std::string_view kReportNotWritten = "Η αναφορά δεν γράφτηκε.";
+// What a compute did, read out after it: «Υπολογίστηκαν 2 συντελεστές· σ0 =
+// 0,5439», «Υπολογίστηκε 1 συντελεστής· σ0 = …».
+inline constexpr std::string_view kSummaryMany = "Υπολογίστηκαν ";
+inline constexpr std::string_view kSummaryManyEnd = " συντελεστές· ";
+inline constexpr std::string_view kSummaryOne = "Υπολογίστηκε ";
+inline constexpr std::string_view kSummaryOneEnd = " συντελεστής· ";
 // Beside the results, while the input file shown is not theirs.
 inline constexpr std::string_view kResultsOf = "Τα αποτελέσματα είναι του αρχείου ";
+
+// The plot window's table, to a screen reader.
+inline constexpr std::string_view kPlotTableName = "Πίνακας παρατηρήσεων και υπολοίπων";
 
 // The lab report's suggested name: "pendulum" → "pendulum-αναφορά.pdf",
 // apart from the picture's "pendulum.pdf".

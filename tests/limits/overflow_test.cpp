@@ -170,3 +170,29 @@ TEST(TooSmall, small_values_whose_squares_stay_normal_are_fitted) {
 
 }  // namespace
 }  // namespace polyfit
+
+namespace polyfit {
+namespace {
+
+// With σ the guard weighs each residual by its σ: residuals of 10⁻¹⁶⁰ with
+// σ = 10⁻¹⁵⁰ are ten-billionths of their σ, whose squares keep their digits;
+// residuals of 10⁻⁶ with σ = 10¹⁵⁴ are 10⁻¹⁶⁰ of theirs, whose squares do not.
+TEST(TooSmall, weighted_residuals_are_judged_against_their_sigma) {
+    ScratchFolder folder;
+    FitState state = FittedState(folder);
+    const auto small = Compute(state,
+                               folder.Write("small.txt",
+                                            "W\n1, σ\n1, 1e-160, 1e-150\n2, 2e-160, 1e-150\n"
+                                            "3, 3.1e-160, 1e-150\n999, 0, 0\n"),
+                               {2});
+    EXPECT_TRUE(small.diagnosis.ok()) << MessageText(small.diagnosis);
+    const auto wide = Compute(state,
+                              folder.Write("wide.txt",
+                                           "W\n1, σ\n1e100, 1e-5, 1e154\n2e100, 2e-5, 1e154\n"
+                                           "3e100, 3.1e-5, 1e154\n999, 0, 0\n"),
+                              {2});
+    EXPECT_EQ(wide.diagnosis.problem, Problem::ObservedValuesTooSmall);
+}
+
+}  // namespace
+}  // namespace polyfit

@@ -253,10 +253,20 @@ TEST(PrintTextTest, reals_carry_a_sign_position_and_a_trailing_space) {
 }
 
 TEST(PrintTextTest, a_label_and_a_print_line_differ_only_by_sign_position_and_trailing_space) {
-    for (double value : {2.5, 1.0 / 3.0, 12345.0, 1e20, 7e-7}) {
-        EXPECT_EQ(PrintText(value, ','),
-                  std::string(1, ' ').append(NumberText(value, ',')).append(" "));
-        EXPECT_EQ(PrintText(-value, ','), NumberText(-value, ',') + " ");
+    const struct {
+        double value;
+        const char *label, *print, *negative;
+    } cases[] = {
+        {2.5, "2,5", " 2,5 ", "-2,5 "},
+        {1.0 / 3.0, "0,333333333333333", " 0,333333333333333 ", "-0,333333333333333 "},
+        {12345.0, "12345", " 12345 ", "-12345 "},
+        {1e20, "1E+20", " 1E+20 ", "-1E+20 "},
+        {7e-7, "7E-07", " 7E-07 ", "-7E-07 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText(c.value, ','), c.label);
+        EXPECT_EQ(PrintText(c.value, ','), c.print);
+        EXPECT_EQ(PrintText(-c.value, ','), c.negative);
     }
 }
 

@@ -96,6 +96,7 @@ struct DigitsCase {
     const char* name;
     std::string file;
     std::vector<int> terms;
+    const char* model;
 };
 
 void PrintTo(const DigitsCase& c, std::ostream* os) { *os << c.name; }
@@ -117,15 +118,19 @@ const DigitsCase kCases[] = {
     // printed line off by several σ0 at the end of the data.
     {"line_a_million_away",
      File(1e6, 1, 11, [](int i) { return 0.5 + 0.1 * i + 0.3 * std::sin(3.0 * i); }),
-     {1, 2}},
+     {1, 2},
+     "dx = −92029.4 + 0.09202992·X"},
     // Seventh degree over X = 0 … 10: the top powers carry the curve.
     {"seventh_degree",
      File(0, 0.5, 21, [](int i) { return std::cos(0.3 * i) + 0.05 * std::sin(7.0 * i); }),
-     {1, 2, 5, 7, 9, 11, 13, 15}},
+     {1, 2, 5, 7, 9, 11, 13, 15},
+     "dx = 0.996 + 0.111·X − 0.20738·X² − 0.05145·X³ + 0.034499·X⁴ − 0.00588855·X⁵ + "
+     "0.00044565·X⁶ − 1.307×10⁻⁵·X⁷"},
     // A quadratic over the years.
     {"quadratic_over_the_years",
      File(1990, 1, 31, [](int i) { return 10 + 0.1 * i + 0.001 * i * i + 0.05 * std::sin(5.0 * i); }),
-     {1, 2, 5}},
+     {1, 2, 5},
+     "dx = 3649.07 − 3.758497·X + 0.000969756·X²"},
 };
 
 class ModelDigits : public ::testing::TestWithParam<DigitsCase> {};
@@ -153,6 +158,8 @@ TEST_P(ModelDigits, the_printed_model_stays_within_a_tenth_of_sigma0_of_the_curv
         worst = std::max(worst, std::fabs(PrintedValue(model, x) - ModelValue(*snapshot, x, 0.0)));
     }
     EXPECT_LE(worst, snapshot->sigma0 / 10) << model;
+    // No more digits than that needs.
+    EXPECT_EQ(model, c.model);
     // Never fewer digits than the deviation gives.
     const std::vector<int> places = ModelPlaces(*snapshot);
     for (std::size_t i = 0; i < places.size(); ++i) {

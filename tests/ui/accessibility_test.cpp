@@ -81,14 +81,71 @@ TEST_F(ScreenReader, names_each_result_after_its_term_and_reads_its_number) {
              {std::pair{f.Label(k + 1), QStringLiteral(", συντελεστής")},
               std::pair{f.Label(k + 18), QStringLiteral(", τυπική απόκλιση")}}) {
             QAccessibleInterface* iface = Accessible(label);
-            EXPECT_EQ(iface->text(QAccessible::Name), caption + quantity);
+            EXPECT_EQ(iface->text(QAccessible::Name), caption + quantity + ": " + label->text());
             EXPECT_EQ(iface->text(QAccessible::Description), label->text());
         }
     }
-    EXPECT_EQ(Accessible(f.Label(3))->text(QAccessible::Name), QStringLiteral("A2 X, συντελεστής"));
+    EXPECT_EQ(Accessible(f.Label(3))->text(QAccessible::Name),
+              QStringLiteral("A2 X, συντελεστής: 0,8"));
     EXPECT_EQ(Accessible(f.Label(3))->text(QAccessible::Description), QStringLiteral("0,8"));
     EXPECT_EQ(Accessible(f.Label(18))->text(QAccessible::Name),
-              QStringLiteral("Variance Factor, σ0"));
+              QStringLiteral("Variance Factor, σ0: ") + ToQString(NumberText(state.Sigma0, ',')));
+}
+
+// After a compute the focus stays on the button: the summary reaches a
+// screen reader as a notification, which it speaks as it appears.
+TEST_F(ScreenReader, hears_a_summary_of_each_fit_and_of_each_write) {
+    Form1& f = Open(',');
+    ComputeFourPoints({1, 2});
+    QAccessibleInterface* status = Accessible(f.Status);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->role(), QAccessible::Notification);
+    EXPECT_EQ(status->text(QAccessible::Name),
+              QStringLiteral("Υπολογίστηκαν 2 συντελεστές· σ0 = 0,9487"));
+    EXPECT_TRUE(f.Status->isVisible());
+    QTest::mouseClick(f.Check(2), Qt::LeftButton);
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_TRUE(status->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("Υπολογίστηκε 1 συντελεστής· σ0 = ")))
+        << status->text(QAccessible::Name).toStdString();
+    ChooseOutput(PathIn("report.txt"));
+    QTest::mouseClick(f.Command9, Qt::LeftButton);
+    EXPECT_TRUE(status->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("Η αναφορά γράφτηκε στο report.txt")));
+}
+
+// Voice control and switch access tick a box through its toggle action,
+// which never clicks it: the selection follows the box all the same.
+TEST_F(ScreenReader, a_box_ticked_through_its_action_is_a_selected_term) {
+    Form1& f = Open();
+    ChooseInput(WriteFile("four.obs", kFourPoints));
+    for (int k : {1, 2}) {
+        QAccessibleActionInterface* actions = Accessible(f.Check(k))->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(f.Check(k)->isChecked());
+    }
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(f.Label(3)->text(), QStringLiteral("0.8"));
+}
+
+// A screen reader tells a window from the controls inside it by its role.
+TEST_F(ScreenReader, meets_each_window_as_a_window_and_the_plot_table_by_its_name) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ShowPlot();
+    f.ShowHelp();
+    f.ListResiduals();
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&f, f.plotWindow(), f.helpWindow(), f.residualsWindow()}) {
+        EXPECT_EQ(Accessible(window)->role(), QAccessible::Window)
+            << window->objectName().toStdString();
+        EXPECT_EQ(Accessible(window)->text(QAccessible::Name), window->windowTitle());
+    }
+    EXPECT_EQ(Accessible(f.plotWindow()->Table)->text(QAccessible::Name),
+              QStringLiteral("Πίνακας παρατηρήσεων και υπολοίπων"));
 }
 
 // Points a hair off a line: σ0 ≈ 6·10⁻⁶, below what the label's mask shows.

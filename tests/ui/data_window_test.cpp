@@ -378,6 +378,13 @@ TEST_F(DataWindowTest, a_chosen_table_is_fitted_after_its_roles_are_confirmed) {
     for (int n = 2; n <= 33; ++n) fromTable.push_back(form->Label(n)->text());
     EXPECT_EQ(fromTable, fromFile);
     EXPECT_TRUE(state.SigmaColumn);
+    // The table's own names head the plot window's table and the lab report's.
+    QTest::mouseClick(form->Command10, Qt::LeftButton);
+    ASSERT_NE(form->plotWindow(), nullptr);
+    const QAbstractItemModel* shown = form->plotWindow()->Table->model();
+    QStringList heads;
+    for (int c = 0; c < 4; ++c) heads << shown->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(heads, (QStringList{"α/α", "t (s)", "h (m)", "σ (m)"}));
 }
 
 TEST_F(DataWindowTest, a_table_that_cannot_be_read_names_its_line_and_changes_nothing) {

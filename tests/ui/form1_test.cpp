@@ -415,14 +415,14 @@ TEST_F(WriteButton, asks_before_replacing_a_file_that_is_not_a_report_of_these_r
                   PathIn("kept.txt").toStdString() +
                   "\nΑν γραφτεί η αναφορά, ό,τι έχει τώρα το αρχείο θα χαθεί. Να αντικατασταθεί;");
     EXPECT_EQ(read("kept.txt"), other);
-    EXPECT_EQ(f.WriteStatus->text(), QStringLiteral("Η αναφορά δεν γράφτηκε."));
+    EXPECT_EQ(f.Status->text(), QStringLiteral("Η αναφορά δεν γράφτηκε."));
     answerQuestions = true;
     write();
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(read("kept.txt").rfind("Τέσσερα σημεία\r\n", 0), 0u);
     EXPECT_TRUE(
-        f.WriteStatus->text().startsWith(QStringLiteral("Η αναφορά γράφτηκε στο kept.txt (")))
-        << f.WriteStatus->text().toStdString();
+        f.Status->text().startsWith(QStringLiteral("Η αναφορά γράφτηκε στο kept.txt (")))
+        << f.Status->text().toStdString();
     answerQuestions = false;
 
     // Its own report again, after another fit of the same file: no question.

@@ -171,6 +171,65 @@ TEST_F(StatisticsWindowTest, copies_the_table_shown_at_full_precision) {
         << prediction[1].toStdString();
 }
 
+TEST_F(StatisticsWindowTest, offers_absolute_sigma_and_a_new_measurements_sigma_with_a_sigma_column) {
+    Form1& f = Open('.');
+    ChooseInput(WriteFile("sigma.obs", "Με σ\n1, σ\n1, 1.1, 0.1\n2, 1.9, 0.1\n3, 3.2, 0.2\n"
+                                       "4, 3.9, 0.2\n999, 0, 0\n"));
+    Tick({1, 2});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    QTest::mouseClick(f.Command12, Qt::LeftButton);
+    StatisticsWindow* w = f.statisticsWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->AbsoluteSigma->isEnabled());
+    const double scaled = Cell(w->Coefficients, 1, 2).toDouble();
+    const double sigma0 = *w->statistics()->sigma0;
+    w->AbsoluteSigma->setChecked(true);
+    EXPECT_EQ(w->statistics()->sigmaKind, stats::SigmaKind::Absolute);
+    EXPECT_EQ(w->SigmaNote->text(), ToQString(texts::kAbsoluteSigmaNote));
+    // √(N⁻¹)ₖₖ, the scaled one without σ0, and a z in place of t.
+    EXPECT_NEAR(Cell(w->Coefficients, 1, 2).toDouble(), scaled / sigma0, 1e-6 * scaled / sigma0);
+    EXPECT_EQ(w->Coefficients->model()->headerData(3, Qt::Horizontal).toString(),
+              QStringLiteral("z"));
+    EXPECT_EQ(Cell(w->Coefficients, 1, 2, Qt::ToolTipRole), ToQString(texts::kSdAbsoluteMeaning));
+    EXPECT_TRUE(RememberedStatisticsSettings().absoluteSigma);
+
+    // The σ of a new measurement widens the prediction interval only.
+    w->Tabs->setCurrentIndex(w->Tabs->count() - 1);
+    EXPECT_TRUE(w->NewSigma->isVisibleTo(w));
+    EXPECT_FALSE(w->NewSigma->placeholderText().isEmpty());
+    w->X0->setText(QStringLiteral("2.5"));
+    const QString confidence = w->Confidence->text();
+    const QString prediction = w->Prediction->text();
+    w->NewSigma->setText(QStringLiteral("1"));
+    EXPECT_EQ(w->Confidence->text(), confidence);
+    EXPECT_NE(w->Prediction->text(), prediction);
+    w->NewSigma->setText(QStringLiteral("-1"));
+    EXPECT_EQ(w->PredictionProblem->text(),
+              QStringLiteral("Το σ νέας μέτρησης πρέπει να είναι θετικός αριθμός: «-1»."));
+}
+
+TEST_F(StatisticsWindowTest, asks_for_y0_with_two_variables_and_draws_no_bands_for_them) {
+    Form1& f = Open('.');
+    ChooseInput(WriteFile("plane.obs", "Επίπεδο\n2\n0, 0, 1.1\n1, 0, 2.9\n0, 1, 0.1\n"
+                                       "1, 1, 2.2\n2, 1, 3.8\n1, 2, 1.0\n999, 0, 0\n"));
+    Tick({1, 2, 3});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    QTest::mouseClick(f.Command12, Qt::LeftButton);
+    StatisticsWindow* w = f.statisticsWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->AbsoluteSigma->isEnabled());
+    w->Tabs->setCurrentIndex(w->Tabs->count() - 1);
+    EXPECT_TRUE(w->Y0->isVisibleTo(w));
+    w->X0->setText(QStringLiteral("1"));
+    EXPECT_TRUE(w->Predicted->text().isEmpty()) << "no Y₀ yet";
+    w->Y0->setText(QStringLiteral("1"));
+    EXPECT_TRUE(w->Predicted->text().startsWith(QStringLiteral("f(X₀, Y₀) = ")));
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    ASSERT_NE(f.plotWindow(), nullptr);
+    EXPECT_FALSE(f.plotWindow()->Bands->isEnabled());
+    EXPECT_TRUE(f.plotWindow()->Marks->isEnabled());
+}
+
 TEST_F(StatisticsWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) {
     Form1& f = Open();
     StatisticsWindow* w = FitFourPointsAndShow();
