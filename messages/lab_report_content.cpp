@@ -64,6 +64,7 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
 
     add(LabLine::Section, std::string(kLabModelHeading));
     add(LabLine::Equation, plot::ModelText(fit, separator));
+    if (std::string note = plot::ModelNoteText(fit); !note.empty()) add(LabLine::Note, std::move(note));
     for (int k : fit.terms) {
         std::string line(1, 'A');
         line += std::to_string(k);
