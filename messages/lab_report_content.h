@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "plot/snapshot.h"
+#include "stats/fit_statistics.h"
 
 namespace polyfit {
 
 struct LabReportFacts {
     std::string date;     // as the reader's calendar writes it, "24/12/2026"
     std::string version;  // the program's, "1.0"
-    std::string student;  // name and group as the student gave them; empty: no line
+    std::string student{};  // name and group as the student gave them; empty: no line
 };
 
 // The table's rows in the report: about 20 pages of them. A longer table
@@ -49,8 +50,13 @@ struct LabReportContent {
     std::string footerTitle;     // what each page's foot names
 };
 
+// With `statistics` (of the same fit) the report also carries each
+// coefficient's confidence interval beside its ± sd, R² and adjusted R², the
+// marked observations and which model of the chain the data support; without
+// them it is what it always was.
 LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportFacts& facts,
-                                  char separator);
+                                  char separator,
+                                  const stats::FitStatistics* statistics = nullptr);
 
 // "Σελίδα 2 από 3".
 std::string LabPageText(int page, int pages);

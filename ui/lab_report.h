@@ -17,8 +17,10 @@
 
 namespace polyfit::ui {
 
-// The PDF's bytes.
-std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts, char separator);
+// The PDF's bytes; with `statistics` of the same fit, the report carries
+// them too (see ComposeLabReport).
+std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
+                         char separator, const stats::FitStatistics* statistics = nullptr);
 
 // Today's date, this program's version and the student's name and group as
 // the settings keep them.

@@ -14,7 +14,9 @@
 
 #include "numbers/rounded_text.h"
 #include "plot/table_text.h"
+#include "engine/adjustment.h"
 #include "report/number_text.h"
+#include "stats/fit_statistics.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/window_fixture.h"
@@ -148,6 +150,25 @@ TEST(LabReportContent,
               std::string::npos)
         << cut.substr(cut.size() - 300);
     EXPECT_EQ(withSigma.find("Ο πίνακας δείχνει"), std::string::npos);
+}
+
+// With the statistics of its fit the report carries them beside the rest.
+TEST_F(LabReport, carries_the_statistics_it_is_given) {
+    FitState state;
+    state.InputPath = polyfit::testing::DataPath("stats/pendulum.obs");
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, k == 1 || k == 2 || k == 5);
+    ASSERT_TRUE(RunAdjustment(state, 3).ok());
+    const auto fit = plot::TakeSnapshot(state);
+    ASSERT_TRUE(fit);
+    const stats::FitStatistics statistics = stats::StatisticsOf(state);
+    const fs::path pdf = dir.path() / "statistics.pdf";
+    std::ofstream(pdf, std::ios::binary)
+        << LabReportPdf(*fit, {"24/12/2026", "9.9", ""}, ',', &statistics);
+    const std::string text = Text(pdf);
+    for (const char* piece : {"A2 = 4,034 ± 0,066 (95 %: 3,864 … 4,204)", "R² = 0,999936",
+                              "Ποιο μοντέλο να κρατήσεις", "Σημειωμένες παρατηρήσεις: 8"}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    }
 }
 
 // 150 observations with σ: the table runs over pages under its header, and
