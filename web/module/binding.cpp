@@ -459,7 +459,7 @@ val LabReport(const std::string& date) {
     const Page& page = ThePage();
     if (!page.fit) return val::null();
     const LabReportContent content =
-        ComposeLabReport(*page.fit, {date, POLYFIT_VERSION}, page.separator);
+        ComposeLabReport(*page.fit, {date, POLYFIT_VERSION, {}}, page.separator);
     val lines = val::array();
     for (const LabReportLine& line : content.lines) {
         val entry = val::object();
