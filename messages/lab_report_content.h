@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/snapshot.h"
+#include "stats/fit_statistics.h"
 
 namespace polyfit {
 
@@ -42,8 +43,13 @@ struct LabReportContent {
     std::string footerTitle;     // what each page's foot names
 };
 
+// With `statistics` (of the same fit) the report also carries each
+// coefficient's confidence interval beside its ± sd, R² and adjusted R², the
+// marked observations and which model of the chain the data support; without
+// them it is what it always was.
 LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportFacts& facts,
-                                  char separator);
+                                  char separator,
+                                  const stats::FitStatistics* statistics = nullptr);
 
 // "Σελίδα 2 από 3".
 std::string LabPageText(int page, int pages);

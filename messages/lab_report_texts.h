@@ -22,6 +22,10 @@ inline constexpr std::string_view kLabRedundancyCaption = "βαθμοί ελευ
 inline constexpr std::string_view kLabNoSigmaNote =
     "Το αρχείο δεν δίνει τυπικές αποκλίσεις σ: κάθε μέτρηση μετρά με σ = 1 και το σ0 είναι "
     "η τυπική απόκλιση μιας μέτρησης.";
+inline constexpr std::string_view kLabIntervalsNote =
+    "Σε παρένθεση το διάστημα εμπιστοσύνης κάθε συντελεστή: με αυτή την πιθανότητα περιέχει "
+    "την αληθινή τιμή, αν το μοντέλο είναι σωστό.";
+inline constexpr std::string_view kLabModelsHeading = "Ποιο μοντέλο να κρατήσεις";
 inline constexpr std::string_view kLabPictureHeading = "Γράφημα";
 inline constexpr std::string_view kLabTableHeading = "Πίνακας παρατηρήσεων";
 inline constexpr std::string_view kLabTableContinued = " (συνέχεια)";

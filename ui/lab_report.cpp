@@ -254,12 +254,12 @@ void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportContent& 
 }  // namespace
 
 std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
-                         char separator) {
+                         char separator, const stats::FitStatistics* statistics) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
-        const LabReportContent content = ComposeLabReport(fit, facts, separator);
+        const LabReportContent content = ComposeLabReport(fit, facts, separator, statistics);
         QPdfWriter pdf(&buffer);
         // One unit is a point.
         pdf.setResolution(72);

@@ -15,9 +15,10 @@
 
 namespace polyfit::ui {
 
-// The PDF's bytes.
+// The PDF's bytes; with `statistics` of the same fit, the report carries
+// them too (see ComposeLabReport).
 std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
-                         char separator);
+                         char separator, const stats::FitStatistics* statistics = nullptr);
 
 // Today's date and this program's version.
 LabReportFacts CurrentLabReportFacts();

@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QTest>
 
+#include "engine/adjustment.h"
 #include "report/number_text.h"
+#include "stats/fit_statistics.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/window_fixture.h"
@@ -81,11 +83,30 @@ TEST_F(LabReport, gives_the_facts_the_model_rounded_and_the_fit_without_sigma) {
     for (const char* piece :
          {"Αναφορά εργαστηρίου", "Ευθεία", "Ημερομηνία: 24/12/2026",
           "Αρχείο δεδομένων: pendulum.txt", "Πρόγραμμα: polyfit 9.9", "A1 = 1,15 ± 0,25",
-          "A2 = 1,940 ± 0,091", "Variance Factor σ0 = 0,202", "n = 4 · όροι u = 2",
-          "r = n − u = 2", "Σελίδα 2 από 2", "υπόλοιπο"}) {
+          "A2 = 1,940 ± 0,091", "Variance Factor σ0 = 0,202", "n = 4 · όροι u = 2", "r = n − u = 2",
+          "Σελίδα 2 από 2", "υπόλοιπο"}) {
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
     }
     EXPECT_EQ(text.find("χ²/ν"), std::string::npos) << "no σ, no χ²";
+}
+
+// With the statistics of its fit the report carries them beside the rest.
+TEST_F(LabReport, carries_the_statistics_it_is_given) {
+    FitState state;
+    state.InputPath = polyfit::testing::DataPath("stats/pendulum.obs");
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, k == 1 || k == 2 || k == 5);
+    ASSERT_TRUE(RunAdjustment(state, 3).ok());
+    const auto fit = plot::TakeSnapshot(state);
+    ASSERT_TRUE(fit);
+    const stats::FitStatistics statistics = stats::StatisticsOf(state);
+    const fs::path pdf = dir.path() / "statistics.pdf";
+    std::ofstream(pdf, std::ios::binary)
+        << LabReportPdf(*fit, {"24/12/2026", "9.9"}, ',', &statistics);
+    const std::string text = Text(pdf);
+    for (const char* piece : {"A2 = 4,034 ± 0,066 (95 %: 3,864 … 4,204)", "R² = 0,999936",
+                              "Ποιο μοντέλο να κρατήσεις", "Σημειωμένες παρατηρήσεις: 8"}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    }
 }
 
 // 150 observations with σ: the table runs over pages under its header, and
@@ -94,7 +115,8 @@ TEST_F(LabReport, continues_the_table_under_its_header_and_gives_chi_square_with
     std::string file = "Εκκρεμές\n1, σ\n";
     for (int i = 0; i < 150; ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "%d, %.3f, 0.1\n", i, 0.5 * i + 1 + 0.1 * ((i * 7) % 5 - 2));
+        std::snprintf(line, sizeof line, "%d, %.3f, 0.1\n", i,
+                      0.5 * i + 1 + 0.1 * ((i * 7) % 5 - 2));
         file += line;
     }
     const fs::path pdf = Write(file + "999, 0, 0\n", {1, 2});
