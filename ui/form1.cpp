@@ -390,7 +390,7 @@ void Form1::ShowData() {
             state_.InputPath = path.toStdString();
             ShowInputLabel();
         };
-        dataWindow_ = new DataWindow(grid_, separator_, std::move(actions));
+        dataWindow_ = new DataWindow(grid_, std::move(actions));
     }
     dataWindow_->AskForConfirmation(rolesPending_);
     dataWindow_->ShowGrid();
