@@ -374,7 +374,9 @@ void Form1::ShowInputLabel() {
 }
 
 void Form1::ShowData() {
-    if (gridStale_ && !gridInput_) LoadGridFromInput();
+    // The file is read anew, as a compute would read it: it may have been
+    // changed since, and the grid holds no edit of its own yet.
+    if (!gridInput_) LoadGridFromInput();
     if (!dataWindow_) {
         DataWindowActions actions;
         actions.open = [this](const QString& path) { OpenInDataWindow(path); };
