@@ -320,8 +320,11 @@ async function sigmaChecks() {
     check(lines.length > 10 && missing.length === 0, "the printed page holds every line of the lab report", JSON.stringify(missing));
     check(/A2 = 0\.50005 ± 0\.00027/.test(text) && /χ²\/ν = 2\.03/.test(text) && /ν = 148/.test(text),
       "the printed lab report gives the rounded coefficient and χ²", text.slice(0, 1500));
-    check(pages >= 3 && (text.match(/υπόλοιπο\/σ/g) || []).length >= pages - 1,
-      "the printed table repeats its header on every page", pages + " pages");
+    // The pages that hold rows of the table (its number, X, then three or
+    // more decimals), however many pages the lines and the picture take.
+    const tablePages = text.split("\f").filter((p) => /^[ \t]*\d+[ \t]+-?[\d.]+([ \t]+-?\d*\.\d+){3,}/m.test(p));
+    check(pages >= 3 && tablePages.length >= 2 && tablePages.every((p) => p.includes("υπόλοιπο/σ")),
+      "the printed table repeats its header on every page", pages + " pages, " + tablePages.length + " of the table");
     check(!/\b(Βάλε αρχείο εισόδου|Υπολόγισε συντελεστές)\b/.test(text), "the page's controls are not printed");
     const fonts = spawnSync("pdffonts", [pdf]).stdout.toString("utf8").split("\n").slice(2).filter((l) => l.trim());
     check(fonts.length > 0 && fonts.every((l) => / yes (yes|no) /.test(l)), "every printed font is embedded", fonts.join(" | "));
