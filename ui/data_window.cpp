@@ -280,6 +280,14 @@ DataWindow::DataWindow(DataGridModel& grid, DataWindowActions actions)
         grid_.DeleteRows(top, bottom - top + 1);
     });
     connect(Confirm, &QPushButton::clicked, this, [this] {
+        // Roles that leave no observations are no roles to confirm; a bad
+        // cell is marked in its place and stops the compute there.
+        ObservationData data;
+        if (const std::optional<GridFault> fault = grid_.Observations(data);
+            fault && fault->row == 0) {
+            ShowMessage(fault->Text());
+            return;
+        }
         AskForConfirmation(false);
         if (actions_.confirmed) actions_.confirmed();
     });

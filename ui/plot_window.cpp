@@ -451,6 +451,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
 
 void PlotWindow::SaveLabReport() {
     if (!fit_ || !AskForName(kLabReportFilter, ToQString(kLabReportNameEnding))) return;
+    AskForTheStudentOnce();
     SaveLabReportAs(CommonDialog1.FileName());
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -387,6 +388,39 @@ TEST_F(DataWindowTest, a_chosen_table_is_fitted_after_its_roles_are_confirmed) {
     EXPECT_EQ(heads, (QStringList{"α/α", "t (s)", "h (m)", "σ (m)"}));
 }
 
+// Roles that leave no observations cannot be confirmed; the message says
+// which role is missing and the confirmation stays asked for.
+TEST_F(DataWindowTest, roles_without_an_observed_column_are_not_confirmed) {
+    Open('.');
+    ChooseInput(WriteFile("notes.csv", "x;note\n1;a\n2;b\n"));
+    DataWindow* window = form->dataWindow();
+    ASSERT_NE(window, nullptr);
+    form->grid().SetColumn(1, {ColumnRole::Unused, {}});
+    QTest::mouseClick(window->Confirm, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "Στα «Δεδομένα» καμία στήλη δεν έχει τον ρόλο της παρατήρησης (dx ή dxy).");
+    EXPECT_TRUE(window->awaitingConfirmation());
+}
+
+// A screen reader meets the window as a window, the grid by its name, and a
+// bad cell with its reason.
+TEST_F(DataWindowTest, a_screen_reader_hears_why_a_cell_is_refused) {
+    Open('.');
+    DataWindow& window = OpenData();
+    Paste(window, 0, 0, QStringLiteral("1\tδύο\n"));
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->role(), QAccessible::Window);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.Grid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Πίνακας δεδομένων");
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description), "«δύο» δεν είναι αριθμός");
+}
+
 TEST_F(DataWindowTest, a_table_that_cannot_be_read_names_its_line_and_changes_nothing) {
     Open('.');
     ComputeFourPoints({1, 2});
@@ -410,6 +444,19 @@ TEST_F(DataWindowTest, the_window_opens_a_table_whatever_its_name) {
     EXPECT_EQ(form->grid().rowCount(), 2);
     EXPECT_EQ(Cell(form->grid(), 1, 1), "2.5");
     EXPECT_TRUE(window.awaitingConfirmation());
+}
+
+// Chosen with the input button, a logger's .txt is taken as an observation
+// file; the data window, which reads it, finds the table it is.
+TEST_F(DataWindowTest, a_table_chosen_under_another_name_is_found_by_the_window) {
+    Open('.');
+    ChooseInput(WriteFile("logger.txt", "t\tv\n0.5\t1.5\n1.0\t2.5\n"));
+    EXPECT_FALSE(form->gridIsInput());
+    DataWindow& window = OpenData();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(form->gridIsInput());
+    EXPECT_TRUE(window.awaitingConfirmation());
+    EXPECT_EQ(form->grid().ColumnName(1), "v");
 }
 
 TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
