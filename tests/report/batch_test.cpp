@@ -672,5 +672,31 @@ TEST_F(BatchTest, a_bad_table_names_its_line_and_column_and_writes_nothing) {
     EXPECT_EQ(overInput.status, 2);
 }
 
+// The README's Greek spreadsheet, fitted by its own commands: the same
+// report as its observation file, which the third command writes.
+TEST_F(BatchTest, the_readmes_spreadsheet_fits_as_its_observation_file) {
+    const std::string readme = ReadBytes(fs::path(POLYFIT_SOURCE_DIR) / "README.md");
+    const std::size_t section = readme.find("## Από λογιστικό φύλλο");
+    ASSERT_NE(section, std::string::npos);
+    std::size_t at = readme.find("\n    \"", section) + 1;
+    std::string table;
+    while (readme.compare(at, 4, "    ") == 0) {
+        const std::size_t end = readme.find('\n', at);
+        table += readme.substr(at + 4, end - at - 4) + "\n";
+        at = end + 1;
+    }
+    WriteBytes(folder() / "pendulum.csv", table);
+    const Outcome proposed = Run({"--terms", "A1,A2", "pendulum.csv"});
+    EXPECT_EQ(proposed.status, 0) << proposed.err;
+    const Outcome chosen = Run({"--terms", "A1,A2", "--x", "1", "--value", "Περίοδος T",
+                                "--sigma", "3", "pendulum.csv"});
+    EXPECT_EQ(chosen.out, proposed.out);
+    ASSERT_EQ(Run({"--save-observations", "pendulum.txt", "pendulum.csv"}).status, 0);
+    EXPECT_EQ(ReadBytes(folder() / "pendulum.txt"),
+              "pendulum\n1, σ\n0.2, 0.9, 0.02\n0.4, 1.27, 0.02\n0.6, 1.55, 0.03\n"
+              "0.8, 1.8, 0.03\n1, 2.01, 0.04\n1.2, 2.2, 0.04\n999, 0, 0\n");
+    EXPECT_EQ(Run({"--terms", "A1,A2", "pendulum.txt"}).out, proposed.out);
+}
+
 }  // namespace
 }  // namespace polyfit
