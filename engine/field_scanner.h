@@ -178,6 +178,7 @@ class FieldScanner {
                 static_cast<std::size_t>(p - start) > limit) {
                 return false;
             }
+            lastField_ = std::string_view(start, static_cast<std::size_t>(p - start));
             while (p < end && KindOf(*p) == kBlank) ++p;
             if (p == end) return false;
             if (f + 1 < count) {
@@ -198,6 +199,10 @@ class FieldScanner {
         return true;
     }
 
+    // The last field of the record TakeWellFormedRecord took, as the file
+    // writes it; valid until the scanner reads on.
+    std::string_view lastField() const { return lastField_; }
+
     // Why reading stopped before the end, if it did.
     enum class Failure { None, WouldWait, Error };
     Failure failure() const { return failure_; }
@@ -214,6 +219,7 @@ class FieldScanner {
     int descriptor_;
     bool pipe_;
     char buffer_[1 << 16];
+    std::string_view lastField_;
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     bool ended_ = false;

@@ -117,6 +117,7 @@ class Reader {
         line = scanner_.line();
         if (scanner_.Peek() == kEof) return Fail(Problem::EndBeforeTerminator, line);
         if (inPlace_ && scanner_.TakeWellFormedRecord(count, values, kMaxNumberChars)) {
+            lastField_ = std::string(scanner_.lastField());
             return true;
         }
         std::string& token = token_;
@@ -142,8 +143,12 @@ class Reader {
             }
         }
         scanner_.ConsumeLineEnd();
+        lastField_ = token;
         return true;
     }
+
+    // The last field of the last record read, as the file writes it.
+    const std::string& lastField() const { return lastField_; }
 
     FieldScanner::Failure failure() const { return scanner_.failure(); }
 
@@ -227,28 +232,23 @@ class Reader {
     bool inPlace_;
     Diagnosis& diagnosis_;
     std::string token_;  // reused: a record's fields cost no allocation
+    std::string lastField_;
 };
 
 int FieldsPerRecord(std::int32_t iopt) { return iopt == 2 ? 3 : 2; }
 
-// The shortest text that reads back as `value`, for a message.
-std::string ShortestText(double value) {
-    char text[32];
-    const auto [end, ec] = WriteDouble(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
 }  // namespace
 
 // What is wrong with a record's σ, if anything. Its square divides every
-// product of the observation, so a square that underflows or overflows is
-// refused here, with the line, rather than as a broken fit later.
+// product of the observation, and its inverse square multiplies them: a
+// square within 2^±960 leaves both, and the sums they enter, room in the
+// doubles for the data's own range. Beyond, the fit would underflow or
+// overflow later, without a line to point at; here it is refused with one.
 Problem SigmaRefusal(double sigma) {
     if (sigma == 0.0) return Problem::SigmaZero;
     if (sigma < 0.0) return Problem::SigmaNegative;
-    const double square = std::pow(sigma, 2.0);
-    if (square < std::numeric_limits<double>::min()) return Problem::SigmaTooSmall;
-    if (!std::isfinite(square)) return Problem::SigmaTooLarge;
+    if (!(sigma >= kSmallestSigma)) return Problem::SigmaTooSmall;
+    if (!(sigma <= kLargestSigma)) return Problem::SigmaTooLarge;
     return Problem::None;
 }
 
@@ -320,7 +320,7 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
             if (const Problem refusal = SigmaRefusal(sigma); refusal != Problem::None) {
                 d.problem = refusal;
                 d.line = line;
-                d.field = ShortestText(sigma);
+                d.field = reader.lastField();
                 return d;
             }
             sigmas.push_back(sigma);

@@ -37,10 +37,14 @@ struct ObservationData {
     OneBasedVector<double> Sigmas;
 };
 
-// Why a σ cannot weigh an observation (zero, negative, a square that
-// underflows or overflows), or Problem::None: what the σ column of a file
+// Why a σ cannot weigh an observation (zero, negative, a square or inverse
+// square near the limits of the doubles), or Problem::None: what the σ column of a file
 // and of a table must satisfy.
 Problem SigmaRefusal(double sigma);
+
+// The σ a fit accepts: 2^−480 … 2^480, about 3·10⁻¹⁴⁵ … 3·10¹⁴⁴.
+constexpr double kSmallestSigma = 0x1p-480;
+constexpr double kLargestSigma = 0x1p480;
 
 // How a file is read where a test asks for more than the program's way.
 enum class RecordReading {

@@ -9,6 +9,7 @@
 #include "numbers/rounded_text.h"
 #include "plot/chi_square_text.h"
 #include "plot/lab_rounding.h"
+#include "plot/model_digits.h"
 #include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
 
@@ -21,6 +22,28 @@ std::string FileName(const std::string& path) {
 }
 
 std::string Joined(std::string_view a, const std::string& b) { return std::string(a) + b; }
+
+// σ0 with the digits the main window shows, four decimals without their
+// trailing zeros; four significant digits where those decimals show nothing.
+std::string Sigma0Text(double sigma0, char separator) {
+    if (!(sigma0 >= 0.00005) || sigma0 >= 1e7) return SignificantText(sigma0, 4, separator);
+    std::string text = RoundedText(sigma0, -4, separator);
+    if (text.find(separator) == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == separator) text.pop_back();
+    return text;
+}
+
+// Whether the model line gives a coefficient more digits than its deviation
+// supports, which the list under it shows.
+bool ModelNeedsMoreDigits(const plot::FitSnapshot& fit) {
+    const std::vector<int> places = plot::ModelPlaces(fit);
+    for (std::size_t i = 0; i < places.size() && i < fit.terms.size(); ++i) {
+        const int k = fit.terms[i];
+        if (places[i] < plot::DefaultPlace(fit.coefficients(k), fit.deviations(k))) return true;
+    }
+    return false;
+}
 
 // " (95 %: 3,864 … 4,204)", the ends at the decimal place of the value's
 // rounding; "" without an interval.
@@ -56,6 +79,7 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
     c.footerTitle = plot::TitleText(fit);
     add(LabLine::Heading, std::string(kLabReportHeading));
     add(LabLine::Title, c.footerTitle);
+    if (!facts.student.empty()) add(LabLine::Fact, Joined(kLabStudentCaption, facts.student));
     add(LabLine::Fact, Joined(kLabDateCaption, facts.date));
     add(LabLine::Fact,
         Joined(kLabFileCaption,
@@ -64,6 +88,8 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
 
     add(LabLine::Section, std::string(kLabModelHeading));
     add(LabLine::Equation, plot::ModelText(fit, separator));
+    if (ModelNeedsMoreDigits(fit)) add(LabLine::Note, std::string(kLabModelDigitsNote));
+    if (std::string note = plot::ModelNoteText(fit); !note.empty()) add(LabLine::Note, std::move(note));
     for (int k : fit.terms) {
         std::string line(1, 'A');
         line += std::to_string(k);
@@ -74,6 +100,9 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
         add(LabLine::Value, std::move(line));
     }
     add(LabLine::Note, std::string(kLabCoefficientsNote));
+    if (!fit.sigma.empty() &&
+        !(statistics != nullptr && statistics->sigmaKind == stats::SigmaKind::Absolute))
+        add(LabLine::Note, std::string(kLabScaledNote));
     if (statistics != nullptr) {
         add(LabLine::Note, std::string(kLabIntervalsNote));
         if (statistics->sigmaKind == stats::SigmaKind::Absolute)
@@ -85,7 +114,7 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
     add(LabLine::Section, std::string(kLabFitHeading));
     const int n = static_cast<int>(fit.size());
     const int u = static_cast<int>(fit.terms.size());
-    add(LabLine::Value, Joined(kLabSigma0Caption, plot::SignificantText(fit.sigma0, 3, separator)));
+    add(LabLine::Value, Joined(kLabSigma0Caption, Sigma0Text(fit.sigma0, separator)));
     add(LabLine::Value, Joined(kLabCountsCaption, std::to_string(n)) + " · " +
                             Joined(kLabTermsCaption, std::to_string(u)) + " · " +
                             Joined(kLabRedundancyCaption, std::to_string(n - u)));
@@ -108,6 +137,10 @@ LabReportContent ComposeLabReport(const plot::FitSnapshot& fit, const LabReportF
     c.pictureHeading = kLabPictureHeading;
     c.tableHeading = kLabTableHeading;
     c.tableContinued = kLabTableContinued;
+    if (fit.size() > kLabTableRows)
+        c.tableCut = std::string(kLabTableCutStart) + std::to_string(kLabTableRows) +
+                     std::string(kLabTableCutMiddle) + std::to_string(fit.size()) +
+                     std::string(kLabTableCutEnd);
     return c;
 }
 

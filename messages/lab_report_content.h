@@ -4,6 +4,7 @@
 // the plot window and the printed page of the browser give the same content
 // from here.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,12 @@ namespace polyfit {
 struct LabReportFacts {
     std::string date;     // as the reader's calendar writes it, "24/12/2026"
     std::string version;  // the program's, "1.0"
+    std::string student{};  // name and group as the student gave them; empty: no line
 };
+
+// The table's rows in the report: about 20 pages of them. A longer table
+// shows its first rows and says so.
+inline constexpr std::size_t kLabTableRows = 1000;
 
 // The kinds of line, each with a style of its own in every layout.
 enum class LabLine {
@@ -40,6 +46,7 @@ struct LabReportContent {
     std::string pictureHeading;
     std::string tableHeading;
     std::string tableContinued;  // appended to the heading on later pages
+    std::string tableCut;        // under a table cut at kLabTableRows; empty: not cut
     std::string footerTitle;     // what each page's foot names
 };
 

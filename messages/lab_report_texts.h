@@ -29,6 +29,25 @@ inline constexpr std::string_view kLabModelsHeading = "Ποιο μοντέλο �
 inline constexpr std::string_view kLabPictureHeading = "Γράφημα";
 inline constexpr std::string_view kLabTableHeading = "Πίνακας παρατηρήσεων";
 inline constexpr std::string_view kLabTableContinued = " (συνέχεια)";
+inline constexpr std::string_view kLabStudentCaption = "Φοιτητής/τμήμα: ";
+// With the file's σ the program scales the deviations by σ0: the σ give the
+// measurements' relative weights, their scale comes from the scatter.
+inline constexpr std::string_view kLabScaledNote =
+    "Με τα σ του αρχείου, οι τυπικές αποκλίσεις των συντελεστών είναι πολλαπλασιασμένες με "
+    "το σ0: τα σ δίνουν τα σχετικά βάρη των μετρήσεων και η κλίμακά τους βγαίνει από τη "
+    "διασπορά τους γύρω από την προσαρμογή (όχι από τα σ ως απόλυτες αβεβαιότητες).";
+// Under the model line, when it gives a coefficient more digits than its
+// deviation supports.
+inline constexpr std::string_view kLabModelDigitsNote =
+    "Η εξίσωση δίνει σε ορισμένους συντελεστές περισσότερα ψηφία απ' όσα στη λίστα από κάτω: "
+    "οι συντελεστές συσχετίζονται, και με λιγότερα ψηφία η καμπύλη που σχεδιάζεται από την "
+    "εξίσωση θα απείχε από την προσαρμογή.";
+// A table of more rows than about 20 pages hold shows the first of them.
+inline constexpr std::string_view kLabTableCutStart = "Ο πίνακας δείχνει τις πρώτες ";
+inline constexpr std::string_view kLabTableCutMiddle = " από τις ";
+inline constexpr std::string_view kLabTableCutEnd =
+    " παρατηρήσεις· όλες τις δίνουν η αναφορά κειμένου («Γράψε στο αρχείο») και η «Αντιγραφή "
+    "πίνακα» του γραφήματος.";
 inline constexpr std::string_view kLabPageCaption = "Σελίδα ";
 inline constexpr std::string_view kLabPageOf = " από ";
 

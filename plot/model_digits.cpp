@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/double_double.h"
 #include "plot/number_labels.h"
@@ -66,6 +67,22 @@ Dd TermValue(int k, double x, double y) {
     return value;
 }
 
+struct Range {
+    double xlo, xhi, ylo, yhi;
+};
+
+// The least and largest X and Y of a fit with observations.
+Range DataRange(const FitSnapshot& fit) {
+    Range r{fit.x[0], fit.x[0], fit.y[0], fit.y[0]};
+    for (std::size_t o = 0; o < fit.size(); ++o) {
+        r.xlo = std::min(r.xlo, fit.x[o]);
+        r.xhi = std::max(r.xhi, fit.x[o]);
+        r.ylo = std::min(r.ylo, fit.y[o]);
+        r.yhi = std::max(r.yhi, fit.y[o]);
+    }
+    return r;
+}
+
 }  // namespace
 
 int DefaultPlace(double coefficient, double deviation) {
@@ -77,6 +94,12 @@ int DefaultPlace(double coefficient, double deviation) {
 }
 
 std::vector<int> ModelPlaces(const FitSnapshot& fit) {
+    bool drawsCurve = true;
+    return ModelPlaces(fit, drawsCurve);
+}
+
+std::vector<int> ModelPlaces(const FitSnapshot& fit, bool& drawsCurve) {
+    drawsCurve = true;
     const std::size_t u = fit.terms.size();
     std::vector<int> places(u);
     std::vector<int> finest(u);
@@ -90,13 +113,7 @@ std::vector<int> ModelPlaces(const FitSnapshot& fit) {
     if (fit.size() == 0 || !(fit.sigma0 > 0.0) || !std::isfinite(fit.sigma0)) return places;
 
     // The grid over the data's range.
-    double xlo = fit.x[0], xhi = fit.x[0], ylo = fit.y[0], yhi = fit.y[0];
-    for (std::size_t o = 0; o < fit.size(); ++o) {
-        xlo = std::min(xlo, fit.x[o]);
-        xhi = std::max(xhi, fit.x[o]);
-        ylo = std::min(ylo, fit.y[o]);
-        yhi = std::max(yhi, fit.y[o]);
-    }
+    const auto [xlo, xhi, ylo, yhi] = DataRange(fit);
     bool usesY = false;
     for (int k : fit.terms) usesY = usesY || TermCatalogue()(k).involvesY;
     std::vector<std::pair<double, double>> points;
@@ -141,6 +158,7 @@ std::vector<int> ModelPlaces(const FitSnapshot& fit) {
         double worst = 0.0;
         for (const Dd& g : gap) worst = std::max(worst, std::fabs(g.hi));
         if (worst <= tolerance) break;
+        drawsCurve = false;
         // The coefficient whose rounding moves the polynomial most.
         std::size_t pick = u;
         double largest = 0.0;
@@ -156,6 +174,7 @@ std::vector<int> ModelPlaces(const FitSnapshot& fit) {
             }
         }
         if (pick == u) break;
+        drawsCurve = true;
         const Dd before = printed[pick];
         --places[pick];
         printed[pick] = Printed(fit.coefficients(fit.terms[pick]), places[pick]);
@@ -163,6 +182,104 @@ std::vector<int> ModelPlaces(const FitSnapshot& fit) {
         for (std::size_t p = 0; p < n; ++p) gap[p] = gap[p] + change * terms[p * u + pick];
     }
     return places;
+}
+
+namespace {
+
+// T_a(t) = Σ_i kChebyshev[a][i]·t^i.
+constexpr double kChebyshev[8][8] = {
+    {1, 0, 0, 0, 0, 0, 0, 0},      {0, 1, 0, 0, 0, 0, 0, 0},       {-1, 0, 2, 0, 0, 0, 0, 0},
+    {0, -3, 0, 4, 0, 0, 0, 0},     {1, 0, -8, 0, 8, 0, 0, 0},      {0, 5, 0, -20, 0, 16, 0, 0},
+    {-1, 0, 18, 0, -48, 0, 32, 0}, {0, -7, 0, 56, 0, -112, 0, 64}};
+
+double Binomial(int n, int k) {
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    return c;
+}
+
+// A short decimal in the middle of lo … hi, to the decade of the range, and
+// that decade.
+double ShortCentre(double lo, double hi, int& place) {
+    const double middle = lo / 2 + hi / 2;
+    const double range = hi - lo;
+    place = range > 0.0 ? Exponent(range) : (middle == 0.0 ? 0 : Exponent(middle) - 2);
+    const double centre = Printed(middle, place).hi;
+    // Written with no more digits than it has: 100000, not 100000.0.
+    while (centre != 0.0 && Printed(centre, place + 1).hi == centre) ++place;
+    return centre;
+}
+
+// p^n in double-double.
+Dd Power(Dd p, int n) {
+    Dd r{1.0, 0.0};
+    for (int i = 0; i < n; ++i) r = r * p;
+    return r;
+}
+
+}  // namespace
+
+std::optional<CentredModel> CentredForm(const FitSnapshot& fit) {
+    if (!fit.precise || fit.size() == 0) return std::nullopt;
+    bool drawsCurve = true;
+    ModelPlaces(fit, drawsCurve);
+    if (drawsCurve) return std::nullopt;
+    const PreciseModel& m = fit.preciseFit;
+    const auto [xlo, xhi, ylo, yhi] = DataRange(fit);
+    CentredModel c;
+    c.centreX = ShortCentre(xlo, xhi, c.centreXPlace);
+    c.centreY = ShortCentre(ylo, yhi, c.centreYPlace);
+    // Σ d(j)·T_a(t)·T_b(w) in powers t^i·w^k, then t = (X' + δx)/sx with
+    // X' = X − centreX and δx = centreX − mx, each expanded binomially.
+    Dd monomial[8][8];
+    for (int j = 0; j < m.basisSize; ++j) {
+        const Dd d{m.high[j], m.low[j]};
+        for (int i = 0; i <= m.powerOfX[j]; ++i)
+            for (int k = 0; k <= m.powerOfY[j]; ++k) {
+                const double factor = kChebyshev[m.powerOfX[j]][i] * kChebyshev[m.powerOfY[j]][k];
+                if (factor != 0.0) monomial[i][k] = monomial[i][k] + d * factor;
+            }
+    }
+    const Dd dx = TwoSum(c.centreX, -m.mx);
+    const Dd dy = TwoSum(c.centreY, -m.my);
+    const Dd inverseX{1.0 / m.sx, 0.0}, inverseY{1.0 / m.sy, 0.0};  // powers of two
+    const Dd scaledX = dx * inverseX, scaledY = dy * inverseY;
+    double xSpan = std::max(std::fabs(xhi - c.centreX), std::fabs(xlo - c.centreX));
+    double ySpan = std::max(std::fabs(yhi - c.centreY), std::fabs(ylo - c.centreY));
+    std::vector<Dd> values;
+    for (int r = 0; r < 8; ++r)
+        for (int s = 0; s < 8; ++s) {
+            Dd sum;
+            bool any = false;
+            for (int i = r; i < 8; ++i)
+                for (int k = s; k < 8; ++k) {
+                    if (monomial[i][k].hi == 0.0) continue;
+                    any = true;
+                    sum = sum + monomial[i][k] * Power(scaledX, i - r) * Power(scaledY, k - s) *
+                                    (Binomial(i, r) * Binomial(k, s));
+                }
+            if (!any) continue;
+            const Dd value = sum * Power(inverseX, r) * Power(inverseY, s) * m.sl;
+            c.powerOfX.push_back(r);
+            c.powerOfY.push_back(s);
+            values.push_back(value);
+        }
+    // Each term's rounding may move the curve by its share of a tenth of σ0
+    // over the data, and no coefficient gets more than seventeen digits.
+    const double tolerance = fit.sigma0 > 0.0 && std::isfinite(fit.sigma0) ? fit.sigma0 / 10 : 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i].hi;
+        c.coefficients.push_back(v);
+        const double reach = std::pow(xSpan, c.powerOfX[i]) * std::pow(ySpan, c.powerOfY[i]);
+        const int finest = v == 0.0 ? 0 : Exponent(v) - 16;
+        int place = finest;
+        if (tolerance > 0.0 && reach > 0.0) {
+            const double share = 2 * tolerance / (reach * static_cast<double>(values.size()));
+            place = std::max(finest, static_cast<int>(std::floor(std::log10(share))));
+        }
+        c.places.push_back(v == 0.0 ? 0 : place);
+    }
+    return c;
 }
 
 }  // namespace polyfit::plot

@@ -11,6 +11,7 @@
 // moves the polynomial most, until the printed polynomial stays within a
 // tenth of σ0 of the fitted curve over the range of the data.
 
+#include <optional>
 #include <vector>
 
 #include "plot/snapshot.h"
@@ -24,7 +25,28 @@ namespace polyfit::plot {
 // starts at its fifteenth digit.
 std::vector<int> ModelPlaces(const FitSnapshot& fit);
 
+// As above; `drawsCurve` tells whether those places keep the printed
+// polynomial within a tenth of σ0 of the curve. Under the precise
+// computation far from zero even seventeen digits of the raw powers may not.
+std::vector<int> ModelPlaces(const FitSnapshot& fit, bool& drawsCurve);
+
 // The decimal place at which `coefficient` is printed by default, as above.
 int DefaultPlace(double coefficient, double deviation);
+
+// The precise fit written in powers of X − centreX (and Y − centreY), the
+// centres short decimals in the middle of the data: the form that draws the
+// curve where the raw powers cannot. Term i is coefficients[i]·(X −
+// centreX)^powerOfX[i]·(Y − centreY)^powerOfY[i], printed to 10^places[i].
+struct CentredModel {
+    double centreX = 0.0, centreY = 0.0;
+    int centreXPlace = 0, centreYPlace = 0;  // the decimal place each centre is written to
+    std::vector<int> powerOfX, powerOfY;
+    std::vector<double> coefficients;
+    std::vector<int> places;
+};
+
+// The centred form of a precise fit whose raw form does not draw its curve;
+// nothing otherwise.
+std::optional<CentredModel> CentredForm(const FitSnapshot& fit);
 
 }  // namespace polyfit::plot

@@ -36,6 +36,15 @@ inline constexpr std::string_view kFileCaption = "Αρχείο: ";
 // saved nowhere yet.
 inline constexpr std::string_view kNoSourceFile = "«Δεδομένα» χωρίς αρχείο";
 inline constexpr std::string_view kTermsCaption = "όροι ";
+// Under a model written about the middle of the data.
+inline constexpr std::string_view kCentredNoteX =
+    "Η εξίσωση είναι γραμμένη γύρω από το μέσο των δεδομένων: με δυνάμεις του ίδιου του X οι "
+    "συντελεστές θα ήθελαν περισσότερα ψηφία από όσα κρατά ένας πραγματικός αριθμός για να "
+    "σχεδιάζουν την καμπύλη.";
+inline constexpr std::string_view kCentredNoteXY =
+    "Η εξίσωση είναι γραμμένη γύρω από το μέσο των δεδομένων: με δυνάμεις των ίδιων των X και "
+    "Y οι συντελεστές θα ήθελαν περισσότερα ψηφία από όσα κρατά ένας πραγματικός αριθμός για "
+    "να σχεδιάζουν την καμπύλη.";
 // The fit came from the precise computation.
 inline constexpr std::string_view kPreciseCaption = "ακριβής υπολογισμός";
 // It was asked for and could not be made: the fit is the default's.

@@ -308,6 +308,9 @@ double Builder::ArrangeHeading(double scale) {
     const double modelSize = kModelSize * scale;
     add(WrapText(ModelText(fit_, separator_), modelSize, false, room, LineBreaks::BeforeSigns),
         modelSize, false, kInk);
+    if (const std::string note = ModelNoteText(fit_); !note.empty())
+        add(WrapText(note, kSummarySize * scale, false, room, LineBreaks::AtSpaces),
+            kSummarySize * scale, false, kQuietInk);
     const double summarySize = kSummarySize * scale;
     add(WrapText(FitSummaryText(fit_, separator_), summarySize, false, room,
                  LineBreaks::AfterSeparators),

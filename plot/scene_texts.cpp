@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engine/number_conversion.h"
 #include "engine/text_encoding.h"
@@ -104,7 +105,62 @@ std::string TitleText(const FitSnapshot& fit) {
     return title;
 }
 
+namespace {
+
+// "X", "(X − 1000)", "(X + 2,5)" and its power: "(X − 1000)³".
+std::string CentredPower(const char* variable, double centre, int place, int power,
+                         char separator) {
+    static constexpr const char* kPowers[8] = {"", "", "²", "³", "⁴", "⁵", "⁶", "⁷"};
+    std::string base = variable;
+    if (centre != 0.0) {
+        std::string shift = RoundedText(std::fabs(centre), place, separator);
+        base = "(" + base + (centre > 0.0 ? " \u2212 " : " + ") + shift + ")";
+    }
+    return base + kPowers[power];
+}
+
+// A sum of signed terms "a·b": the first sign only when negative.
+void AddTerm(std::string& text, std::string number, const std::string& symbol, bool& first) {
+    const bool negative = number.rfind("\u2212", 0) == 0;
+    if (negative) number.erase(0, std::string("\u2212").size());
+    if (first) {
+        text += negative ? " \u2212" : " ";
+    } else {
+        text += negative ? " \u2212 " : " + ";
+    }
+    text += number;
+    if (!symbol.empty()) text += "·" + symbol;
+    first = false;
+}
+
+std::string CentredModelText(const FitSnapshot& fit, const CentredModel& c, char separator) {
+    std::string text = fit.twoVariable ? "dxy =" : "dx =";
+    bool first = true;
+    for (std::size_t i = 0; i < c.coefficients.size(); ++i) {
+        std::string symbol;
+        if (c.powerOfX[i] > 0)
+            symbol = CentredPower("X", c.centreX, c.centreXPlace, c.powerOfX[i], separator);
+        if (c.powerOfY[i] > 0)
+            symbol += (symbol.empty() ? "" : "·") +
+                      CentredPower("Y", c.centreY, c.centreYPlace, c.powerOfY[i], separator);
+        AddTerm(text, RoundedText(c.coefficients[i], c.places[i], separator), symbol, first);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ModelNoteText(const FitSnapshot& fit) {
+    const std::optional<CentredModel> centred = CentredForm(fit);
+    if (!centred) return "";
+    bool usesY = false;
+    for (int y : centred->powerOfY) usesY = usesY || y > 0;
+    return std::string(usesY ? kCentredNoteXY : kCentredNoteX);
+}
+
 std::string ModelText(const FitSnapshot& fit, char separator) {
+    if (const std::optional<CentredModel> centred = CentredForm(fit))
+        return CentredModelText(fit, *centred, separator);
     std::string text = fit.twoVariable ? "dxy =" : "dx =";
     bool first = true;
     const std::vector<int> places = ModelPlaces(fit);
@@ -115,16 +171,7 @@ std::string ModelText(const FitSnapshot& fit, char separator) {
         std::string number = places[i] == DefaultPlace(c, fit.deviations(k))
                                  ? CoefficientText(c, fit.deviations(k), separator)
                                  : RoundedText(c, places[i], separator);
-        const bool negative = number.rfind("\u2212", 0) == 0;
-        if (negative) number.erase(0, std::string("\u2212").size());
-        if (first) {
-            text += negative ? " \u2212" : " ";
-        } else {
-            text += negative ? " \u2212 " : " + ";
-        }
-        text += number;
-        if (k != 1) text += "·" + TermSymbol(k);
-        first = false;
+        AddTerm(text, number, k == 1 ? "" : TermSymbol(k), first);
     }
     return text;
 }

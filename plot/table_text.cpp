@@ -1,8 +1,10 @@
 #include "plot/table_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
+#include "numbers/rounded_text.h"
 #include "plot/plot_texts.h"
 #include "report/number_text.h"
 
@@ -85,6 +87,34 @@ std::string TableCell(const FitSnapshot& fit, std::size_t row, std::size_t colum
             return NumberText(fit.residual[row] / fit.sigma[row], separator);
     }
     return "";
+}
+
+std::string LabTableCell(const FitSnapshot& fit, std::size_t row, std::size_t column,
+                         char separator) {
+    const std::vector<Column> columns = ColumnsOf(fit);
+    if (row >= fit.size() || column >= columns.size()) return "";
+    const Column kind = columns[column];
+    const double scale = fit.sigma0 * (fit.sigma.empty() ? 1.0 : fit.sigma[row]);
+    const bool rounded = kind == Column::Fitted || kind == Column::Residual;
+    std::string text;
+    if (rounded && scale > 0.0 && std::isfinite(scale)) {
+        const double value = kind == Column::Fitted ? fit.fitted[row] : fit.residual[row];
+        text = RoundedText(value, PlaceOfDeviation(scale), separator);
+    } else if (kind == Column::Normalised && fit.sigma0 > 0.0 && std::isfinite(fit.sigma0)) {
+        text = RoundedText(fit.residual[row] / fit.sigma[row], PlaceOfDeviation(fit.sigma0),
+                           separator);
+    } else {
+        text = TableCell(fit, row, column, separator);
+    }
+    // Every minus, also an exponent's: the cell holds a number and nothing else.
+    std::string shown;
+    for (char c : text) {
+        if (c == '-')
+            shown += "\u2212";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 std::string TableText(const FitSnapshot& fit, std::vector<std::size_t> rows, char separator) {

@@ -104,6 +104,30 @@ xdotool mousemove --window "$plot" 200 88 click 1
 xdotool keydown shift mousemove --window "$plot" 200 136 click 1 keyup shift
 sleep 0.5
 shoot "$plot" plot-table.png
+# The picture again, with the bands and the marked observations asked for,
+# then the normal Q-Q view of the residuals.
+xdotool mousemove --window "$plot" 50 23 click 1
+sleep 0.3
+xdotool mousemove --window "$plot" 18 590 click 1
+xdotool mousemove --window "$plot" 284 590 click 1
+sleep 0.8
+shoot "$plot" plot-bands.png
+xdotool mousemove --window "$plot" 397 23 click 1
+sleep 0.8
+shoot "$plot" plot-quantiles.png
+
+click "$main" 9720 3240 1215 372  # Στατιστικά
+statistics=$(window_named "Στατιστικά")
+xdotool windowsize "$statistics" 820 420
+xdotool windowmove "$statistics" 10 470
+sleep 0.8
+shoot "$statistics" statistics-window.png
+# The model comparison's tab.
+xdotool mousemove --window "$statistics" 347 72 click 1
+sleep 0.5
+shoot "$statistics" statistics-models.png
+xdotool key Escape
+sleep 0.3
 
 click "$main" 7320 3720 2295 375  # Γράψε στο αρχείο
 test -s "$work/report.txt" || { echo "no report was written" >&2; exit 1; }

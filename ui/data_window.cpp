@@ -21,14 +21,15 @@
 #include "messages/message.h"
 #include "ui/data_texts.h"
 #include "ui/dropped_file.h"
-#include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/modeless_window.h"
 #include "ui/qt_text.h"
-#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
 namespace {
+
+const QString kGeometryKey = QStringLiteral("DataWindow/Geometry");
 
 constexpr ColumnRole kRoles[] = {ColumnRole::Unused, ColumnRole::X, ColumnRole::Y,
                                  ColumnRole::Observed, ColumnRole::Sigma};
@@ -161,8 +162,8 @@ void DataGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     setCurrentIndex(model->index(current.row() + 1, current.column()));
 }
 
-DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions actions)
-    : grid_(grid), separator_(separator), actions_(std::move(actions)) {
+DataWindow::DataWindow(DataGridModel& grid, DataWindowActions actions)
+    : grid_(grid), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("DataWindow"));
     setWindowTitle(ToQString(kDataCaption));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -279,6 +280,14 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
         grid_.DeleteRows(top, bottom - top + 1);
     });
     connect(Confirm, &QPushButton::clicked, this, [this] {
+        // Roles that leave no observations are no roles to confirm; a bad
+        // cell is marked in its place and stops the compute there.
+        ObservationData data;
+        if (const std::optional<GridFault> fault = grid_.Observations(data);
+            fault && fault->row == 0) {
+            ShowMessage(fault->Text());
+            return;
+        }
         AskForConfirmation(false);
         if (actions_.confirmed) actions_.confirmed();
     });
@@ -291,11 +300,13 @@ DataWindow::DataWindow(DataGridModel& grid, char separator, DataWindowActions ac
     Redo->setEnabled(undo.canRedo());
     AskForConfirmation(false);
     ShowGrid();
-    SetUpKeyboard(*this);
-    PresentWindowsAsWindows();
-    resize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30);
+    SetUpModelessWindow(
+        *this, kGeometryKey,
+        QSize(fontMetrics().horizontalAdvance(u'0') * 100, fontMetrics().height() * 30));
     Grid->setFocus();
 }
+
+DataWindow::~DataWindow() { UserSettings().setValue(kGeometryKey, saveGeometry()); }
 
 void DataWindow::AskForConfirmation(bool ask) {
     confirmPending_ = ask;

@@ -62,7 +62,9 @@ struct DataWindowActions {
 
 class DataWindow : public QWidget {
   public:
-    DataWindow(DataGridModel& grid, char separator, DataWindowActions actions);
+    DataWindow(DataGridModel& grid, DataWindowActions actions);
+    // Where the window stood and how large it was is kept for the next time.
+    ~DataWindow() override;
 
     // Asks for the roles to be confirmed: a table's columns were proposed.
     void AskForConfirmation(bool ask);
@@ -106,7 +108,6 @@ class DataWindow : public QWidget {
     bool Write(const QString& path, const std::string& bytes, bool csv);
 
     DataGridModel& grid_;
-    char separator_;
     DataWindowActions actions_;
     bool confirmPending_ = false;
 };

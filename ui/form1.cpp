@@ -374,7 +374,9 @@ void Form1::ShowInputLabel() {
 }
 
 void Form1::ShowData() {
-    if (gridStale_ && !gridInput_) LoadGridFromInput();
+    // The file is read anew, as a compute would read it: it may have been
+    // changed since, and the grid holds no edit of its own yet.
+    if (!gridInput_) LoadGridFromInput();
     if (!dataWindow_) {
         DataWindowActions actions;
         actions.open = [this](const QString& path) { OpenInDataWindow(path); };
@@ -390,7 +392,7 @@ void Form1::ShowData() {
             state_.InputPath = path.toStdString();
             ShowInputLabel();
         };
-        dataWindow_ = new DataWindow(grid_, separator_, std::move(actions));
+        dataWindow_ = new DataWindow(grid_, std::move(actions));
     }
     dataWindow_->AskForConfirmation(rolesPending_);
     dataWindow_->ShowGrid();

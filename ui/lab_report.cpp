@@ -3,22 +3,28 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QInputDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 
 #include "plot/scene.h"
 #include "plot/table_text.h"
-#include "ui/scene_painter.h"
+#include "ui/common_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/scene_painter.h"
+#include "ui/texts.h"
 
 namespace polyfit::ui {
 
@@ -39,6 +45,22 @@ constexpr double kSceneHeight = 540.0;
 constexpr double kTableFontSize = 8.0;
 constexpr double kSmallestTableFont = 5.0;
 constexpr double kCellPadding = 6.0;
+
+const QString kStudentKey = QStringLiteral("LabReport/Student");
+
+std::optional<std::string> AskWithDialog() {
+    bool given = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), ToQString(kStudentQuestionCaption),
+                              ToQString(kStudentQuestion), QLineEdit::Normal, QString(), &given);
+    if (!given) return std::nullopt;
+    return text.trimmed().toStdString();
+}
+
+StudentQuestion& InstalledStudentQuestion() {
+    static StudentQuestion question = AskWithDialog;
+    return question;
+}
 
 const QColor kInk(30, 30, 30);
 const QColor kQuietInk(90, 90, 90);
@@ -65,12 +87,13 @@ class Layout {
 
     int page() const { return page_; }
 
-    void Text(const std::string& text, double size, bool bold = false,
-              const QColor& color = kInk, double after = 4.0) {
+    void Text(const std::string& text, double size, bool bold = false, const QColor& color = kInk,
+              double after = 4.0) {
         const QFont font = Face(size, bold);
         const QString s = ToQString(text);
-        const QRectF bounds = QFontMetricsF(font, &pdf_).boundingRect(
-            QRectF(0, 0, kTextWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, s);
+        const QRectF bounds =
+            QFontMetricsF(font, &pdf_)
+                .boundingRect(QRectF(0, 0, kTextWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, s);
         Room(bounds.height());
         if (painter_) {
             painter_->setFont(font);
@@ -101,8 +124,9 @@ class Layout {
     }
 
     void Table(const plot::FitSnapshot& fit, char separator, const std::string& heading,
-               const std::string& continued) {
+               const std::string& continued, const std::string& cut) {
         const std::vector<std::string> heads = plot::TableHeads(fit);
+        const std::size_t rows = std::min(fit.size(), kLabTableRows);
         const std::size_t columns = heads.size();
         // Each column as wide as its widest cell; all of them shrink together
         // when they would not fit the page.
@@ -111,10 +135,10 @@ class Layout {
         const QFontMetricsF measureHead(Face(kTableFontSize, true), &pdf_);
         for (std::size_t c = 0; c < columns; ++c) {
             widths[c] = measureHead.horizontalAdvance(ToQString(heads[c]));
-            for (std::size_t r = 0; r < fit.size(); ++r) {
+            for (std::size_t r = 0; r < rows; ++r) {
                 widths[c] = std::max(
                     widths[c],
-                    measure.horizontalAdvance(ToQString(plot::TableCell(fit, r, c, separator))));
+                    measure.horizontalAdvance(ToQString(plot::LabTableCell(fit, r, c, separator))));
             }
         }
         double total = 0.0;
@@ -153,14 +177,18 @@ class Layout {
         Room(3 * rowHeight + 24);
         header(false);
         std::vector<std::string> cells(columns);
-        for (std::size_t r = 0; r < fit.size(); ++r) {
+        for (std::size_t r = 0; r < rows; ++r) {
             if (y_ + rowHeight > kBottom) {
                 NewPage();
                 header(true);
             }
             for (std::size_t c = 0; c < columns; ++c)
-                cells[c] = plot::TableCell(fit, r, c, separator);
+                cells[c] = plot::LabTableCell(fit, r, c, separator);
             row(cells, false);
+        }
+        if (!cut.empty()) {
+            Gap(6);
+            Text(cut, 8.5, false, kQuietInk, 4);
         }
     }
 
@@ -248,7 +276,7 @@ void Compose(Layout& out, const plot::FitSnapshot& fit, const LabReportContent& 
     out.Text(content.pictureHeading, 12, true, kInk, 6);
     out.Picture(scene);
     out.Gap(16);
-    out.Table(fit, separator, content.tableHeading, content.tableContinued);
+    out.Table(fit, separator, content.tableHeading, content.tableContinued, content.tableCut);
 }
 
 }  // namespace
@@ -282,7 +310,23 @@ LabReportFacts CurrentLabReportFacts() {
     LabReportFacts facts;
     facts.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     facts.version = QCoreApplication::applicationVersion().toStdString();
+    facts.student = UserSettings().value(kStudentKey).toString().toStdString();
     return facts;
+}
+
+void AskForTheStudentOnce() {
+    QSettings settings = UserSettings();
+    if (settings.contains(kStudentKey)) return;
+    const StudentQuestion& question = InstalledStudentQuestion();
+    const std::optional<std::string> answer = question ? question() : std::nullopt;
+    settings.setValue(kStudentKey, ToQString(answer.value_or(std::string())));
+}
+
+ScopedStudentQuestion::ScopedStudentQuestion(StudentQuestion question)
+    : previous_(std::exchange(InstalledStudentQuestion(), std::move(question))) {}
+
+ScopedStudentQuestion::~ScopedStudentQuestion() {
+    InstalledStudentQuestion() = std::move(previous_);
 }
 
 }  // namespace polyfit::ui

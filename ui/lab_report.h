@@ -8,6 +8,8 @@
 // many pages as it takes under its header. Greek throughout, in a font the
 // PDF carries inside it.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "messages/lab_report_content.h"
@@ -20,7 +22,27 @@ namespace polyfit::ui {
 std::string LabReportPdf(const plot::FitSnapshot& fit, const LabReportFacts& facts,
                          char separator, const stats::FitStatistics* statistics = nullptr);
 
-// Today's date and this program's version.
+// Today's date, this program's version and the student's name and group as
+// the settings keep them.
 LabReportFacts CurrentLabReportFacts();
+
+// The first lab report asks for the student's name and group, once: the
+// answer, empty too, is kept in the settings for every later report.
+// Nothing: cancelled, which is kept as no name.
+using StudentQuestion = std::function<std::optional<std::string>()>;
+void AskForTheStudentOnce();
+
+// A test answers the question through a hook of its own, for as long as it
+// lives.
+class ScopedStudentQuestion {
+  public:
+    explicit ScopedStudentQuestion(StudentQuestion question);
+    ~ScopedStudentQuestion();
+    ScopedStudentQuestion(const ScopedStudentQuestion&) = delete;
+    ScopedStudentQuestion& operator=(const ScopedStudentQuestion&) = delete;
+
+  private:
+    StudentQuestion previous_;
+};
 
 }  // namespace polyfit::ui

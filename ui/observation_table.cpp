@@ -1,5 +1,6 @@
 #include "ui/observation_table.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -14,6 +15,14 @@ ObservationTableModel::ObservationTableModel(char separator, QObject* parent)
 void ObservationTableModel::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
     beginResetModel();
     fit_ = std::move(fit);
+    marked_.clear();
+    endResetModel();
+}
+
+void ObservationTableModel::SetMarked(std::vector<std::pair<int, std::string>> marked) {
+    beginResetModel();
+    marked_.clear();
+    for (auto& [observation, why] : marked) marked_[observation - 1] = std::move(why);
     endResetModel();
 }
 
@@ -30,6 +39,12 @@ QVariant ObservationTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         return ToQString(plot::TableCell(*fit_, static_cast<std::size_t>(index.row()),
                                          static_cast<std::size_t>(index.column()), separator_));
+    }
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+        const auto mark = marked_.find(index.row());
+        if (mark == marked_.end()) return {};
+        if (role == Qt::ToolTipRole) return ToQString(mark->second);
+        return QColor(255, 226, 190);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -6,7 +6,11 @@
 // as tab-separated text for a spreadsheet.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -20,6 +24,9 @@ class ObservationTableModel : public QAbstractTableModel {
     explicit ObservationTableModel(char separator, QObject* parent = nullptr);
 
     void SetFit(std::shared_ptr<const plot::FitSnapshot> fit);
+    // The rows the statistics mark stand out, with `why` as their tooltip
+    // (observation numbers, 1 … n); none by default and for a new fit.
+    void SetMarked(std::vector<std::pair<int, std::string>> marked);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -29,6 +36,7 @@ class ObservationTableModel : public QAbstractTableModel {
   private:
     char separator_;
     std::shared_ptr<const plot::FitSnapshot> fit_;
+    std::map<int, std::string> marked_;  // by row index, 0 … n − 1
 };
 
 class ObservationTableView : public QTableView {

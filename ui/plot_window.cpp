@@ -32,6 +32,7 @@
 #include "ui/modeless_window.h"
 #include "ui/lab_report.h"
 #include "ui/qt_text.h"
+#include "messages/statistics_meaning.h"
 #include "messages/statistics_texts.h"
 #include "ui/scene_painter.h"
 #include "ui/statistics_window.h"
@@ -233,6 +234,7 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
         UserSettings().setValue(kMarksKey, on);
         additions_.reset();
         View->Rebuild();
+        MarkTableRows();
     });
 
     auto button = [this](const char* name, std::string_view caption) {
@@ -303,6 +305,7 @@ void PlotWindow::ShowFit(std::shared_ptr<const plot::FitSnapshot> fit,
     Quantiles->setAccessibleDescription(ToQString(plot::kQuantilesHeading));
     View->SetFit(fit_);
     model_->SetFit(fit_);
+    MarkTableRows();
     Note->hide();
     Note->clear();
     // What χ² says of the file's σ, under the picture whose caption gives it.
@@ -319,6 +322,21 @@ void PlotWindow::RefreshStatistics() {
     statistics_.reset();
     additions_.reset();
     for (PlotView* view : {View, AgainstFitted, Quantiles}) view->Rebuild();
+    MarkTableRows();
+}
+
+void PlotWindow::MarkTableRows() {
+    std::vector<std::pair<int, std::string>> marked;
+    if (Marks->isEnabled() && Marks->isChecked()) {
+        if (const stats::FitStatistics* s = Statistics()) {
+            for (int index : s->marked) {
+                const stats::ObservationStatistics& o =
+                    s->observations[static_cast<std::size_t>(index)];
+                marked.emplace_back(o.row, MarkReasonText(o));
+            }
+        }
+    }
+    model_->SetMarked(std::move(marked));
 }
 
 const stats::FitStatistics* PlotWindow::Statistics() const {
@@ -433,6 +451,7 @@ bool PlotWindow::SavePictureAs(const QString& path) {
 
 void PlotWindow::SaveLabReport() {
     if (!fit_ || !AskForName(kLabReportFilter, ToQString(kLabReportNameEnding))) return;
+    AskForTheStudentOnce();
     SaveLabReportAs(CommonDialog1.FileName());
 }
 

@@ -120,7 +120,8 @@ class PlotWindow : public QWidget {
     plot::Scene MainScene(const plot::FitSnapshot& fit, double width, double height) const;
     plot::Scene ViewScene(plot::ResidualView view, const plot::FitSnapshot& fit, double width,
                           double height) const;
-    void StatisticsChanged();
+    // With «Σημείωσε όσες ξεχωρίζουν», the table's marked rows stand out.
+    void MarkTableRows();
 
     char separator_;
     std::shared_ptr<const plot::FitSnapshot> fit_;

@@ -31,6 +31,11 @@ inline constexpr std::string_view kSummaryOneEnd = " συντελεστής· ";
 // Beside the results, while the input file shown is not theirs.
 inline constexpr std::string_view kResultsOf = "Τα αποτελέσματα είναι του αρχείου ";
 
+// The lab report's one question, asked before the first report.
+inline constexpr std::string_view kStudentQuestionCaption = "Αναφορά εργαστηρίου";
+inline constexpr std::string_view kStudentQuestion =
+    "Όνομα και τμήμα του φοιτητή, για την αναφορά (προαιρετικά· ρωτιέται μόνο αυτή τη φορά):";
+
 // The plot window's table, to a screen reader.
 inline constexpr std::string_view kPlotTableName = "Πίνακας παρατηρήσεων και υπολοίπων";
 

@@ -224,6 +224,17 @@
         return;
       }
       file.arrayBuffer().then(guarded((buffer) => {
+        // A table opens in the grid, for its roles to be confirmed first.
+        if (polyfit.isTableName(file.name)) {
+          const table = polyfit.readTable(new Uint8Array(buffer));
+          if (!table.ok) {
+            showInputMessage(table.message);
+            return;
+          }
+          showInputMessage("");
+          openGrid(table, file.name);
+          return;
+        }
         polyfit.chooseInput(file.name, new Uint8Array(buffer));
         state.inputName = file.name;
         $("input-name").textContent = file.name;
@@ -251,6 +262,193 @@
         takeFile(files[0]);
       }
     });
+
+    // The data grid. Its cells are kept as typed; the module reads them,
+    // as the text of a table, only when the roles are confirmed.
+    const grid = { columns: [], rows: [], name: "" };
+    const kRoleNames = ["", "x", "y", "value", "sigma"];
+    $("show-data").textContent = texts.dataButton;
+    $("data-heading").textContent = texts.dataCaption;
+    $("data-note").textContent = texts.dataNote;
+    $("data-title-label").textContent = texts.dataTitleLabel;
+    $("data-add-row").textContent = texts.dataAddRow;
+    $("data-add-column").textContent = texts.dataAddColumn;
+    $("data-confirm").textContent = texts.dataConfirm;
+    $("data-save-observations").textContent = texts.dataSaveObservations;
+    $("data-save-csv").textContent = texts.dataSaveCsv;
+    const dataMessage = (text) => showMessages(text ? [text] : [], [], $("data-messages"));
+
+    function cellLabel(row, column) {
+      return texts.dataCellLabel.replace("%1", row + 1).replace("%2", column + 1);
+    }
+
+    function renderGrid() {
+      const roles = $("data-roles");
+      const names = $("data-names");
+      const body = $("data-rows");
+      roles.replaceChildren();
+      names.replaceChildren();
+      body.replaceChildren();
+      grid.columns.forEach((column, c) => {
+        const roleCell = document.createElement("th");
+        const select = document.createElement("select");
+        select.setAttribute("aria-label", texts.dataRoleLabel + (c + 1));
+        texts.roles.forEach((role, k) => {
+          const option = document.createElement("option");
+          option.value = kRoleNames[k];
+          option.textContent = role;
+          select.append(option);
+        });
+        select.value = column.role;
+        select.addEventListener("change", () => { column.role = select.value; });
+        roleCell.append(select);
+        roles.append(roleCell);
+        const nameCell = document.createElement("th");
+        const name = document.createElement("input");
+        name.type = "text";
+        name.value = column.name;
+        name.setAttribute("aria-label", texts.dataNameLabel + (c + 1));
+        name.addEventListener("input", () => { column.name = name.value; });
+        nameCell.append(name);
+        names.append(nameCell);
+      });
+      grid.rows.forEach((row, r) => {
+        const line = document.createElement("tr");
+        grid.columns.forEach((column, c) => {
+          const cell = document.createElement("td");
+          const input = document.createElement("input");
+          input.type = "text";
+          input.inputMode = "decimal";
+          input.value = row[c] || "";
+          input.dataset.row = r;
+          input.dataset.column = c;
+          input.setAttribute("aria-label", cellLabel(r, c));
+          input.addEventListener("input", () => { grid.rows[r][c] = input.value; });
+          cell.append(input);
+          line.append(cell);
+        });
+        body.append(line);
+      });
+    }
+
+    // The grid from a table the module read: its cells, its names and the
+    // roles its header suggests.
+    function openGrid(table, name) {
+      grid.name = name;
+      grid.columns = table.columns.map((column) => ({ role: "", name: column.label }));
+      for (const role of ["x", "y", "value", "sigma"]) {
+        const column = table.roles[role];
+        if (column > 0) grid.columns[column - 1].role = role;
+      }
+      grid.rows = table.rows.map((row) => row.slice());
+      if (!$("data-title").value) $("data-title").value = stem(name);
+      renderGrid();
+      $("data-status").textContent = "";
+      dataMessage("");
+      reveal("data-section");
+    }
+
+    function emptyGrid() {
+      grid.name = "";
+      grid.columns = [{ role: "x", name: "" }, { role: "value", name: "" }];
+      grid.rows = Array.from({ length: 5 }, () => ["", ""]);
+      renderGrid();
+    }
+
+    $("show-data").addEventListener("click", () => {
+      if (grid.columns.length === 0) emptyGrid();
+      reveal("data-section");
+    });
+    $("data-add-row").addEventListener("click", () => {
+      grid.rows.push(grid.columns.map(() => ""));
+      renderGrid();
+    });
+    $("data-add-column").addEventListener("click", () => {
+      grid.columns.push({ role: "", name: "" });
+      for (const row of grid.rows) row.push("");
+      renderGrid();
+    });
+
+    // A block copied from a spreadsheet (tabs, decimal commas, several rows
+    // and columns) pasted into a cell fills the grid from that cell on.
+    $("data-rows").addEventListener("paste", guarded((event) => {
+      const target = event.target;
+      if (!target.dataset || target.dataset.row === undefined) return;
+      const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+      if (!/[\t\n\r;]/.test(text.replace(/[\r\n]+$/, ""))) return;  // one value: the input's own paste
+      event.preventDefault();
+      const block = polyfit.readTable(text);
+      if (!block.ok) {
+        dataMessage(block.message);
+        return;
+      }
+      const top = Number(target.dataset.row);
+      const left = Number(target.dataset.column);
+      const width = left + block.columns.length;
+      while (grid.columns.length < width) {
+        grid.columns.push({ role: "", name: "" });
+        for (const row of grid.rows) row.push("");
+      }
+      if (block.header && top === 0) {
+        block.columns.forEach((column, c) => { grid.columns[left + c].name = column.label; });
+      }
+      block.rows.forEach((cells, r) => {
+        while (grid.rows.length <= top + r) grid.rows.push(grid.columns.map(() => ""));
+        cells.forEach((cell, c) => { grid.rows[top + r][left + c] = cell; });
+      });
+      dataMessage("");
+      renderGrid();
+    }, $("data-messages")));
+
+    // The grid as the text of a table: a header line the module does not
+    // take for data, then the rows without the empty ones at the end.
+    function gridText() {
+      const quoted = (cell) => /["\t\n\r]/.test(cell) ? '"' + cell.replace(/"/g, '""') + '"' : cell;
+      let rows = grid.rows.slice();
+      while (rows.length && rows[rows.length - 1].every((cell) => !cell || !cell.trim())) rows.pop();
+      const lines = [grid.columns.map((column, c) => "c" + (c + 1)).join("\t")];
+      for (const row of rows) lines.push(grid.columns.map((column, c) => quoted(row[c] || "")).join("\t"));
+      return lines.join("\n") + "\n";
+    }
+
+    $("data-confirm").addEventListener("click", guarded(() => {
+      const roleOf = (role) => grid.columns.findIndex((column) => column.role === role) + 1;
+      const names = new polyfit.Names();
+      for (const column of grid.columns) names.push_back(column.name);
+      const name = grid.name || texts.dataCaption;
+      const message = polyfit.useTable(gridText(), roleOf("x"), roleOf("y"), roleOf("value"),
+                                       roleOf("sigma"), names, $("data-title").value, name);
+      names.delete();
+      dataMessage(message);
+      if (message) {
+        $("data-status").textContent = "";
+        return;
+      }
+      state.inputName = name;
+      $("input-name").textContent = texts.dataInputName + name;
+      $("data-status").textContent = texts.dataConfirmed;
+      showMessages([], []);
+    }, $("data-messages")));
+
+    function saveObservations(result, name, type) {
+      if (!result.ok) {
+        dataMessage(result.message);
+        return;
+      }
+      download(name, result.bytes, type);
+    }
+    $("data-save-observations").addEventListener("click", guarded(() => {
+      saveObservations(polyfit.observationFileBytes(), stem(state.inputName) + ".txt", "text/plain");
+    }, $("data-messages")));
+    $("data-save-csv").addEventListener("click", guarded(() => {
+      const headings = new polyfit.Names();
+      for (const role of ["x", "y", "value", "sigma"]) {
+        const column = grid.columns.find((c) => c.role === role);
+        if (column) headings.push_back(column.name);
+      }
+      saveObservations(polyfit.tableBytes(headings), stem(state.inputName) + ".csv", "text/csv");
+      headings.delete();
+    }, $("data-messages")));
 
     function ticked() {
       const terms = new polyfit.Terms();

@@ -182,16 +182,24 @@ TEST(TooSmall, weighted_residuals_are_judged_against_their_sigma) {
     FitState state = FittedState(folder);
     const auto small = Compute(state,
                                folder.Write("small.txt",
-                                            "W\n1, σ\n1, 1e-160, 1e-150\n2, 2e-160, 1e-150\n"
-                                            "3, 3.1e-160, 1e-150\n999, 0, 0\n"),
+                                            "W\n1, σ\n1, 1e-160, 1e-140\n2, 2e-160, 1e-140\n"
+                                            "3, 3.1e-160, 1e-140\n999, 0, 0\n"),
                                {2});
     EXPECT_TRUE(small.diagnosis.ok()) << MessageText(small.diagnosis);
     const auto wide = Compute(state,
                               folder.Write("wide.txt",
-                                           "W\n1, σ\n1e100, 1e-5, 1e154\n2e100, 2e-5, 1e154\n"
-                                           "3e100, 3.1e-5, 1e154\n999, 0, 0\n"),
+                                           "W\n1, σ\n1e100, 1e-25, 1e144\n2e100, 2e-25, 1e144\n"
+                                           "3e100, 3.1e-25, 1e144\n999, 0, 0\n"),
                               {2});
     EXPECT_EQ(wide.diagnosis.problem, Problem::ObservedValuesTooSmall);
+    // A σ whose inverse square nears the limits is refused at its line.
+    const auto beyond = Compute(state,
+                                folder.Write("beyond.txt",
+                                             "W\n1, σ\n1e100, 1e-5, 1e154\n2e100, 2e-5, 1\n"
+                                             "999, 0, 0\n"),
+                                {2});
+    EXPECT_EQ(beyond.diagnosis.problem, Problem::SigmaTooLarge);
+    EXPECT_EQ(beyond.diagnosis.line, 3);
 }
 
 }  // namespace

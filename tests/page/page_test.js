@@ -201,9 +201,9 @@ async function main() {
     await k.choose(path.join(work, "mean_of_three.obs"));
     await k.wait("return document.getElementById('input-name').textContent === 'mean_of_three.obs'", "the file name");
     await k.run("document.getElementById('input-file').focus()");
-    // Tab to A1, tick it with the space bar, Tab past the other terms to the
-    // compute button and press Enter.
-    await k.keys("\uE004 " + "\uE004".repeat(15) + "\uE007");
+    // Tab past «Δεδομένα» to A1, tick it with the space bar, Tab past the
+    // other terms to the compute button and press Enter.
+    await k.keys("\uE004\uE004 " + "\uE004".repeat(15) + "\uE007");
     await k.notBusy();
     const active = await k.run("return document.activeElement.id");
     check(active === "compute", "Tab reaches the compute button after the fifteen terms", active);

@@ -59,34 +59,64 @@ Dd NumberOf(const std::string& text) {
     return mantissa;
 }
 
-// The polynomial of a one-variable model line at x.
+// The position of the next " + " or " − " outside parentheses, from `from`.
+std::size_t NextSign(const std::string& text, std::size_t from, bool& negative) {
+    const std::string minus = " \u2212 ";
+    int depth = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')') --depth;
+        if (depth != 0) continue;
+        if (text.compare(i, 3, " + ") == 0) {
+            negative = false;
+            return i;
+        }
+        if (text.compare(i, minus.size(), minus) == 0) {
+            negative = true;
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// The polynomial of a one-variable model line at x, in powers of X or of
+// X − c, "(X − 1000)³".
 double PrintedValue(const std::string& model, double x) {
     const std::string minus = "\u2212";
     std::string rest = model.substr(model.find('=') + 2);
     Dd sum;
     bool negative = false;
-    while (!rest.empty()) {
-        if (rest.rfind(minus, 0) == 0) {
-            negative = true;
-            rest.erase(0, minus.size());
-        }
-        std::size_t end = rest.find(" + ");
-        const std::size_t down = rest.find(" " + minus + " ");
-        end = std::min(end, down);
+    if (rest.rfind(minus, 0) == 0) {
+        negative = true;
+        rest.erase(0, minus.size());
+    }
+    for (;;) {
+        bool nextNegative = false;
+        const std::size_t end = NextSign(rest, 0, nextNegative);
         const std::string term = rest.substr(0, end);
-        const std::size_t dot = term.find("·X");
+        const std::size_t dot = term.find("·");
         Dd value = NumberOf(term.substr(0, dot));
         if (dot != std::string::npos) {
-            const std::string power = term.substr(dot + std::string("·X").size());
+            const std::string symbol = term.substr(dot + std::string("·").size());
+            Dd base{x, 0.0};
+            std::string power = symbol.substr(1);
+            if (symbol.rfind("(X ", 0) == 0) {
+                const std::size_t close = symbol.find(')');
+                const std::string shift = symbol.substr(3, close - 3);
+                const bool down = shift.rfind(minus, 0) == 0;
+                const Dd centre = NumberOf(shift.substr(down ? minus.size() + 1 : 2));
+                base = down ? base - centre : base + centre;
+                power = symbol.substr(close + 1);
+            }
             static const std::string kPowers[] = {"", "²", "³", "⁴", "⁵", "⁶", "⁷"};
             int p = 1;
             for (int k = 0; k < 7; ++k)
                 if (power == kPowers[k]) p = k + 1;
-            for (int k = 0; k < p; ++k) value = value * x;
+            for (int k = 0; k < p; ++k) value = value * base;
         }
         sum = negative ? sum - value : sum + value;
         if (end == std::string::npos) break;
-        negative = end == down;
+        negative = nextNegative;
         rest.erase(0, end + (negative ? minus.size() + 2 : 3));
     }
     return sum.hi;
@@ -97,6 +127,7 @@ struct DigitsCase {
     std::string file;
     std::vector<int> terms;
     const char* model;
+    bool precise = false;
 };
 
 void PrintTo(const DigitsCase& c, std::ostream* os) { *os << c.name; }
@@ -131,6 +162,19 @@ const DigitsCase kCases[] = {
      File(1990, 1, 31, [](int i) { return 10 + 0.1 * i + 0.001 * i * i + 0.05 * std::sin(5.0 * i); }),
      {1, 2, 5},
      "dx = 3649.07 − 3.758497·X + 0.000969756·X²"},
+    // A cubic over X = 10^5 ± 0.1 with residuals of 10^-6: seventeen digits
+    // of the raw powers cannot carry it, and the model is written about X =
+    // 100000.
+    {"cubic_far_away_under_the_precise_computation",
+     File(1e5 - 0.1, 0.2 / 14, 15,
+          [](int i) {
+              const double t = -0.1 + 0.2 / 14 * i;
+              return 3 + 0.5 * t + 20 * t * t * t + 1e-6 * std::sin(5.0 * i);
+          }),
+     {1, 2, 5, 7},
+     "dx = 2.99999995 + 0.4999950·(X − 100000) + 1.4×10⁻⁵·(X − 100000)² + "
+     "20.00113·(X − 100000)³",
+     true},
 };
 
 class ModelDigits : public ::testing::TestWithParam<DigitsCase> {};
@@ -145,6 +189,7 @@ TEST_P(ModelDigits, the_printed_model_stays_within_a_tenth_of_sigma0_of_the_curv
         ResetOnLoad(state);
         for (int k : c.terms) SetTermSelected(state, k, true);
         state.InputPath = folder.Write("data.txt", c.file);
+        state.PreciseComputation = c.precise;
         std::int16_t u = CountSelectedTerms(state);
         ASSERT_TRUE(RunAdjustment(state, u).ok());
         snapshot = TakeSnapshot(state);
@@ -160,6 +205,12 @@ TEST_P(ModelDigits, the_printed_model_stays_within_a_tenth_of_sigma0_of_the_curv
     EXPECT_LE(worst, snapshot->sigma0 / 10) << model;
     // No more digits than that needs.
     EXPECT_EQ(model, c.model);
+    // Written about the middle of the data, and said so, only where the
+    // raw powers cannot draw the curve.
+    const bool centred = model.find("(X") != std::string::npos;
+    EXPECT_EQ(ModelNoteText(*snapshot).empty(), !centred);
+    EXPECT_EQ(centred, c.precise);
+    if (centred) return;
     // Never fewer digits than the deviation gives.
     const std::vector<int> places = ModelPlaces(*snapshot);
     for (std::size_t i = 0; i < places.size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -385,6 +386,39 @@ TEST_F(DataWindowTest, a_chosen_table_is_fitted_after_its_roles_are_confirmed) {
     QStringList heads;
     for (int c = 0; c < 4; ++c) heads << shown->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(heads, (QStringList{"α/α", "t (s)", "h (m)", "σ (m)"}));
+}
+
+// Roles that leave no observations cannot be confirmed; the message says
+// which role is missing and the confirmation stays asked for.
+TEST_F(DataWindowTest, roles_without_an_observed_column_are_not_confirmed) {
+    Open('.');
+    ChooseInput(WriteFile("notes.csv", "x;note\n1;a\n2;b\n"));
+    DataWindow* window = form->dataWindow();
+    ASSERT_NE(window, nullptr);
+    form->grid().SetColumn(1, {ColumnRole::Unused, {}});
+    QTest::mouseClick(window->Confirm, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "Στα «Δεδομένα» καμία στήλη δεν έχει τον ρόλο της παρατήρησης (dx ή dxy).");
+    EXPECT_TRUE(window->awaitingConfirmation());
+}
+
+// A screen reader meets the window as a window, the grid by its name, and a
+// bad cell with its reason.
+TEST_F(DataWindowTest, a_screen_reader_hears_why_a_cell_is_refused) {
+    Open('.');
+    DataWindow& window = OpenData();
+    Paste(window, 0, 0, QStringLiteral("1\tδύο\n"));
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->role(), QAccessible::Window);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.Grid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Πίνακας δεδομένων");
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description), "«δύο» δεν είναι αριθμός");
 }
 
 TEST_F(DataWindowTest, a_table_that_cannot_be_read_names_its_line_and_changes_nothing) {

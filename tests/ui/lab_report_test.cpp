@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTest>
 
+#include "numbers/rounded_text.h"
+#include "plot/table_text.h"
 #include "engine/adjustment.h"
 #include "report/number_text.h"
 #include "stats/fit_statistics.h"
@@ -55,7 +57,7 @@ class LabReport : public ::testing::Test {
         EXPECT_TRUE(fit);
         if (!fit) return {};
         fit_ = *fit;
-        const std::string bytes = LabReportPdf(*fit, {"24/12/2026", "9.9"}, ',');
+        const std::string bytes = LabReportPdf(*fit, {"24/12/2026", "9.9", student}, ',');
         const fs::path pdf = dir.path() / "report.pdf";
         std::ofstream(pdf, std::ios::binary) << bytes;
         return pdf;
@@ -71,6 +73,7 @@ class LabReport : public ::testing::Test {
 
     polyfit::testing::TempDir dir;
     plot::FitSnapshot fit_;
+    std::string student;
 };
 
 // The worked one-variable example: A1 ≈ 1.15 ± 0.248, A2 ≈ 1.94 ± 0.0906,
@@ -83,11 +86,70 @@ TEST_F(LabReport, gives_the_facts_the_model_rounded_and_the_fit_without_sigma) {
     for (const char* piece :
          {"Αναφορά εργαστηρίου", "Ευθεία", "Ημερομηνία: 24/12/2026",
           "Αρχείο δεδομένων: pendulum.txt", "Πρόγραμμα: polyfit 9.9", "A1 = 1,15 ± 0,25",
-          "A2 = 1,940 ± 0,091", "Variance Factor σ0 = 0,202", "n = 4 · όροι u = 2", "r = n − u = 2",
-          "Σελίδα 2 από 2", "υπόλοιπο"}) {
+          "A2 = 1,940 ± 0,091", "Variance Factor σ0 = 0,2025", "n = 4 · όροι u = 2",
+          "r = n − u = 2", "Σελίδα 2 από 2", "υπόλοιπο"}) {
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
     }
     EXPECT_EQ(text.find("χ²/ν"), std::string::npos) << "no σ, no χ²";
+    EXPECT_EQ(text.find("Φοιτητής"), std::string::npos) << "no name given, no line";
+    EXPECT_EQ(text.find("πολλαπλασιασμένες με"), std::string::npos) << "no σ, nothing scaled";
+}
+
+// The student's name and group, when given, stand among the facts; every
+// minus of the table is U+2212, and the residuals have the digits σ0
+// supports (σ0 ≈ 0.2025: two decimals, "−0,16"), not fifteen.
+TEST_F(LabReport, names_the_student_and_rounds_the_table_with_true_minus_signs) {
+    student = "Μαρία Π., τμήμα Β2";
+    const fs::path pdf = Write("Ευθεία\n1\n1, 3.1\n2, 4.9\n3, 7.2\n4, 8.8\n999, 0\n", {1, 2});
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = Text(pdf);
+    EXPECT_NE(text.find("Φοιτητής/τμήμα: Μαρία Π., τμήμα Β2"), std::string::npos) << text;
+    const std::string table = text.substr(text.find("Πίνακας παρατηρήσεων"));
+    EXPECT_EQ(table.find('-'), std::string::npos) << table;
+    for (std::size_t r = 0; r < fit_.size(); ++r) {
+        const std::string residual = plot::LabTableCell(fit_, r, 4, ',');
+        EXPECT_EQ(residual, RoundedText(fit_.residual[r], -2, ',')) << r;
+        EXPECT_NE(table.find(residual), std::string::npos) << residual << "\n" << table;
+    }
+    EXPECT_NE(table.find("\u22120,"), std::string::npos) << table;
+}
+
+// What the report says beside its numbers: with σ, that the deviations are
+// scaled by σ0; under a model line that needs more digits than the list
+// (data far from zero), that it does; under a table cut at its first rows,
+// where all of them are.
+TEST(LabReportContent,
+     says_how_the_deviations_are_scaled_why_the_model_has_digits_and_where_rows_are) {
+    auto notes = [](const std::string& file, std::initializer_list<int> terms) {
+        const auto fit = polyfit::testing::FitOf(file, terms, "data.txt");
+        EXPECT_TRUE(fit);
+        std::string all;
+        if (!fit) return all;
+        const LabReportContent content = ComposeLabReport(*fit, {"1/1/2027", "9.9", ""}, ',');
+        for (const LabReportLine& line : content.lines) all += line.text + "\n";
+        return all + content.tableCut;
+    };
+    const std::string withSigma = notes(
+        "Με σ\n1, σ\n1, 3.1, 0.1\n2, 4.9, 0.1\n3, 7.2, 0.2\n4, 8.8, 0.1\n999, 0, 0\n", {1, 2});
+    EXPECT_NE(withSigma.find("πολλαπλασιασμένες με το σ0"), std::string::npos) << withSigma;
+
+    std::string far = "Μακριά από το μηδέν\n1\n";
+    for (int i = 0; i <= 10; ++i) {
+        far += std::to_string(1000000 + i) + ", " + std::to_string(0.1 * i + 0.01 * ((i * 7) % 5)) +
+               "\n";
+    }
+    const std::string model = notes(far + "999, 0\n", {1, 2});
+    EXPECT_NE(model.find("περισσότερα ψηφία απ' όσα στη λίστα"), std::string::npos) << model;
+    EXPECT_EQ(withSigma.find("περισσότερα ψηφία"), std::string::npos) << withSigma;
+
+    std::string many = "Πολλές\n1\n";
+    for (int i = 0; i < 1500; ++i)
+        many += std::to_string(0.5 * i) + ", " + std::to_string(i % 7) + "\n";
+    const std::string cut = notes(many + "999, 0\n", {1, 2});
+    EXPECT_NE(cut.find("Ο πίνακας δείχνει τις πρώτες 1000 από τις 1500 παρατηρήσεις"),
+              std::string::npos)
+        << cut.substr(cut.size() - 300);
+    EXPECT_EQ(withSigma.find("Ο πίνακας δείχνει"), std::string::npos);
 }
 
 // With the statistics of its fit the report carries them beside the rest.
@@ -101,7 +163,7 @@ TEST_F(LabReport, carries_the_statistics_it_is_given) {
     const stats::FitStatistics statistics = stats::StatisticsOf(state);
     const fs::path pdf = dir.path() / "statistics.pdf";
     std::ofstream(pdf, std::ios::binary)
-        << LabReportPdf(*fit, {"24/12/2026", "9.9"}, ',', &statistics);
+        << LabReportPdf(*fit, {"24/12/2026", "9.9", ""}, ',', &statistics);
     const std::string text = Text(pdf);
     for (const char* piece : {"A2 = 4,034 ± 0,066 (95 %: 3,864 … 4,204)", "R² = 0,999936",
                               "Ποιο μοντέλο να κρατήσεις", "Σημειωμένες παρατηρήσεις: 8"}) {
@@ -135,8 +197,8 @@ TEST_F(LabReport, continues_the_table_under_its_header_and_gives_chi_square_with
     EXPECT_NE(text.find("χ²/ν = "), std::string::npos);
     EXPECT_NE(text.find("A1 = 0,996 ± 0,023"), std::string::npos);
     EXPECT_NE(text.find("A2 = 0,50005 ± 0,00027"), std::string::npos);
-    // The last observation's row, to the last digit of its residual.
-    EXPECT_NE(text.find(NumberText(fit_.residual[149], ',')), std::string::npos);
+    // The last observation's row, its residual to the digits σ0·σ supports.
+    EXPECT_NE(text.find(plot::LabTableCell(fit_, 149, 5, ',')), std::string::npos);
     EXPECT_NE(text.find("Πίνακας παρατηρήσεων (συνέχεια)"), std::string::npos);
 
     // Every font inside the file: pdffonts's "emb" column says yes for each.
@@ -153,10 +215,13 @@ TEST_F(LabReport, continues_the_table_under_its_header_and_gives_chi_square_with
     const std::string images = Output("pdfimages -list '" + pdf.string() + "'");
     EXPECT_EQ(Count(images, "\n"), 2u) << images;
 
-    // The first page drawn: ink in the picture's red curve and blue markers.
+    // The picture's page drawn: ink in its red curve and blue markers.
+    const std::size_t picture = Count(text.substr(0, text.find("Γράφημα")), "\f") + 1;
+    const std::string number = std::to_string(picture);
     const fs::path png = dir.path() / "page";
-    Output("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf.string() + "' '" + png.string() + "'");
-    QImage page(QString::fromStdString(png.string() + "-1.png"));
+    Output("pdftoppm -r 60 -f " + number + " -l " + number + " -png '" + pdf.string() + "' '" +
+           png.string() + "'");
+    QImage page(QString::fromStdString(png.string() + "-" + number + ".png"));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width() / static_cast<double>(page.height()), 210.0 / 297.0, 0.01) << "A4";
     int red = 0, blue = 0;
@@ -211,6 +276,26 @@ TEST_F(LabReportButton, writes_the_report_where_the_dialog_says_and_never_over_t
     QFile after(input);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), observations);
+}
+
+// The first report asks for the student's name and group, and every later
+// one takes them from the settings without asking again.
+TEST_F(LabReportButton, asks_for_the_student_once_and_names_them_in_every_report) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    PlotWindow* plot = f.plotWindow();
+    ASSERT_NE(plot, nullptr);
+    studentAnswer = "Νίκος Α., Α1";
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        const QString path = PathIn(QString::fromUtf8(name));
+        plot->CommonDialog1.SetChooser(
+            [path](QWidget*, const QStringList&, const QString&, FileRole) { return path; });
+        QTest::mouseClick(plot->Command5, Qt::LeftButton);
+        EXPECT_EQ(studentAsked, 1) << name;
+        const std::string text = Output("pdftotext -layout '" + path.toStdString() + "' -");
+        EXPECT_NE(text.find("Φοιτητής/τμήμα: Νίκος Α., Α1"), std::string::npos) << name << text;
+    }
 }
 
 // With σ the window says under the picture what χ² says of them.

@@ -263,13 +263,22 @@ TEST_F(GreekScreenReader, hears_no_text_of_the_toolkit_in_english_in_any_window)
     f.ShowHelp();
     f.ListResiduals();
     f.ShowPlot();
+    f.ShowStatistics();
     ASSERT_NE(f.plotWindow(), nullptr);
+    ASSERT_NE(f.statisticsWindow(), nullptr);
     // Narrow enough for the tab bar to need its scroll buttons.
     f.plotWindow()->Tabs->tabBar()->setUsesScrollButtons(true);
     for (QWidget* window :
          {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.helpWindow()),
           static_cast<QWidget*>(f.residualsWindow()), static_cast<QWidget*>(f.plotWindow())}) {
         Walk(QAccessible::queryAccessibleInterface(window));
+    }
+    // Every page of «Στατιστικά», each as it is shown.
+    StatisticsWindow* statistics = f.statisticsWindow();
+    statistics->Tabs->tabBar()->setUsesScrollButtons(true);
+    for (int tab = 0; tab < statistics->Tabs->count(); ++tab) {
+        statistics->Tabs->setCurrentIndex(tab);
+        Walk(QAccessible::queryAccessibleInterface(statistics));
     }
     QCoreApplication::removeTranslator(&recorder);
 

@@ -171,10 +171,12 @@ TEST_F(StatisticsWindowTest, copies_the_table_shown_at_full_precision) {
         << prediction[1].toStdString();
 }
 
-TEST_F(StatisticsWindowTest, offers_absolute_sigma_and_a_new_measurements_sigma_with_a_sigma_column) {
+TEST_F(StatisticsWindowTest,
+       offers_absolute_sigma_and_a_new_measurements_sigma_with_a_sigma_column) {
     Form1& f = Open('.');
-    ChooseInput(WriteFile("sigma.obs", "Με σ\n1, σ\n1, 1.1, 0.1\n2, 1.9, 0.1\n3, 3.2, 0.2\n"
-                                       "4, 3.9, 0.2\n999, 0, 0\n"));
+    ChooseInput(WriteFile("sigma.obs",
+                          "Με σ\n1, σ\n1, 1.1, 0.1\n2, 1.9, 0.1\n3, 3.2, 0.2\n"
+                          "4, 3.9, 0.2\n999, 0, 0\n"));
     Tick({1, 2});
     QTest::mouseClick(f.Command3, Qt::LeftButton);
     QTest::mouseClick(f.Command12, Qt::LeftButton);
@@ -210,8 +212,9 @@ TEST_F(StatisticsWindowTest, offers_absolute_sigma_and_a_new_measurements_sigma_
 
 TEST_F(StatisticsWindowTest, asks_for_y0_with_two_variables_and_draws_no_bands_for_them) {
     Form1& f = Open('.');
-    ChooseInput(WriteFile("plane.obs", "Επίπεδο\n2\n0, 0, 1.1\n1, 0, 2.9\n0, 1, 0.1\n"
-                                       "1, 1, 2.2\n2, 1, 3.8\n1, 2, 1.0\n999, 0, 0\n"));
+    ChooseInput(WriteFile("plane.obs",
+                          "Επίπεδο\n2\n0, 0, 1.1\n1, 0, 2.9\n0, 1, 0.1\n"
+                          "1, 1, 2.2\n2, 1, 3.8\n1, 2, 1.0\n999, 0, 0\n"));
     Tick({1, 2, 3});
     QTest::mouseClick(f.Command3, Qt::LeftButton);
     QTest::mouseClick(f.Command12, Qt::LeftButton);
@@ -228,6 +231,54 @@ TEST_F(StatisticsWindowTest, asks_for_y0_with_two_variables_and_draws_no_bands_f
     ASSERT_NE(f.plotWindow(), nullptr);
     EXPECT_FALSE(f.plotWindow()->Bands->isEnabled());
     EXPECT_TRUE(f.plotWindow()->Marks->isEnabled());
+}
+
+// A pendulum's periods against its lengths with one period misread:
+// rstandard gives 3.44 and cooks.distance 0.606 > 4/15 for row 10.
+constexpr const char* kPendulum =
+    "Εκκρεμές\n1\n0.20, 0.93\n0.30, 1.12\n0.40, 1.27\n0.50, 1.44\n0.60, 1.55\n0.70, 1.70\n"
+    "0.80, 1.79\n0.90, 1.93\n1.00, 2.01\n1.10, 2.62\n1.20, 2.21\n1.30, 2.30\n1.40, 2.38\n"
+    "1.50, 2.47\n1.60, 2.53\n999, 0\n";
+
+TEST_F(StatisticsWindowTest, names_the_outlier_in_every_place_it_is_shown) {
+    Form1& f = Open('.');
+    ChooseInput(WriteFile("pendulum.obs", kPendulum));
+    Tick({1, 2, 5});
+    QTest::mouseClick(f.Command3, Qt::LeftButton);
+    QTest::mouseClick(f.Command12, Qt::LeftButton);
+    StatisticsWindow* w = f.statisticsWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->statistics()->marked, std::vector<int>{9});
+    EXPECT_EQ(w->Marked->text(), QStringLiteral("Σημειωμένες παρατηρήσεις: 10 (|τυποποιημένο "
+                                                "υπόλοιπο| > 3, απόσταση Cook > 4/n)."));
+    EXPECT_TRUE(w->Observations->model()->index(9, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(w->Observations->model()->index(8, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(Cell(w->Observations, 9, 6), QStringLiteral("3.440742"));
+    EXPECT_EQ(Cell(w->Observations, 9, 7), QStringLiteral("0.6058682"));
+
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    PlotWindow* plot = f.plotWindow();
+    ASSERT_NE(plot, nullptr);
+    const auto markedIn = [](const plot::Scene& scene) {
+        std::vector<int> rows;
+        for (const plot::MarkerSet& set : scene.markers) {
+            if (set.role != "marked") continue;
+            for (const plot::Marker& m : set.markers) rows.push_back(m.observation);
+        }
+        return rows;
+    };
+    EXPECT_TRUE(markedIn(plot->View->CurrentScene()).empty()) << "only on request";
+    EXPECT_FALSE(plot->Table->model()->index(9, 0).data(Qt::BackgroundRole).isValid());
+    plot->Marks->setChecked(true);
+    EXPECT_EQ(markedIn(plot->View->CurrentScene()), std::vector<int>{10});
+    EXPECT_TRUE(plot->Table->model()->index(9, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(plot->Table->model()->index(9, 1).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("|τυποποιημένο υπόλοιπο| > 3, απόσταση Cook > 4/n"));
+    // The views of the residuals always name it.
+    EXPECT_EQ(markedIn(plot->Quantiles->CurrentScene()), std::vector<int>{10});
+    EXPECT_EQ(markedIn(plot->AgainstFitted->CurrentScene()), std::vector<int>{10});
+    plot->Marks->setChecked(false);
+    EXPECT_FALSE(plot->Table->model()->index(9, 0).data(Qt::BackgroundRole).isValid());
 }
 
 TEST_F(StatisticsWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) {

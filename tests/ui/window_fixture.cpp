@@ -22,6 +22,10 @@ void WindowTest::SetUp() {
         questions.push_back(text);
         return answerQuestions;
     });
+    studentRecorder_.emplace([this] {
+        ++studentAsked;
+        return studentAnswer;
+    });
 }
 
 void WindowTest::TearDown() {
@@ -29,6 +33,7 @@ void WindowTest::TearDown() {
     SettleClosedWindows();
     recorder_.reset();
     questionRecorder_.reset();
+    studentRecorder_.reset();
 }
 
 Form1& WindowTest::Open(char separator) {

@@ -18,6 +18,7 @@
 #include "messages/message.h"
 #include "tests/ui/qt_printers.h"
 #include "ui/form1.h"
+#include "ui/lab_report.h"
 #include "ui/message_box.h"
 
 namespace polyfit::ui::testing {
@@ -57,6 +58,9 @@ class WindowTest : public ::testing::Test {
     // The questions asked, each answered with `answerQuestions`.
     std::vector<std::string> questions;
     bool answerQuestions = false;
+    // How often the lab report asked for the student, and the answer.
+    int studentAsked = 0;
+    std::optional<std::string> studentAnswer;
     struct DialogCall {
         QStringList filters;
         FileRole role;
@@ -68,6 +72,7 @@ class WindowTest : public ::testing::Test {
     QTemporaryDir folder_;
     std::optional<ScopedMessageHook> recorder_;
     std::optional<ScopedQuestionHook> questionRecorder_;
+    std::optional<ScopedStudentQuestion> studentRecorder_;
     std::optional<QString> answer_;
 };
 

@@ -32,6 +32,14 @@
         <translation>Δίνει την εστίαση</translation>
     </message>
     <message>
+        <source>ShowMenu</source>
+        <translation>Εμφάνιση μενού</translation>
+    </message>
+    <message>
+        <source>Shows the menu</source>
+        <translation>Εμφανίζει το μενού</translation>
+    </message>
+    <message>
         <source>Toggle</source>
         <translation>Εναλλαγή</translation>
     </message>
@@ -42,6 +50,13 @@
     <message>
         <source>Triggers the action</source>
         <translation>Εκτελεί την ενέργεια</translation>
+    </message>
+</context>
+<context>
+    <name>QComboBox</name>
+    <message>
+        <source>Open the combo box selection popup</source>
+        <translation>Ανοίγει τη λίστα των επιλογών</translation>
     </message>
 </context>
 <context>

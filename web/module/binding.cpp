@@ -20,12 +20,14 @@
 #include "engine/condition.h"
 #include "engine/fit_state.h"
 #include "engine/terms.h"
+#include "files/table_file.h"
 #include "messages/chi_square_meaning.h"
 #include "messages/lab_report_content.h"
 #include "messages/lab_report_texts.h"
 #include "messages/message.h"
 #include "messages/statistics_tables.h"
 #include "messages/statistics_texts.h"
+#include "messages/message_text.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
 #include "plot/snapshot.h"
@@ -61,6 +63,10 @@ struct Page {
     // The statistics of the last completed fit, at the page's level and σ.
     stats::StatisticsOptions statisticsOptions;
     std::optional<stats::FitStatistics> statistics;
+    // A table whose roles the student confirmed: the input of the next run
+    // instead of the chosen file, with its columns' names for the axes.
+    std::optional<ObservationData> table;
+    AxisNames names;
 };
 
 Page& ThePage() {
@@ -116,7 +122,125 @@ void ChooseInput(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     page.state.InputPath = name;
     page.state.FileChosen(kInputFlag) = true;
+    page.table.reset();
+    page.names = {};
 }
+
+bool IsTableName(const std::string& name) { return IsTableFileName(name); }
+
+// The grid's rows count from 1 where its text has the header on line 1.
+std::string GridMessage(Diagnosis d, bool grid) {
+    if (grid && d.line > 0) --d.line;
+    return MessageText(d);
+}
+
+// A table's bytes (a file, or a block pasted from a spreadsheet) as the
+// reader sees them: its columns' names and units, its cells, the roles the
+// header suggests; or the message that refuses it.
+val ReadTable(const std::string& bytes) {
+    Table table;
+    const Diagnosis d = ParseTable(bytes, table);
+    val result = val::object();
+    result.set("ok", val(d.ok()));
+    if (!d.ok()) {
+        result.set("message", val(MessageText(d)));
+        return result;
+    }
+    val columns = val::array();
+    for (const ColumnName& column : table.columns) {
+        val entry = val::object();
+        entry.set("heading", val(column.heading));
+        entry.set("name", val(column.name));
+        entry.set("unit", val(column.unit));
+        entry.set("label", val(column.Label()));
+        columns.call<void>("push", entry);
+    }
+    val rows = val::array();
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        val row = val::array();
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c)
+            row.call<void>("push", val(std::string(table.Cell(r, c))));
+        rows.call<void>("push", row);
+    }
+    const TableRoles roles = ProposeRoles(table);
+    val proposed = val::object();
+    proposed.set("x", val(roles.x));
+    proposed.set("y", val(roles.y));
+    proposed.set("value", val(roles.value));
+    proposed.set("sigma", val(roles.sigma));
+    result.set("columns", columns);
+    result.set("rows", rows);
+    result.set("header", val(table.dialect.header));
+    result.set("roles", proposed);
+    return result;
+}
+
+// The grid's text, its header line first, with the roles the student
+// confirmed and the names of the columns: the input of the next run. The
+// message that refuses it, or "".
+std::string UseTable(const std::string& bytes, int x, int y, int value, int sigma,
+                     const std::vector<std::string>& names, const std::string& title,
+                     const std::string& name) {
+    Page& page = ThePage();
+    Table table;
+    Diagnosis d = ParseTable(bytes, table);
+    ObservationData data;
+    const TableRoles roles{x, y, value, sigma};
+    if (d.ok()) d = TableObservations(table, roles, title, data);
+    if (!d.ok()) return GridMessage(d, true);
+    for (std::size_t c = 0; c < table.columns.size() && c < names.size(); ++c)
+        table.columns[c] = SplitHeading(names[c]);
+    page.names = AxisNamesOf(table, roles);
+    page.table = std::move(data);
+    page.state.InputPath = name;
+    page.state.FileChosen(kInputFlag) = true;
+    return "";
+}
+
+// The observations of the next run (the confirmed table, or the chosen
+// file) as an observation file, or the message that refuses them; `ok`
+// says which.
+val ObservationsAs(bool observationFile, const std::vector<std::string>& headings) {
+    Page& page = ThePage();
+    ObservationData data;
+    Diagnosis d;
+    if (page.table) {
+        data = *page.table;
+    } else if (page.state.InputChosen()) {
+        d = ReadObservationFile(page.state.InputPath, data);
+    } else {
+        d = Diagnosis::Of(Problem::NoInputChosen);
+    }
+    std::string text;
+    if (d.ok()) {
+        if (observationFile) {
+            d = ObservationFileText(data, text);
+        } else {
+            // Columns the grid did not name are named as the report names them.
+            std::vector<std::string> named = headings;
+            std::vector<std::string> plain{"X"};
+            if (data.Iopt == 2) plain.push_back("Y");
+            plain.push_back(data.Iopt == 2 ? "dxy" : "dx");
+            if (data.sigmaColumn) plain.push_back("σ");
+            named.resize(plain.size());
+            for (std::size_t k = 0; k < plain.size(); ++k) {
+                if (named[k].empty()) named[k] = plain[k];
+            }
+            text = ObservationTableText(data, named, page.separator);
+        }
+    }
+    val result = val::object();
+    result.set("ok", val(d.ok()));
+    if (d.ok())
+        result.set("bytes", Bytes(text));
+    else
+        result.set("message", val(MessageText(d)));
+    return result;
+}
+
+val ObservationFileBytes() { return ObservationsAs(true, {}); }
+
+val TableBytes(const std::vector<std::string>& headings) { return ObservationsAs(false, headings); }
 
 val Results(const Page& page) {
     val coefficients = val::array();
@@ -158,7 +282,8 @@ val Compute(const std::vector<int>& terms, bool precise) {
         } else {
             ran = true;
             const ScopedWarningHook warn([&](const std::string& text) { warnings.push_back(text); });
-            const Diagnosis run = RunAdjustment(page.state, u);
+            const Diagnosis run =
+                page.table ? RunAdjustment(page.state, u, *page.table) : RunAdjustment(page.state, u);
             completed = run.ok();
             if (const std::optional<LostDigitsWarning> warning = LostDigits(run, page.state))
                 ShowWarning(*warning);
@@ -166,6 +291,11 @@ val Compute(const std::vector<int>& terms, bool precise) {
     }
     if (completed) {
         if (std::optional<plot::FitSnapshot> fit = plot::TakeSnapshot(page.state)) {
+            if (page.table) {
+                fit->xName = page.names.x.Label();
+                fit->yName = page.names.y.Label();
+                fit->observedName = page.names.value.Label();
+            }
             page.fit = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
             page.scene.reset();
             page.statistics.reset();
@@ -443,7 +573,7 @@ val PredictAt(const std::string& x0, const std::string& y0, const std::string& s
 val LabReport(const std::string& date) {
     Page& page = ThePage();
     if (!page.fit) return val::null();
-    const LabReportContent content = ComposeLabReport(*page.fit, {date, POLYFIT_VERSION},
+    const LabReportContent content = ComposeLabReport(*page.fit, {date, POLYFIT_VERSION, {}},
                                                       page.separator, Statistics(page));
     val lines = val::array();
     for (const LabReportLine& line : content.lines) {
@@ -479,6 +609,12 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("hasFit", &HasFit);
     emscripten::function("pictureDescription", &PictureDescription);
     emscripten::function("chooseInput", &ChooseInput);
+    emscripten::register_vector<std::string>("Names");
+    emscripten::function("isTableName", &IsTableName);
+    emscripten::function("readTable", &ReadTable);
+    emscripten::function("useTable", &UseTable);
+    emscripten::function("observationFileBytes", &ObservationFileBytes);
+    emscripten::function("tableBytes", &TableBytes);
     emscripten::function("compute", &Compute);
     emscripten::function("residualList", &ResidualList);
     emscripten::function("reportBytes", &ReportBytes);

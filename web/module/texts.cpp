@@ -22,7 +22,8 @@ constexpr std::string_view kPrivacy =
     "Η σελίδα δουλεύει εξ ολοκλήρου σε αυτόν τον υπολογιστή: το αρχείο που διαλέγεις "
     "διαβάζεται εδώ και τίποτα δεν στέλνεται πουθενά.";
 constexpr std::string_view kInputCaption = "Αρχείο εισόδου:";
-constexpr std::string_view kDropHint = "ή άφησε ένα αρχείο παρατηρήσεων πάνω στη σελίδα.";
+constexpr std::string_view kDropHint =
+    "ή άφησε ένα αρχείο παρατηρήσεων ή έναν πίνακα CSV πάνω στη σελίδα.";
 constexpr std::string_view kTermsCaption = "Όροι του πολυωνύμου";
 constexpr std::string_view kTermHead = "Όρος";
 constexpr std::string_view kCoefficientHead = "Συντελεστής";
@@ -39,6 +40,28 @@ constexpr std::string_view kCopyRefused =
 constexpr std::string_view kModuleFailed =
     "Η σελίδα σταμάτησε από εσωτερικό σφάλμα και δεν μπορεί να συνεχίσει. Φόρτωσε ξανά τη "
     "σελίδα· τα αρχεία σου δεν άλλαξαν.";
+
+// The data grid: a table chosen or dropped, or pasted from a spreadsheet.
+constexpr std::string_view kDataButton = "Δεδομένα";
+constexpr std::string_view kDataCaption = "Δεδομένα";
+constexpr std::string_view kDataNote =
+    "Επικόλλησε εδώ στήλες από λογιστικό φύλλο (Ctrl+V σε ένα κελί), ή διάλεξε ή άφησε ένα "
+    "αρχείο CSV. Έλεγξε τον ρόλο κάθε στήλης (X, Y, παρατήρηση, σ) και το όνομά της με τη "
+    "μονάδα, π.χ. «t (s)», και πάτησε «Επιβεβαίωση ρόλων»: μέχρι τότε ο υπολογισμός "
+    "χρησιμοποιεί τα προηγούμενα δεδομένα.";
+constexpr std::string_view kDataTitleLabel = "Τίτλος:";
+constexpr std::string_view kDataRoleLabel = "Ρόλος της στήλης ";
+constexpr std::string_view kDataNameLabel = "Όνομα (μονάδα) της στήλης ";
+constexpr std::string_view kDataCellLabel = "Γραμμή %1, στήλη %2";
+constexpr std::string_view kDataAddRow = "Προσθήκη γραμμής";
+constexpr std::string_view kDataAddColumn = "Προσθήκη στήλης";
+constexpr std::string_view kDataConfirm = "Επιβεβαίωση ρόλων";
+constexpr std::string_view kDataConfirmed = "Οι ρόλοι επιβεβαιώθηκαν: ο υπολογισμός χρησιμοποιεί αυτόν τον πίνακα.";
+constexpr std::string_view kDataSaveObservations = "Αποθήκευση ως αρχείο παρατηρήσεων";
+constexpr std::string_view kDataSaveCsv = "Αποθήκευση ως CSV";
+constexpr std::string_view kDataInputName = "Δεδομένα: ";
+constexpr std::string_view kRoleUnused = "δεν χρησιμοποιείται";
+constexpr std::string_view kRoleObserved = "παρατήρηση (dx ή dxy)";
 
 }  // namespace
 
@@ -86,6 +109,26 @@ val Texts() {
     texts.set("copyRefused", Text(kCopyRefused));
     texts.set("moduleFailed", Text(kModuleFailed));
     texts.set("maxInputBytes", val(static_cast<double>(kMaxInputBytes)));
+
+    texts.set("dataButton", Text(kDataButton));
+    texts.set("dataCaption", Text(kDataCaption));
+    texts.set("dataNote", Text(kDataNote));
+    texts.set("dataTitleLabel", Text(kDataTitleLabel));
+    texts.set("dataRoleLabel", Text(kDataRoleLabel));
+    texts.set("dataNameLabel", Text(kDataNameLabel));
+    texts.set("dataCellLabel", Text(kDataCellLabel));
+    texts.set("dataAddRow", Text(kDataAddRow));
+    texts.set("dataAddColumn", Text(kDataAddColumn));
+    texts.set("dataConfirm", Text(kDataConfirm));
+    texts.set("dataConfirmed", Text(kDataConfirmed));
+    texts.set("dataSaveObservations", Text(kDataSaveObservations));
+    texts.set("dataSaveCsv", Text(kDataSaveCsv));
+    texts.set("dataInputName", Text(kDataInputName));
+    val roles = val::array();
+    for (std::string_view role : {kRoleUnused, std::string_view("X"), std::string_view("Y"),
+                                  kRoleObserved, std::string_view("σ")})
+        roles.call<void>("push", Text(role));
+    texts.set("roles", roles);
 
     val help = val::array();
     for (std::string_view line : captions::kHelpLines) help.call<void>("push", Text(line));
