@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer above it, or when a layer
-# that must stay on the standard library reaches for Qt. The layers go one
-# way only: app → ui → messages → plot → report and stats → engine →
-# problems, with files/ (the replacement of a file) and numbers/ (every text
-# a number becomes) between the engine and the report; problems/, engine/,
-# files/, numbers/, stats/, report/, plot/, messages/,
-# the batch command and the browser page (web/) are Qt-free, and the page
-# stands beside the windows, not on them.
+# that must stay on the standard library reaches for Qt. The layers, from the
+# top down; each may include the layers below it and none above:
+#
+#   app/                 the program polyfit and the batch command
+#   ui/   web/           the windows (Qt) and the browser page, side by side
+#   messages/            every Greek text: messages, captions, the lab report
+#   plot/                the picture of a fit as a scene, and its SVG
+#   report/              the text report and the statistics' JSON
+#   stats/ numbers/ files/
+#                        the statistics of a fit (they know no text, and
+#                        may use files/); every text a number becomes; the
+#                        replacement of a file in one step
+#   engine/              the observation file, the normal equations, the run
+#   problems/            the code of every problem, and no text
+#
+# Everything but ui/ and the program is Qt-free, the batch command included.
 #
 #   scripts/check-layers.sh [ROOT]      default: the repository this script is in
 #

@@ -599,10 +599,10 @@ TEST_F(BatchStatisticsTest, a_point_of_two_variables_needs_its_y) {
     EXPECT_NE(good.out.find("\"predictions\":[{\"x\":1.5,\"y\":0.5,"), std::string::npos);
 }
 
-// The README's example of reading the JSON in Python, run as it stands.
-TEST_F(BatchStatisticsTest, the_readmes_python_example_reads_it) {
+// The reference's example of reading the JSON in Python, run as it stands.
+TEST_F(BatchStatisticsTest, the_references_python_example_reads_it) {
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-    const std::string readme = ReadBytes(fs::path(POLYFIT_SOURCE_DIR) / "README.md");
+    const std::string readme = ReadBytes(fs::path(POLYFIT_SOURCE_DIR) / "docs" / "reference.md");
     const std::size_t marker = readme.find("<!-- json-example -->\n```python\n");
     ASSERT_NE(marker, std::string::npos);
     const std::size_t start = readme.find('\n', readme.find("```python", marker)) + 1;
