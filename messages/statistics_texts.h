@@ -186,6 +186,7 @@ inline constexpr std::string_view kNewSigmaMeaning =
     "Η τυπική απόκλιση σ που θα είχε μια νέα μέτρηση στο X₀. Κενό: η τετραγωνική μέση τιμή "
     "√(Σσ²/n) των σ του αρχείου, μια μέτρηση τόσο καλή όσο μια τυπική του αρχείου.";
 inline constexpr std::string_view kPredictedName = "f(X₀) = ";
+inline constexpr std::string_view kPredictedTwoName = "f(X₀, Y₀) = ";
 inline constexpr std::string_view kPredictedMeaning = "Η τιμή του μοντέλου στο X₀.";
 inline constexpr std::string_view kPredictionSdName = "τυπικό σφάλμα = ";
 inline constexpr std::string_view kPredictionSdMeaning =
@@ -199,6 +200,10 @@ inline constexpr std::string_view kPredictionMeaning =
     "Πού θα πέσει, με αυτό το επίπεδο, μία νέα μέτρηση στο X₀: πάντα πλατύτερο από το "
     "διάστημα εμπιστοσύνης, γιατί προσθέτει τη διασπορά της ίδιας της μέτρησης. Στο "
     "γράφημα: οι διακεκομμένες γραμμές.";
+// The copied prediction's heads: «κάτω όριο» or «άνω όριο», then these and
+// the level.
+inline constexpr std::string_view kConfidenceEnd = "εμπιστοσύνης ";
+inline constexpr std::string_view kPredictionEnd = "πρόβλεψης ";
 inline constexpr std::string_view kNotANumber = " δεν είναι αριθμός: ";
 inline constexpr std::string_view kNotPositive = " πρέπει να είναι θετικός αριθμός: ";
 

@@ -144,6 +144,19 @@ shoot "$notice" information-notice.png
 xdotool key Return  # the box holds the focus: OK
 sleep 0.5
 
+# The data window, as a Greek spreadsheet's CSV opens in it for its roles to
+# be confirmed.
+cp tests/data/tables/pendulum-semicolon-utf8.csv "$work/"
+click "$main" 7320 120 2292 372   # Βάλε αρχείο εισόδου
+answer_dialog "$work/pendulum-semicolon-utf8.csv"
+data=$(window_named "Δεδομένα")
+xdotool windowsize "$data" 800 420
+xdotool windowmove "$data" 10 470
+sleep 0.8
+shoot "$data" data-window.png
+xdotool key Escape
+sleep 0.3
+
 click "$main" 7320 5880 2292 372  # Τελείωσε
 wait "$program"
 echo "Report written:"

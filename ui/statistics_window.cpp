@@ -441,7 +441,7 @@ void StatisticsWindow::CopyTable() {
         heads.emplace_back("se");
         cells.push_back(Full(p.sd, sep));
         for (const auto& [name, interval] :
-             {std::pair{kConfidenceName, p.confidence}, {kPredictionName, p.prediction}}) {
+             {std::pair{kConfidenceEnd, p.confidence}, {kPredictionEnd, p.prediction}}) {
             for (bool high : {false, true}) {
                 std::string head(high ? kHighColumn : kLowColumn);
                 head += std::string(name) + level;
@@ -813,7 +813,7 @@ void StatisticsWindow::UpdatePrediction() {
     const stats::Prediction p = stats::Predict(*state_, s, *x, *y, newSigma);
     const std::string level = LevelText(s.level);
     Predicted->setText(
-        ToQString((s.twoVariables ? std::string("f(X₀, Y₀) = ") : std::string(kPredictedName)) +
+        ToQString((s.twoVariables ? std::string(kPredictedTwoName) : std::string(kPredictedName)) +
                   Shown(p.value, sep)));
     PredictionSd->setText(ToQString(std::string(kPredictionSdName) + Shown(p.sd, sep)));
     Confidence->setText(

@@ -167,6 +167,9 @@ TEST_F(StatisticsWindowTest, copies_the_table_shown_at_full_precision) {
     QTest::mouseClick(w->CopyButton, Qt::LeftButton);
     const QStringList prediction = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     ASSERT_GE(prediction.size(), 2);
+    EXPECT_EQ(prediction[0], QStringLiteral("X₀\tf\tse\tκάτω όριο εμπιστοσύνης 95 %\tάνω όριο "
+                                            "εμπιστοσύνης 95 %\tκάτω όριο πρόβλεψης 95 %\tάνω "
+                                            "όριο πρόβλεψης 95 %"));
     EXPECT_TRUE(prediction[1].startsWith(QStringLiteral("2,5\t2,5\t0,4743416490252")))
         << prediction[1].toStdString();
 }
