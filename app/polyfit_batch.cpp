@@ -515,7 +515,9 @@ int main(int argc, char** argv) {
         return std::cout.flush() ? kWritten : kFailed;
     }
 
-    // The run's messages reach the user exactly as the window would show them.
+    // The run's messages reach the user as the window would show them, but
+    // for the cure they offer: --precise, not the window's check box.
+    SetMessageSurface(MessageSurface::CommandLine);
     const ScopedMessageHook toStandardError([](const std::string& text) {
         std::cerr << ForStream(text, STDERR_FILENO) << '\n' << std::flush;
     });

@@ -267,7 +267,15 @@ TEST_F(BatchTest, warns_of_lost_digits_in_one_line_and_leaves_the_report_as_it_i
     ASSERT_TRUE(run.ok());
     const std::optional<LostDigitsWarning> lost = LostDigits(run, window);
     ASSERT_TRUE(lost.has_value());
+    // The command line's own cure: --precise, not the window's check box.
+    const std::string inWindow = MessageText(*lost);
+    SetMessageSurface(MessageSurface::CommandLine);
     const std::string warning = MessageText(*lost);
+    SetMessageSurface(MessageSurface::Window);
+    EXPECT_NE(warning.find("δώσε και το --precise"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("τσέκαρε"), std::string::npos) << warning;
+    EXPECT_EQ(inWindow.find("--precise"), std::string::npos) << inWindow;
+    EXPECT_NE(inWindow.find("τσέκαρε το «Ακριβής υπολογισμός»"), std::string::npos) << inWindow;
     const std::string report = RenderReport(window, '.');
 
     const Outcome shown = Run({"--terms", "1,2,5,7,9,11", input});
