@@ -29,6 +29,8 @@ void TakeObservations(FitState& state, ObservationData&& data) {
     state.ObservationSigmas =
         data.sigmaColumn ? std::move(data.Sigmas) : OneBasedVector<double>(data.n, 0.0);
     state.Residuals = OneBasedVector<double>(data.n, 0.0);
+    state.SmallestSigmaLine = data.smallestSigmaLine;
+    state.LargestSigmaLine = data.largestSigmaLine;
 }
 
 // A copy of everything but the per-observation arrays, which the new file
@@ -259,6 +261,7 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
         d.involvesY = SelectionInvolvesY(s);
         d.preciseFailed = s.PreciseComputation;
+        d.sigmaSpread = SpreadOfSigmasIsTheCause(s, u, 0.0);
         return Failed(s, normal, u, Problem::IllConditionedSystem, d);
     }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/packed_solver.h"
+
 
 namespace polyfit {
 
@@ -84,8 +86,61 @@ double Norm(std::size_t n, Value value) {
 
 }  // namespace
 
+std::optional<SigmaSpread> SpreadOfSigmasIsTheCause(const FitState& s, int u,
+                                                    double weightedDigits) {
+    const std::size_t n = s.ObservationTable.rows();
+    if (!s.SigmaColumn || n == 0 || s.ObservationSigmas.size() != n) return std::nullopt;
+    SigmaSpread spread;
+    spread.smallest = spread.largest = s.ObservationSigmas(1);
+    spread.smallestObservation = spread.largestObservation = 1;
+    for (std::size_t o = 2; o <= n; ++o) {
+        const double sigma = s.ObservationSigmas(o);
+        if (sigma < spread.smallest) {
+            spread.smallest = sigma;
+            spread.smallestObservation = static_cast<int>(o);
+        }
+        if (sigma > spread.largest) {
+            spread.largest = sigma;
+            spread.largestObservation = static_cast<int>(o);
+        }
+    }
+    if (!(spread.largest > 10 * spread.smallest)) return std::nullopt;
+    spread.smallestLine = s.SmallestSigmaLine;
+    spread.largestLine = s.LargestSigmaLine;
+    // The normal equations of the same terms, every weight 1.
+    int selected[kTermCount];
+    int m = 0;
+    for (int k = 1; k <= kTermCount; ++k)
+        if (s.TermSelection(k) == kSelected) selected[m++] = k;
+    if (m != u) return std::nullopt;
+    PackedMatrix normal;
+    for (int p = 1; p <= PackedIndex(u, u); ++p) normal(p) = 0.0;
+    for (std::size_t o = 1; o <= n; ++o) {
+        double a[kTermCount];
+        for (int f = 0; f < u; ++f)
+            a[f] = DesignValue(selected[f], s.ObservationTable(o, kXColumn),
+                               s.ObservationTable(o, YColumn(s.Iopt)));
+        for (int i = 1; i <= u; ++i)
+            for (int j = 1; j <= i; ++j) normal(PackedIndex(i, j)) += a[i - 1] * a[j - 1];
+    }
+    PackedMatrix inverse = normal;
+    OneBasedArray<double, kTermCount> right;
+    for (int k = 1; k <= u; ++k) right(k) = 0.0;
+    SolverStatus status = kSolverDone;
+    SolvePackedSystem(inverse, right, u, 2, status);
+    if (status != kSolverDone) return std::nullopt;
+    const double unweighted = TrustedDigits(ScaledConditionNumber(normal, inverse, u));
+    if (!(unweighted >= std::max(weightedDigits, 0.0) + 3.0)) return std::nullopt;
+    spread.centringHelps = unweighted < kWarnBelowDigits;
+    return spread;
+}
+
 void NoteCondition(FitState& state, const PackedMatrix& normal, int u) {
     state.ConditionNumber = ScaledConditionNumber(normal, state.NormalMatrix, u);
+    state.SigmaSpreadCause = TrustedDigits(state.ConditionNumber) < kWarnBelowDigits
+                                 ? SpreadOfSigmasIsTheCause(
+                                       state, u, TrustedDigits(state.ConditionNumber))
+                                 : std::nullopt;
     state.InvolvesY = SelectionInvolvesY(state);
     const std::size_t n = state.Residuals.size();
     const double residuals =
@@ -105,6 +160,7 @@ std::optional<LostDigitsWarning> LostDigits(const Diagnosis& run, const FitState
     }
     LostDigitsWarning warning{state.ConditionNumber, state.InvolvesY};
     warning.cancellation = state.ResidualCancellation;
+    warning.sigmaSpread = state.SigmaSpreadCause;
     if (run.ok() && state.PreciseFailed) {
         warning.preciseFailed = true;
         return warning;

@@ -44,6 +44,13 @@ constexpr double kWarnBelowDigits = 10.0;
 // each of which is a difference of values `cancellation` times larger.
 double DefaultTrustedDigits(double condition, double cancellation);
 
+// The extremes of the σ column when their spread is what costs most of the
+// digits: the same terms fitted without weights keep at least three more
+// than `weightedDigits` (those of the run itself, 0 for a failed pivot).
+// Nothing without a σ column, or when σ spans less than a factor of 10.
+std::optional<SigmaSpread> SpreadOfSigmasIsTheCause(const FitState& state, int u,
+                                                    double weightedDigits);
+
 // Keeps with the results of a completed run the condition of its normal
 // matrix, the cancellation in its residuals and whether a selected term
 // involves Y, for LostDigits.
@@ -64,6 +71,8 @@ struct LostDigitsWarning {
     bool preciseFailed = false;
     // ‖observed‖/‖residuals‖ of the default results (see FitState).
     double cancellation = 1.0;
+    // The σ's spread is the cause of the lost digits.
+    std::optional<SigmaSpread> sigmaSpread = std::nullopt;
 };
 
 // The warning about lost digits after `run`, whose results `state` holds;

@@ -5,12 +5,14 @@
 // the whole process and nothing of it is ever saved.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/one_based.h"
 #include "engine/precise_model.h"
 #include "engine/slot_value.h"
 #include "engine/terms.h"
+#include "problems/diagnosis.h"
 
 namespace polyfit {
 
@@ -46,6 +48,11 @@ struct FitState {
     // when every residual is 0): the residuals are differences of values this
     // many times larger, and lose the digits of this ratio to cancellation.
     double ResidualCancellation = 1.0;
+    // With a σ column: the lines of the file's first smallest and largest σ
+    // (0 when unknown), and, when the warning about lost digits owes them to
+    // the σ's spread rather than to X, those extremes.
+    std::int64_t SmallestSigmaLine = 0, LargestSigmaLine = 0;
+    std::optional<SigmaSpread> SigmaSpreadCause = std::nullopt;
     // The precise computation was asked for (the window's check box
     // «Ακριβής υπολογισμός», polyfit-batch --precise); whether the results
     // above came from it, and how many of their significant digits it

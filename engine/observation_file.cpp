@@ -301,6 +301,7 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
     if (sigmaColumn) sigmas.reserve(static_cast<std::size_t>(mostRecords));
     int count = 0;
     double record[4];
+    double smallestSigma = 0.0, largestSigma = 0.0;
     std::int64_t line = 0;
     for (;;) {
         ++count;
@@ -322,6 +323,14 @@ Diagnosis ReadObservationFile(const std::string& path, ObservationData& data, In
                 d.line = line;
                 d.field = reader.lastField();
                 return d;
+            }
+            if (sigmas.empty() || sigma < smallestSigma) {
+                smallestSigma = sigma;
+                data.smallestSigmaLine = line;
+            }
+            if (sigmas.empty() || sigma > largestSigma) {
+                largestSigma = sigma;
+                data.largestSigmaLine = line;
             }
             sigmas.push_back(sigma);
         }

@@ -35,6 +35,8 @@ struct ObservationData {
     // square within the doubles' normal range. Empty without it.
     bool sigmaColumn = false;
     OneBasedVector<double> Sigmas;
+    // The lines of the first smallest and the first largest σ, 0 when unknown.
+    std::int64_t smallestSigmaLine = 0, largestSigmaLine = 0;
 };
 
 // Why a σ cannot weigh an observation (zero, negative, a square or inverse

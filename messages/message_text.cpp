@@ -1,6 +1,7 @@
 #include "messages/message_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -347,9 +348,40 @@ std::string CentringAdvice(bool involvesY) {
                        "τους) και άλλαξε τη μονάδα του ώστε να μένει μεταξύ −1 και 1";
 }
 
+// "σ = 1e-08 (γραμμή 7)": the shortest text of a σ and where it stands.
+std::string SigmaAt(double sigma, std::int64_t line, int observation) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, sigma);
+    return "σ = " + std::string(text, result.ptr) +
+           (line > 0 ? " (γραμμή " + std::to_string(line) + ")"
+                     : " (παρατήρηση " + std::to_string(observation) + ")");
+}
+
+// The σ's spread as the cause, and what to check; and centring, where X
+// costs digits too.
+std::string SpreadText(const SigmaSpread& s, bool involvesY) {
+    const double ratio = s.largest / s.smallest;
+    return "Η αιτία είναι οι τυπικές αποκλίσεις σ των παρατηρήσεων: απλώνονται από " +
+           SigmaAt(s.smallest, s.smallestLine, s.smallestObservation) + " έως " +
+           SigmaAt(s.largest, s.largestLine, s.largestObservation) +
+           ", και τα βάρη 1/σ² τους διαφέρουν " + Magnitude(ratio * ratio) +
+           " φορές, περισσότερο από όσο χωρούν τα ψηφία των πράξεων. Έλεγξε αυτές τις σ (μήπως "
+           "κάποια γράφτηκε σε άλλη μονάδα)." +
+           // "Μετατόπισε …" within the sentence: "Επίσης, μετατόπισε …".
+           (s.centringHelps ? " Επίσης, μ" + CentringAdvice(involvesY).substr(std::string("Μ").size()) +
+                                  ", και μετά υπολόγισε ξανά."
+                            : "");
+}
+
 // The pivot failed in rounding, yet the data tell the terms apart: the
 // solution exists, and centring gives it back.
 std::string IllConditionedText(const Diagnosis& d) {
+    if (d.sigmaSpread)
+        return "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν "
+               "λύνονται με ακρίβεια. " +
+               SpreadText(*d.sigmaSpread, d.involvesY) +
+               " " + (d.preciseFailed ? kPreciseFailed.substr(0, kPreciseFailed.size() - 1)
+                                      : kPreciseOffer);
     const std::string where =
         d.term == 0 ? "οι πράξεις χάνουν όλα τα ψηφία της"
                     : "στον όρο " + Caption(d.term) + " οι πράξεις χάνουν όλα τα ψηφία της";
@@ -411,6 +443,13 @@ std::string MessageText(const LostDigitsWarning& d) {
                       "υπολόγισε ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια "
                       "ψηφία.");
     trusted = Trusted(conditioned);
+    if (d.sigmaSpread)
+        return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
+                                                   "υπολογισμού, και από τα 15 ψηφία τους "
+                                : "Από τα 15 ψηφία των αποτελεσμάτων ") +
+               trusted + ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
+               SpreadText(*d.sigmaSpread, d.involvesY) + (d.preciseFailed ? "" : " " + kPreciseOffer) +
+               (cancellation.empty() ? "" : " Από τα 15 ψηφία " + cancellation);
     return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
                                                "υπολογισμού, και από τα 15 ψηφία τους "
                             : "Από τα 15 ψηφία των αποτελεσμάτων ") +

@@ -10,6 +10,7 @@
 // through one hook from whichever layer found the problem.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -137,6 +138,19 @@ enum class Problem {
 // file, or the statistics as JSON; each is written the same way.
 enum class WrittenFile { Report, Picture, Data, Statistics };
 
+// The extremes of a σ column whose spread, not the data's X, costs a fit its
+// digits: the same terms unweighted keep them. Each is named by its line of
+// the file, or, where no line is known (a table), by its observation.
+struct SigmaSpread {
+    double smallest = 0.0, largest = 0.0;
+    std::int64_t smallestLine = 0, largestLine = 0;
+    int smallestObservation = 0, largestObservation = 0;
+    // Unweighted, the terms would still lose digits: centring X helps too.
+    bool centringHelps = false;
+
+    friend bool operator==(const SigmaSpread&, const SigmaSpread&) = default;
+};
+
 struct Diagnosis {
     Problem problem = Problem::None;
     std::int64_t line = 0;  // line of the file where it was found, 0 if none
@@ -153,6 +167,8 @@ struct Diagnosis {
     bool termIsZero = false;   // that term is zero in every observation
     bool involvesY = false;    // IllConditionedSystem: a selected term involves Y
     bool preciseFailed = false;  // IllConditionedSystem: the precise computation failed too
+    // IllConditionedSystem: the spread of the σ is the cause.
+    std::optional<SigmaSpread> sigmaSpread = std::nullopt;
     // For Write…: whether `path` is the report or a picture.
     WrittenFile written = WrittenFile::Report;
 

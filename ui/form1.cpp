@@ -260,10 +260,9 @@ void Form1::TakeInput(const QString& path) {
     TakeFile(path, state_.InputPath, Label(1), kInputFlag);
     gridInput_ = false;
     rolesPending_ = false;
-    gridStale_ = true;
     if (dataWindow_ && dataWindow_->isVisible()) {
         LoadGridFromInput();
-        dataWindow_->AskForConfirmation(false);
+        dataWindow_->AskForConfirmation(rolesPending_);
     }
 }
 
@@ -274,6 +273,11 @@ void Form1::OpenTable(const QString& path) {
         ShowMessage(read);
         return;
     }
+    PutTableInGrid(path, table);
+    ShowData();
+}
+
+void Form1::PutTableInGrid(const QString& path, const Table& table) {
     const TableRoles roles = ProposeRoles(table);
     std::vector<GridColumn> columns;
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
@@ -300,7 +304,6 @@ void Form1::OpenTable(const QString& path) {
     gridSourceIsTable_ = true;
     GridBecomesInput();
     rolesPending_ = true;
-    ShowData();
 }
 
 void Form1::OpenInDataWindow(const QString& path) {
@@ -332,7 +335,6 @@ bool Form1::MayLoseGridChanges() {
 }
 
 void Form1::LoadGridFromInput() {
-    gridStale_ = false;
     gridSource_.clear();
     gridSourceIsTable_ = false;
     if (!state_.InputChosen() || state_.InputPath.empty()) {
@@ -341,6 +343,11 @@ void Form1::LoadGridFromInput() {
     }
     ObservationData data;
     if (const Diagnosis read = ReadObservationFile(state_.InputPath, data); !read.ok()) {
+        // A table under another name (a logger's .txt) is shown as one.
+        if (Table table; ReadTableFile(state_.InputPath, table).ok()) {
+            PutTableInGrid(ToQString(state_.InputPath), table);
+            return;
+        }
         // The grid starts empty; the file keeps being the input until the
         // grid is typed into.
         ShowMessage(read);
@@ -353,7 +360,6 @@ void Form1::LoadGridFromInput() {
 
 void Form1::GridBecomesInput() {
     gridInput_ = true;
-    gridStale_ = false;
     state_.InputPath = gridSource_.toStdString();
     state_.FileChosen(kInputFlag) = true;
     ShowInputLabel();

@@ -19,6 +19,7 @@
 
 #include "engine/fit_state.h"
 #include "engine/one_based.h"
+#include "files/table_file.h"
 #include "ui/common_dialog.h"
 #include "ui/data_grid.h"
 #include "ui/data_window.h"
@@ -127,6 +128,7 @@ class Form1 : public QWidget {
     // A table into the grid, its roles proposed for the user to confirm;
     // a table that cannot be read gets its message and changes nothing.
     void OpenTable(const QString& path);
+    void PutTableInGrid(const QString& path, const Table& table);
     // A file opened in the «Δεδομένα» window, which reads it at once: a
     // file that is no observation file but reads as a table is one.
     void OpenInDataWindow(const QString& path);
@@ -167,8 +169,6 @@ class Form1 : public QWidget {
     bool gridInput_ = false;
     // A table's columns were proposed roles the user has not confirmed yet.
     bool rolesPending_ = false;
-    // The grid no longer shows the input file, which was chosen since.
-    bool gridStale_ = true;
     // The file the grid's observations came from or were saved to, and
     // whether it is a table; empty for a grid typed from nothing.
     QString gridSource_;

@@ -4,10 +4,13 @@
 // weigh by is refused with its line.
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/condition.h"
 
 #include "engine/adjustment.h"
 #include "engine/observation_file.h"
@@ -162,6 +165,9 @@ TEST_F(SigmaColumn, of_ones_gives_exactly_the_fit_without_it) {
     EXPECT_TRUE(weighted.SigmaColumn);
     weighted.SigmaColumn = false;
     weighted.InputPath = plain.InputPath;
+    // Where the file's smallest and largest σ stand, which a file without
+    // σ has not.
+    weighted.SmallestSigmaLine = weighted.LargestSigmaLine = 0;
     EXPECT_TRUE(weighted == plain) << "every field, bit for bit";
 }
 
@@ -308,6 +314,58 @@ TEST_F(SigmaColumn, refused_for_y_terms_keeps_the_previous_results) {
     EXPECT_EQ(state.ObservationCount, 0);
     EXPECT_EQ(state.Coefficients, before.Coefficients);
     EXPECT_EQ(state.Sigma0, before.Sigma0);
+}
+
+// Five distinct X, σ = 1 but one: that one's weight is 10¹² or 10¹⁶ times
+// the others', and the normal equations lose what the X alone would keep.
+// The refusal or the warning says that the σ are the cause, where the
+// smallest and the largest stand, and that centring X helps too only where
+// it would without weights; never that the data are singular. The precise
+// computation fits them without a word.
+TEST_F(SigmaColumn, whose_spread_costs_the_digits_is_named_as_the_cause) {
+    const auto file = [](const char* odd) {
+        return std::string("Σ\n1, σ\n1, 1.1, 1\n2, 1.9, 1\n3, 3.2, ") + odd +
+               "\n4, 3.9, 1\n5, 5.1, 1\n1, 1.0, 1\n2, 2.1, 1\n3, 2.9, 1\n4, 4.1, 1\n"
+               "5, 4.9, 1\n999, 0, 0\n";
+    };
+    struct Case {
+        const char* odd;
+        std::vector<int> terms;
+        bool refused;
+        bool centringHelps;
+    };
+    for (const Case& c : {Case{"1e-8", {1, 2, 5, 7}, true, false},
+                          Case{"1e-8", {1, 2, 5, 7, 9}, true, true},
+                          Case{"1E-6", {1, 2, 5, 7}, false, false}}) {
+        SCOPED_TRACE(std::string(c.odd) + ", " + std::to_string(c.terms.size()) + " terms");
+        FitState state;
+        const Diagnosis run = Run(state, file(c.odd), c.terms);
+        std::optional<SigmaSpread> spread;
+        if (c.refused) {
+            EXPECT_EQ(run.problem, Problem::IllConditionedSystem);
+            spread = run.sigmaSpread;
+        } else {
+            ASSERT_TRUE(run.ok());
+            const std::optional<LostDigitsWarning> warning = LostDigits(run, state);
+            ASSERT_TRUE(warning.has_value());
+            spread = warning->sigmaSpread;
+        }
+        ASSERT_TRUE(spread.has_value());
+        EXPECT_EQ(spread->smallestLine, 5);
+        EXPECT_EQ(spread->largestLine, 3);
+        EXPECT_EQ(spread->centringHelps, c.centringHelps);
+        const std::string text =
+            c.refused ? MessageText(run) : MessageText(*LostDigits(run, state));
+        EXPECT_NE(text.find("απλώνονται από σ = " + std::string(c.odd[1] == 'e' ? "1e-08" : "1e-06") +
+                            " (γραμμή 5) έως σ = 1 (γραμμή 3)"),
+                  std::string::npos)
+            << text;
+        FitState precise;
+        precise.PreciseComputation = true;
+        const Diagnosis exact = Run(precise, file(c.odd), c.terms);
+        ASSERT_TRUE(exact.ok()) << MessageText(exact);
+        EXPECT_FALSE(LostDigits(exact, precise).has_value());
+    }
 }
 
 }  // namespace

@@ -175,31 +175,33 @@ namespace polyfit {
 namespace {
 
 // With σ the guard weighs each residual by its σ: residuals of 10⁻¹⁶⁰ with
-// σ = 10⁻¹⁵⁰ are ten-billionths of their σ, whose squares keep their digits;
-// residuals of 10⁻⁶ with σ = 10¹⁵⁴ are 10⁻¹⁶⁰ of theirs, whose squares do not.
+// σ = 10⁻¹⁴⁰ are a hundred-millionth of a billionth of their σ, whose squares
+// keep their digits; residuals of 10⁻²⁵ with σ = 10¹⁴⁴ are 10⁻¹⁶⁹ of theirs,
+// whose squares do not. A σ whose inverse square nears the limits is refused
+// at its line before any of that.
 TEST(TooSmall, weighted_residuals_are_judged_against_their_sigma) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        Problem problem;
+        std::int64_t line;
+    };
+    const Case cases[] = {
+        {"small.txt", "W\n1, σ\n1, 1e-160, 1e-140\n2, 2e-160, 1e-140\n3, 3.1e-160, 1e-140\n999, 0, 0\n",
+         Problem::None, 0},
+        {"wide.txt",
+         "W\n1, σ\n1e100, 1e-25, 1e144\n2e100, 2e-25, 1e144\n3e100, 3.1e-25, 1e144\n999, 0, 0\n",
+         Problem::ObservedValuesTooSmall, 0},
+        {"beyond.txt", "W\n1, σ\n1e100, 1e-5, 1e154\n2e100, 2e-5, 1\n999, 0, 0\n",
+         Problem::SigmaTooLarge, 3},
+    };
     ScratchFolder folder;
     FitState state = FittedState(folder);
-    const auto small = Compute(state,
-                               folder.Write("small.txt",
-                                            "W\n1, σ\n1, 1e-160, 1e-140\n2, 2e-160, 1e-140\n"
-                                            "3, 3.1e-160, 1e-140\n999, 0, 0\n"),
-                               {2});
-    EXPECT_TRUE(small.diagnosis.ok()) << MessageText(small.diagnosis);
-    const auto wide = Compute(state,
-                              folder.Write("wide.txt",
-                                           "W\n1, σ\n1e100, 1e-25, 1e144\n2e100, 2e-25, 1e144\n"
-                                           "3e100, 3.1e-25, 1e144\n999, 0, 0\n"),
-                              {2});
-    EXPECT_EQ(wide.diagnosis.problem, Problem::ObservedValuesTooSmall);
-    // A σ whose inverse square nears the limits is refused at its line.
-    const auto beyond = Compute(state,
-                                folder.Write("beyond.txt",
-                                             "W\n1, σ\n1e100, 1e-5, 1e154\n2e100, 2e-5, 1\n"
-                                             "999, 0, 0\n"),
-                                {2});
-    EXPECT_EQ(beyond.diagnosis.problem, Problem::SigmaTooLarge);
-    EXPECT_EQ(beyond.diagnosis.line, 3);
+    for (const Case& c : cases) {
+        const auto run = Compute(state, folder.Write(c.name, c.bytes), {2});
+        EXPECT_EQ(run.diagnosis.problem, c.problem) << c.name << ": " << MessageText(run.diagnosis);
+        EXPECT_EQ(run.diagnosis.line, c.line) << c.name;
+    }
 }
 
 }  // namespace

@@ -446,6 +446,19 @@ TEST_F(DataWindowTest, the_window_opens_a_table_whatever_its_name) {
     EXPECT_TRUE(window.awaitingConfirmation());
 }
 
+// Chosen with the input button, a logger's .txt is taken as an observation
+// file; the data window, which reads it, finds the table it is.
+TEST_F(DataWindowTest, a_table_chosen_under_another_name_is_found_by_the_window) {
+    Open('.');
+    ChooseInput(WriteFile("logger.txt", "t\tv\n0.5\t1.5\n1.0\t2.5\n"));
+    EXPECT_FALSE(form->gridIsInput());
+    DataWindow& window = OpenData();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(form->gridIsInput());
+    EXPECT_TRUE(window.awaitingConfirmation());
+    EXPECT_EQ(form->grid().ColumnName(1), "v");
+}
+
 TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
     Open(',');
     ChooseInput(WriteFile("four.obs", kFourPoints));
