@@ -51,7 +51,7 @@ constexpr int kUsage = 2;
 constexpr const char* kUsageText =
     "Χρήση: polyfit-batch --terms ΟΡΟΙ ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ [--output ΑΡΧΕΙΟ_ΑΝΑΦΟΡΑΣ]\n"
     "                     [--plot ΓΡΑΦΗΜΑ.svg] [--precise]\n"
-    "                     [--table] [--x Σ] [--y Σ] [--value Σ] [--sigma Σ]\n"
+    "                     [--table] [--x ΣΤ] [--y ΣΤ] [--value ΣΤ] [--sigma ΣΤ]\n"
     "                     [--title ΤΙΤΛΟΣ] [--save-observations ΑΡΧΕΙΟ]\n"
     "                     [--json ΑΡΧΕΙΟ.json] [--at X[,Y]]… [--level 0.90|0.95|0.99]\n"
     "                     [--absolute-sigma] [--new-sigma Σ]\n"
@@ -70,19 +70,20 @@ constexpr const char* kUsageText =
     "                    δεδομένα μακριά από το μηδέν, σε λίγο περισσότερο χρόνο\n"
     "\n"
     "Πίνακας (CSV) από λογιστικό φύλλο ή καταγραφικό: το ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ διαβάζεται ως\n"
-    "πίνακας όταν τελειώνει σε .csv, .tsv ή .tab, ή με --table. Κάθε Σ είναι μια\n"
+    "πίνακας όταν τελειώνει σε .csv, .tsv ή .tab, ή με --table. Κάθε ΣΤ είναι μια\n"
     "στήλη, με τον αριθμό της (από 1) ή με το όνομά της στην επικεφαλίδα· χωρίς\n"
     "καμία, οι στήλες προτείνονται από την επικεφαλίδα (x, t, y, σ, sigma, err, dy),\n"
     "αλλιώς X η πρώτη στήλη αριθμών και παρατηρήσεις η επόμενη.\n"
     "  --table           το ΑΡΧΕΙΟ_ΕΙΣΟΔΟΥ είναι πίνακας, όποια κατάληξη κι αν έχει\n"
-    "  --x Σ             η στήλη του X\n"
-    "  --y Σ             η στήλη του Y, για δύο μεταβλητές (Iopt = 2)\n"
-    "  --value Σ         η στήλη των παρατηρούμενων τιμών\n"
-    "  --sigma Σ         η στήλη των τυπικών αποκλίσεων σ των παρατηρήσεων\n"
+    "  --x ΣΤ            η στήλη του X\n"
+    "  --y ΣΤ            η στήλη του Y, για δύο μεταβλητές (Iopt = 2)\n"
+    "  --value ΣΤ        η στήλη των παρατηρούμενων τιμών\n"
+    "  --sigma ΣΤ        η στήλη των τυπικών αποκλίσεων σ των παρατηρήσεων\n"
     "  --title ΤΙΤΛΟΣ    ο τίτλος· χωρίς αυτό, το όνομα του αρχείου χωρίς κατάληξη\n"
     "  --save-observations ΑΡΧΕΙΟ\n"
     "                    γράφει τις παρατηρήσεις ως αρχείο παρατηρήσεων αντί για την\n"
     "                    προσαρμογή, ή δίπλα στην αναφορά όταν δίνεται και --output\n"
+    "\n"
     "Στατιστικά: R², t, p, διαστήματα εμπιστοσύνης, πίνακας συνδιακύμανσης, επιρροή\n"
     "κάθε παρατήρησης, προβλέψεις και σύγκριση μοντέλων, σε ένα αντικείμενο JSON.\n"
     "Η αναφορά μένει ίδια byte προς byte.\n"
@@ -515,7 +516,9 @@ int main(int argc, char** argv) {
         return std::cout.flush() ? kWritten : kFailed;
     }
 
-    // The run's messages reach the user exactly as the window would show them.
+    // The run's messages reach the user as the window would show them, but
+    // for the cure they offer: --precise, not the window's check box.
+    SetMessageSurface(MessageSurface::CommandLine);
     const ScopedMessageHook toStandardError([](const std::string& text) {
         std::cerr << ForStream(text, STDERR_FILENO) << '\n' << std::flush;
     });

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/number_conversion.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
@@ -331,9 +332,26 @@ std::string Magnitude(double value) {
 }
 
 // The other cure, which leaves the data as they are.
-const std::string kPreciseOffer =
-    "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
-    "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
+MessageSurface& Surface() {
+    static MessageSurface surface = MessageSurface::Window;
+    return surface;
+}
+
+// How the precise computation is asked for where the message is read: a
+// window and the page have the check box, the command line its option.
+// `start`: the words open a sentence.
+std::string AskForPrecise(bool start = false) {
+    return Surface() == MessageSurface::CommandLine
+               ? std::string(start ? "Δώσε" : "δώσε") +
+                     " και το --precise και τρέξε ξανά την εντολή"
+               : std::string(start ? "Τσέκαρε" : "τσέκαρε") +
+                     " το «Ακριβής υπολογισμός» και υπολόγισε ξανά";
+}
+
+std::string PreciseOffer() {
+    return "Αλλιώς " + AskForPrecise() +
+           ": ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
+}
 
 // The precise computation was ticked and could not be made either.
 const std::string kPreciseFailed =
@@ -351,7 +369,7 @@ std::string CentringAdvice(bool involvesY) {
 // "σ = 1e-08 (γραμμή 7)": the shortest text of a σ and where it stands.
 std::string SigmaAt(double sigma, std::int64_t line, int observation) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, sigma);
+    const auto result = WriteDouble(text, text + sizeof text, sigma);
     return "σ = " + std::string(text, result.ptr) +
            (line > 0 ? " (γραμμή " + std::to_string(line) + ")"
                      : " (παρατήρηση " + std::to_string(observation) + ")");
@@ -368,9 +386,10 @@ std::string SpreadText(const SigmaSpread& s, bool involvesY) {
            " φορές, περισσότερο από όσο χωρούν τα ψηφία των πράξεων. Έλεγξε αυτές τις σ (μήπως "
            "κάποια γράφτηκε σε άλλη μονάδα)." +
            // "Μετατόπισε …" within the sentence: "Επίσης, μετατόπισε …".
-           (s.centringHelps ? " Επίσης, μ" + CentringAdvice(involvesY).substr(std::string("Μ").size()) +
-                                  ", και μετά υπολόγισε ξανά."
-                            : "");
+           (s.centringHelps
+                ? " Επίσης, μ" + CentringAdvice(involvesY).substr(std::string("Μ").size()) +
+                      ", και μετά υπολόγισε ξανά."
+                : "");
 }
 
 // The pivot failed in rounding, yet the data tell the terms apart: the
@@ -379,9 +398,9 @@ std::string IllConditionedText(const Diagnosis& d) {
     if (d.sigmaSpread)
         return "Οι κανονικές εξισώσεις αυτών των δεδομένων είναι πολύ κακής κατάστασης και δεν "
                "λύνονται με ακρίβεια. " +
-               SpreadText(*d.sigmaSpread, d.involvesY) +
-               " " + (d.preciseFailed ? kPreciseFailed.substr(0, kPreciseFailed.size() - 1)
-                                      : kPreciseOffer);
+               SpreadText(*d.sigmaSpread, d.involvesY) + " " +
+               (d.preciseFailed ? kPreciseFailed.substr(0, kPreciseFailed.size() - 1)
+                                : PreciseOffer());
     const std::string where =
         d.term == 0 ? "οι πράξεις χάνουν όλα τα ψηφία της"
                     : "στον όρο " + Caption(d.term) + " οι πράξεις χάνουν όλα τα ψηφία της";
@@ -391,12 +410,14 @@ std::string IllConditionedText(const Diagnosis& d) {
            std::string(d.involvesY ? "των X και Y" : "του X") +
            " για τους όρους που τσεκάρισες, όμως " + where + ". " +
            (d.preciseFailed ? kPreciseFailed : "") + CentringAdvice(d.involvesY) +
-           ", και μετά υπολόγισε ξανά." + (d.preciseFailed ? "" : " " + kPreciseOffer);
+           ", και μετά υπολόγισε ξανά." + (d.preciseFailed ? "" : " " + PreciseOffer());
 }
 
 // "μόνο τα πρώτα 8 περίπου είναι αξιόπιστα".
+// The whole digits only: 9.6 of them are fewer than 10, and a warning that
+// fires below 10 must not say "about the first 10".
 std::string Trusted(double estimate) {
-    const long digits = estimate < 0.5 ? 0 : std::lround(estimate);
+    const long digits = estimate < 1.0 ? 0 : static_cast<long>(std::floor(estimate));
     return digits <= 0   ? "κανένα δεν είναι αξιόπιστο"
            : digits == 1 ? "μόνο το πρώτο περίπου είναι αξιόπιστο"
                          : "μόνο τα πρώτα " + std::to_string(digits) + " περίπου είναι αξιόπιστα";
@@ -405,6 +426,8 @@ std::string Trusted(double estimate) {
 }  // namespace
 
 std::string ForTerminal(const std::string& text) { return ControlsByCode(text, true); }
+
+void SetMessageSurface(MessageSurface surface) { Surface() = surface; }
 
 // What it means for the student comes first, what to do next, and the
 // reason, with its two technical terms explained, last.
@@ -427,35 +450,38 @@ std::string MessageText(const LostDigitsWarning& d) {
     const double conditioned = TrustedDigits(d.condition);
     const std::string cancellation =
         estimate < conditioned || std::isnan(conditioned)
-            ? "του σ0 και των τυπικών αποκλίσεων " + Trusted(estimate) +
-                  ": τα υπόλοιπα είναι " + Magnitude(d.cancellation) +
+            ? "του σ0 και των τυπικών αποκλίσεων " + Trusted(estimate) + ": τα υπόλοιπα είναι " +
+                  Magnitude(d.cancellation) +
                   " φορές μικρότερα από τις παρατηρήσεις, και η αφαίρεση που τα βρίσκει χάνει "
                   "τόσα ψηφία όσα έχει αυτός ο λόγος."
             : "";
     if (!cancellation.empty() && !(conditioned < kWarnBelowDigits))
-        return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
-                                                   "υπολογισμού, και από τα 15 ψηφία "
+        return (d.preciseFailed ? kPreciseFailed +
+                                      "Τα αποτελέσματα είναι του συνηθισμένου "
+                                      "υπολογισμού, και από τα 15 ψηφία "
                                 : "Από τα 15 ψηφία ") +
                cancellation +
                (d.preciseFailed
                     ? ""
-                    : " Τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και "
-                      "υπολόγισε ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια "
-                      "ψηφία.");
+                    : " " + AskForPrecise(true) +
+                          ": ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια ψηφία.");
     trusted = Trusted(conditioned);
     if (d.sigmaSpread)
-        return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
-                                                   "υπολογισμού, και από τα 15 ψηφία τους "
+        return (d.preciseFailed ? kPreciseFailed +
+                                      "Τα αποτελέσματα είναι του συνηθισμένου "
+                                      "υπολογισμού, και από τα 15 ψηφία τους "
                                 : "Από τα 15 ψηφία των αποτελεσμάτων ") +
                trusted + ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
-               SpreadText(*d.sigmaSpread, d.involvesY) + (d.preciseFailed ? "" : " " + kPreciseOffer) +
+               SpreadText(*d.sigmaSpread, d.involvesY) +
+               (d.preciseFailed ? "" : " " + PreciseOffer()) +
                (cancellation.empty() ? "" : " Από τα 15 ψηφία " + cancellation);
-    return (d.preciseFailed ? kPreciseFailed + "Τα αποτελέσματα είναι του συνηθισμένου "
-                                               "υπολογισμού, και από τα 15 ψηφία τους "
+    return (d.preciseFailed ? kPreciseFailed +
+                                  "Τα αποτελέσματα είναι του συνηθισμένου "
+                                  "υπολογισμού, και από τα 15 ψηφία τους "
                             : "Από τα 15 ψηφία των αποτελεσμάτων ") +
            trusted + ": τα άλλα τα αλλοιώνουν τα σφάλματα στρογγύλευσης των πράξεων. " +
            CentringAdvice(d.involvesY) + ", και μετά υπολόγισε ξανά." +
-           (d.preciseFailed ? "" : " " + kPreciseOffer) +
+           (d.preciseFailed ? "" : " " + PreciseOffer()) +
            " Η αιτία: οι κανονικές εξισώσεις, το σύστημα από το οποίο "
            "η μέθοδος των ελαχίστων τετραγώνων βρίσκει τους συντελεστές, είναι για αυτά τα "
            "δεδομένα κακής κατάστασης. Ο αριθμός κατάστασής τους, " +

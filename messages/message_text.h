@@ -17,6 +17,12 @@ std::string MessageText(const Diagnosis& diagnosis);
 // The Greek text of the warning, UTF-8.
 std::string MessageText(const LostDigitsWarning& warning);
 
+// Where the messages are read, for the one thing that differs: how the
+// precise computation is asked for, the check box of a window and of the
+// page, or the command line's --precise. The batch command sets it once.
+enum class MessageSurface { Window, CommandLine };
+void SetMessageSurface(MessageSurface surface);
+
 // The text as a terminal should receive it: every control character but the
 // line end (LF or CR LF) and the tab shown by its code ("<U+001B>"), so that an escape
 // sequence from a file (a title that retitles or recolours the terminal)

@@ -52,10 +52,11 @@ Diagnosis Term(Problem problem, int term, bool zero) {
     return d;
 }
 
-// The computation that keeps the digits, offered wherever they are lost.
+// The computation that keeps the digits, offered wherever they are lost, in
+// the words of the window and the page, which have its check box.
 const std::string kPreciseOffer =
-    "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
-    "ξανά: ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
+    "Αλλιώς τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά: ο ακριβής υπολογισμός δίνει "
+    "σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
 
 // The warning of lost digits: what it means first, what to do, then why.
 const std::string kCentreX =
@@ -274,6 +275,10 @@ const Case kCases[] = {
     // 9.6 rounds up to the next power; with Y terms both variables are advised.
     {"digits_lost_with_y_terms", Condition(9.6e13, true),
      LostDigits("μόνο το πρώτο περίπου είναι αξιόπιστο", kCentreXY, "περίπου 1·10¹⁴")},
+    // About 9.6 digits: fewer than 10, the count the warning starts below,
+    // so the whole 9 and never "about the first 10".
+    {"digits_lost_just_below_ten", Condition(2.5e5, false),
+     LostDigits("μόνο τα πρώτα 9 περίπου είναι αξιόπιστα", kCentreX, "περίπου 3·10⁵")},
     {"all_digits_lost", Condition(3e16, false),
      LostDigits("κανένα δεν είναι αξιόπιστο", kCentreX, "περίπου 3·10¹⁶")},
     {"no_digit_left_at_an_infinite_condition",
@@ -282,15 +287,15 @@ const Case kCases[] = {
     // Residuals far below the observations: σ0 and the standard deviations
     // lose the digits of the ratio, which centring does not give back.
     {"digits_lost_to_the_residuals", Cancelled(3.0, 2e11),
-     "Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 4 περίπου είναι "
+     "Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 3 περίπου είναι "
      "αξιόπιστα: τα υπόλοιπα είναι περίπου 2·10¹¹" +
          kCancellation +
-         " Τσέκαρε το «Ακριβής υπολογισμός» (στο polyfit-batch δώσε --precise) και υπολόγισε "
-         "ξανά: ο ακριβής υπολογισμός βρίσκει τα υπόλοιπα με διπλάσια ψηφία."},
+         " Τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά: ο ακριβής υπολογισμός βρίσκει "
+         "τα υπόλοιπα με διπλάσια ψηφία."},
     // Both: the conditioning's warning, then what the residuals cost more.
     {"digits_lost_to_the_condition_and_the_residuals", Cancelled(6.41e6, 2e12),
      LostDigits("μόνο τα πρώτα 8 περίπου είναι αξιόπιστα", kCentreX, "περίπου 6·10⁶") +
-         " Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 3 περίπου είναι "
+         " Από τα 15 ψηφία του σ0 και των τυπικών αποκλίσεων μόνο τα πρώτα 2 περίπου είναι "
          "αξιόπιστα: τα υπόλοιπα είναι περίπου 2·10¹²" +
          kCancellation},
     // Asked for and not made: said even when the default keeps its digits,
