@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/number_conversion.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
@@ -368,7 +369,7 @@ std::string CentringAdvice(bool involvesY) {
 // "σ = 1e-08 (γραμμή 7)": the shortest text of a σ and where it stands.
 std::string SigmaAt(double sigma, std::int64_t line, int observation) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, sigma);
+    const auto result = WriteDouble(text, text + sizeof text, sigma);
     return "σ = " + std::string(text, result.ptr) +
            (line > 0 ? " (γραμμή " + std::to_string(line) + ")"
                      : " (παρατήρηση " + std::to_string(observation) + ")");

@@ -368,7 +368,9 @@ void DataWindow::ChooseAndSave(bool csv) {
                                             (csv ? QStringLiteral(".csv") : QStringLiteral(".txt"));
     if (!CommonDialog1.Show(this, FileRole::Output)) return;
     const QString path = CommonDialog1.FileName();
-    if (!MayReplace(path)) return;
+    // The dialog asked about a file it was given; one whose ending was
+    // added after it is asked about here.
+    if (!CommonDialog1.ReplacementConfirmed() && !MayReplace(path)) return;
     if (csv)
         SaveCsvAs(path);
     else

@@ -21,6 +21,7 @@
 #include "engine/terms.h"
 #include "messages/captions.h"
 #include "messages/statistics_meaning.h"
+#include "messages/statistics_tables.h"
 #include "messages/statistics_texts.h"
 #include "numbers/number_text.h"
 #include "numbers/rounded_text.h"
@@ -40,40 +41,22 @@ const QString kLevelKey = QStringLiteral("Statistics/Level");
 const QString kAbsoluteKey = QStringLiteral("Statistics/AbsoluteSigma");
 constexpr double kLevels[] = {0.90, 0.95, 0.99};
 
-// Seven significant digits: as many as a comparison with another program
-// needs, and no more than a student reads; p and t with four.
-constexpr int kDigits = 7;
-constexpr int kShortDigits = 4;
+constexpr int kDigits = kStatisticDigits;
+constexpr int kShortDigits = kStatisticShortDigits;
 
 const QColor kMarkedRow(255, 226, 190);
 const QColor kKeptRow(214, 240, 214);
 
-// `digits` significant digits without the zeros that end a fraction: 0.8
-// reads "0.8", not "0.8000000", as R prints it.
+// The numbers' texts are the page's and the lab report's too.
 std::string Rounded(double value, int digits, char separator) {
-    std::string text = SignificantText(value, digits, separator);
-    const std::size_t point = text.find(separator);
-    if (point == std::string::npos) return text;
-    const std::size_t power = text.find("×", point);
-    std::size_t end = power == std::string::npos ? text.size() : power;
-    std::size_t last = end;
-    while (last > point + 1 && text[last - 1] == '0') --last;
-    if (last == point + 1) --last;
-    text.erase(last, end - last);
-    return text;
+    return RoundedDigitsText(value, digits, separator);
 }
 
 std::string Shown(const stats::Value& v, char separator, int digits = kDigits) {
-    return v ? Rounded(*v, digits, separator) : std::string(kUndefined);
+    return StatisticText(v, separator, digits);
 }
 
-// A probability below the doubles' resolution reads as R prints it: it is
-// no zero, only too small for the arithmetic to tell.
-std::string ShownP(const stats::Value& p, char separator) {
-    constexpr double kResolution = 2.220446049250313e-16;
-    if (p && *p < kResolution) return "< " + Rounded(kResolution, 2, separator);
-    return Shown(p, separator, kShortDigits);
-}
+std::string ShownP(const stats::Value& p, char separator) { return ProbabilityText(p, separator); }
 
 std::string Full(const stats::Value& v, char separator) {
     return v ? NumberText(*v, separator) : std::string();
@@ -81,27 +64,12 @@ std::string Full(const stats::Value& v, char separator) {
 
 std::string TermName(int term) { return std::string(TermCatalogue()(term).caption); }
 
-// A number as a student types it, with either decimal separator; nothing
-// when it is not a finite number.
 std::optional<double> ParseNumber(const QString& field) {
-    std::string text = field.trimmed().toStdString();
-    for (char& c : text) {
-        if (c == ',') c = '.';
-    }
-    if (!text.empty() && text.front() == '+') text.erase(0, 1);
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseTypedNumber(field.toStdString());
 }
 
 std::string IntervalText(const std::optional<stats::Interval>& interval, char separator) {
-    if (!interval) return std::string(kUndefined);
-    return "από " + Rounded(interval->low, kDigits, separator) + " έως " +
-           Rounded(interval->high, kDigits, separator);
+    return StatisticIntervalText(interval, separator);
 }
 
 QLabel* MeaningLabel(QWidget* parent, std::string_view meaning) {

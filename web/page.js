@@ -574,7 +574,102 @@
     function showPlot() {
       showPicture();
       showTable();
+      showStatistics();
       $("hover").hidden = true;
+    }
+
+    // The window «Στατιστικά» under the picture: its tables, each number's
+    // meaning as the title of its cell, and the prediction at a typed X₀.
+    function cell(tag, text, meaning) {
+      const c = document.createElement(tag);
+      c.textContent = text;
+      if (meaning) c.title = meaning;
+      return c;
+    }
+    function statisticsTable(t, index) {
+      const table = document.createElement("table");
+      table.id = "statistics-table-" + index;
+      const caption = cell("caption", t.caption, t.meaning);
+      table.append(caption);
+      const head = document.createElement("thead");
+      const headRow = document.createElement("tr");
+      t.heads.forEach((h, i) => {
+        const th = cell("th", h, t.headMeanings[i]);
+        th.scope = "col";
+        headRow.append(th);
+      });
+      head.append(headRow);
+      table.append(head);
+      const body = document.createElement("tbody");
+      t.rows.forEach((row, r) => {
+        const tr = document.createElement("tr");
+        if (t.setApart[r]) tr.className = "apart";
+        row.forEach((text, i) => {
+          const meaning = t.rowMeanings.length ? t.rowMeanings[r] : t.headMeanings[i];
+          const c = cell(i === 0 ? "th" : "td", text, meaning);
+          if (i === 0) c.scope = "row";
+          tr.append(c);
+        });
+        body.append(tr);
+      });
+      table.append(body);
+      // A box the keyboard reaches too, for a table wider than the screen.
+      const scroll = document.createElement("div");
+      scroll.className = "scroll";
+      scroll.tabIndex = 0;
+      scroll.setAttribute("role", "region");
+      scroll.setAttribute("aria-label", t.caption);
+      scroll.append(table);
+      return scroll;
+    }
+    function paragraph(text, className) {
+      const p = document.createElement("p");
+      p.textContent = text;
+      p.className = className;
+      return p;
+    }
+    function showStatistics() {
+      const view = polyfit.statistics(Number($("statistics-level").value), $("absolute-sigma").checked);
+      if (!view) return;
+      $("statistics-heading").textContent = view.heading;
+      $("level-caption").textContent = view.levelCaption;
+      $("absolute-caption").textContent = view.absoluteCaption;
+      $("absolute-check").title = view.absoluteMeaning;
+      $("absolute-check").hidden = !view.weighted;
+      $("statistics-note").textContent = view.note;
+      const tables = $("statistics-tables");
+      tables.replaceChildren();
+      view.tables.forEach((t, i) => {
+        // The marked observations' table only when there are any.
+        if (i === 4 && t.rows.length === 0) return;
+        tables.append(statisticsTable(t, i));
+        if (i === 2) tables.append(paragraph(view.correlationWarning, view.strongCorrelation ? "meaning warning" : "meaning"));
+        if (i === 3) tables.append(paragraph(view.modelChoice, "meaning"));
+      });
+      tables.append(paragraph(view.marked, "meaning"));
+      $("prediction-caption").textContent = view.predictionCaption;
+      $("x0-caption").textContent = view.x0Caption;
+      $("y0-caption").textContent = view.y0Caption;
+      $("new-sigma-caption").textContent = view.newSigmaCaption;
+      $("new-sigma").title = view.newSigmaMeaning;
+      $("new-sigma").placeholder = view.defaultNewSigma;
+      $("y0-field").hidden = !view.twoVariables;
+      $("new-sigma-field").hidden = !view.weighted;
+      showPrediction();
+    }
+    function showPrediction() {
+      const result = polyfit.predict($("x0").value, $("y0").value, $("new-sigma").value);
+      $("prediction-problem").textContent = result.problem;
+      $("prediction-problem").hidden = result.problem === "";
+      const list = $("prediction-lines");
+      list.replaceChildren();
+      for (const line of result.lines) list.append(cell("li", line.text, line.meaning));
+    }
+    for (const id of ["statistics-level", "absolute-sigma"]) {
+      $(id).addEventListener("change", guarded(() => { if (polyfit.hasFit()) showStatistics(); }));
+    }
+    for (const id of ["x0", "y0", "new-sigma"]) {
+      $(id).addEventListener("input", guarded(() => { if (polyfit.hasFit()) showPrediction(); }));
     }
 
     // What χ² says of the file's σ, under the picture whose caption gives it.

@@ -120,6 +120,29 @@ async function main() {
     const png = await downloaded("Pontius.png");
     check(png && png.slice(1, 4).toString() === "PNG" && png.readUInt32BE(16) === 2000,
       "the picture is saved as PNG at twice its size", png ? png.readUInt32BE(16) : "none");
+    // The window «Στατιστικά» under the picture, with polyfit-batch --json's numbers.
+    const json = JSON.parse(batch(["--terms", "1,2,5", "Pontius.obs", "--json", "-", "--at", "1500"], "C").out.toString("utf8"));
+    const seven = (v) => Number(v.toPrecision(7)).toString().replace(".", ",").replace("-", "−");
+    const statistics = await s.run(
+      "const t = (i) => [...document.querySelectorAll('#statistics-table-' + i + ' tbody tr')].map((r) => [...r.children].map((c) => c.textContent));" +
+      "return { coefficients: t(0), fit: t(1), models: t(3), heading: document.getElementById('statistics-heading').textContent," +
+      " choice: [...document.querySelectorAll('#statistics-tables p')].map((p) => p.textContent) }");
+    const r2 = statistics.fit.find((row) => row[0] === "R²");
+    check(statistics.heading === "Στατιστικά" && statistics.coefficients.length === 3 &&
+      statistics.coefficients[0][1] === seven(json.coefficients[0].value) && r2 && r2[1] === seven(json.r2) &&
+      statistics.models.length === 3,
+      "the statistics under the picture give polyfit-batch --json's numbers", JSON.stringify(statistics).slice(0, 800));
+    await s.run("const x = document.getElementById('x0'); x.value = '1500'; x.dispatchEvent(new Event('input'))");
+    const predicted = await s.run("return [...document.querySelectorAll('#prediction-lines li')].map((l) => [l.textContent, l.title])");
+    check(predicted.length === 4 && predicted[0][0] === "f(X₀) = " + seven(json.predictions[0].value) &&
+      predicted[3][0].includes(seven(json.predictions[0].prediction[0])) && predicted.every((l) => l[1] !== ""),
+      "X₀ gives the prediction with both intervals, each with its meaning", JSON.stringify(predicted));
+    await s.run("const l = document.getElementById('statistics-level'); l.value = '0.99'; l.dispatchEvent(new Event('change'))");
+    const heads = await s.run("return document.querySelector('#statistics-table-0 thead').textContent");
+    check(/99 %/.test(heads), "the level chooses the intervals", heads);
+    await s.run("const x = document.getElementById('x0'); x.value = 'α'; x.dispatchEvent(new Event('input'))");
+    const problem = await s.run("const p = document.getElementById('prediction-problem'); return p.hidden ? '' : p.textContent");
+    check(/δεν είναι αριθμός/.test(problem), "a typed X₀ that is no number is named", problem);
     await s.click("#table-tab");
     const table = await s.run("return [document.querySelectorAll('#observation-rows tr').length, document.querySelector('#observation-heads').textContent]");
     check(table[0] === 40, "the table lists the observations", JSON.stringify(table));
@@ -320,8 +343,12 @@ async function sigmaChecks() {
     check(lines.length > 10 && missing.length === 0, "the printed page holds every line of the lab report", JSON.stringify(missing));
     check(/A2 = 0\.50005 ± 0\.00027/.test(text) && /χ²\/ν = 2\.03/.test(text) && /ν = 148/.test(text),
       "the printed lab report gives the rounded coefficient and χ²", text.slice(0, 1500));
-    check(pages >= 3 && (text.match(/υπόλοιπο\/σ/g) || []).length >= pages - 1,
-      "the printed table repeats its header on every page", pages + " pages");
+    // From the page the table starts on, every page holds its header.
+    const pageTexts = text.split("\f").filter((t) => t.trim() !== "");
+    const first = pageTexts.findIndex((t) => /υπόλοιπο\/σ/.test(t));
+    check(pages >= 3 && first >= 1 && first < pageTexts.length - 1 &&
+      pageTexts.slice(first).every((t) => /υπόλοιπο\/σ/.test(t)),
+      "the printed table repeats its header on every page", pages + " pages, the table from page " + (first + 1));
     check(!/\b(Βάλε αρχείο εισόδου|Υπολόγισε συντελεστές)\b/.test(text), "the page's controls are not printed");
     const fonts = spawnSync("pdffonts", [pdf]).stdout.toString("utf8").split("\n").slice(2).filter((l) => l.trim());
     check(fonts.length > 0 && fonts.every((l) => / yes (yes|no) /.test(l)), "every printed font is embedded", fonts.join(" | "));

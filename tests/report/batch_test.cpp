@@ -630,5 +630,81 @@ TEST_F(BatchStatisticsTest, the_references_python_example_reads_it) {
     EXPECT_NE(out.find("marked [8]"), std::string::npos) << out;
 }
 
+// Tables: a logger's CSV by column numbers, a Greek spreadsheet's by the
+// header's proposal, each the report of the same observations in an
+// observation file; the observation file written instead; a bad table's
+// line and column with every output untouched.
+TEST_F(BatchTest, fits_a_table_as_the_same_observation_file) {
+    WriteBytes(folder() / "same.obs", "logger\n1\n0.1, 0.049\n0.2, 0.196\n0.3, 0.441\n999, 0\n");
+    WriteBytes(folder() / "logger.csv",
+               "# logger 7\ntime,channel,h\n0.1,A,0.049\n0.2,A,0.196\n0.3,B,0.441\n");
+    WriteBytes(folder() / "greek.tab", "t (s)\th (m)\n0,1\t0,049\n0,2\t0,196\n0,3\t0,441\n");
+    const Outcome expected = Run({"--terms", "A1,A2", "same.obs"});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const Outcome logger = Run({"--terms", "A1,A2", "--x", "1", "--value", "3", "logger.csv"});
+    EXPECT_EQ(logger.status, 0) << logger.err;
+    EXPECT_EQ(logger.out, expected.out);
+    const Outcome greek = Run({"--terms", "A1,A2", "--title", "logger", "greek.tab"});
+    EXPECT_EQ(greek.status, 0) << greek.err;
+    EXPECT_EQ(greek.out, expected.out);
+
+    const Outcome saved = Run({"--save-observations", "saved.obs", "logger.csv", "--x", "time",
+                               "--value", "h"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(ReadBytes(folder() / "saved.obs"), ReadBytes(folder() / "same.obs"));
+    const Outcome beside = Run({"--terms", "A1,A2", "--table", "--x", "1", "--value", "3",
+                                "logger.csv", "--output", "report.txt", "--save-observations", "-"});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(beside.out, ReadBytes(folder() / "same.obs"));
+    EXPECT_EQ(ReadBytes(folder() / "report.txt"), expected.out);
+}
+
+TEST_F(BatchTest, a_bad_table_names_its_line_and_column_and_writes_nothing) {
+    WriteBytes(folder() / "bad.csv", "x;y\n1;2\n2;3\n3;4\n4;5\n5;δύο\n");
+    WriteBytes(folder() / "report.txt", "old report");
+    const Outcome o = Run({"--terms", "A1", "bad.csv", "--output", "report.txt", "--plot", "p.svg",
+                           "--save-observations", "saved.obs"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Γραμμή 6, στήλη 2: το «δύο» δεν είναι αριθμός.\n");
+    EXPECT_EQ(ReadBytes(folder() / "report.txt"), "old report");
+    EXPECT_FALSE(fs::exists(folder() / "p.svg"));
+    EXPECT_FALSE(fs::exists(folder() / "saved.obs"));
+    const Outcome column = Run({"--terms", "A1", "--x", "z", "--value", "2", "bad.csv"});
+    EXPECT_EQ(column.status, 1);
+    EXPECT_NE(column.err.find("Δεν υπάρχει στήλη «z»"), std::string::npos) << column.err;
+    const Outcome forFile = Run({"--terms", "A1", "--x", "1", Input()});
+    EXPECT_EQ(forFile.status, 2);
+    EXPECT_NE(forFile.err.find("Η επιλογή --x ισχύει μόνο για πίνακα"), std::string::npos);
+    const Outcome overInput = Run({"--save-observations", "bad.csv", "bad.csv"});
+    EXPECT_EQ(overInput.status, 2);
+}
+
+// The README's Greek spreadsheet, fitted by its own commands: the same
+// report as its observation file, which the third command writes.
+TEST_F(BatchTest, the_readmes_spreadsheet_fits_as_its_observation_file) {
+    const std::string readme = ReadBytes(fs::path(POLYFIT_SOURCE_DIR) / "README.md");
+    const std::size_t section = readme.find("## Από λογιστικό φύλλο");
+    ASSERT_NE(section, std::string::npos);
+    std::size_t at = readme.find("\n    \"", section) + 1;
+    std::string table;
+    while (readme.compare(at, 4, "    ") == 0) {
+        const std::size_t end = readme.find('\n', at);
+        table += readme.substr(at + 4, end - at - 4) + "\n";
+        at = end + 1;
+    }
+    WriteBytes(folder() / "pendulum.csv", table);
+    const Outcome proposed = Run({"--terms", "A1,A2", "pendulum.csv"});
+    EXPECT_EQ(proposed.status, 0) << proposed.err;
+    const Outcome chosen = Run({"--terms", "A1,A2", "--x", "1", "--value", "Περίοδος T",
+                                "--sigma", "3", "pendulum.csv"});
+    EXPECT_EQ(chosen.out, proposed.out);
+    ASSERT_EQ(Run({"--save-observations", "pendulum.txt", "pendulum.csv"}).status, 0);
+    EXPECT_EQ(ReadBytes(folder() / "pendulum.txt"),
+              "pendulum\n1, σ\n0.2, 0.9, 0.02\n0.4, 1.27, 0.02\n0.6, 1.55, 0.03\n"
+              "0.8, 1.8, 0.03\n1, 2.01, 0.04\n1.2, 2.2, 0.04\n999, 0, 0\n");
+    EXPECT_EQ(Run({"--terms", "A1,A2", "pendulum.txt"}).out, proposed.out);
+}
+
 }  // namespace
 }  // namespace polyfit

@@ -477,7 +477,9 @@ TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
 }
 
 // Saved as an observation file, the grid gives the file its name; a file
-// already there is replaced only when the user says so.
+// already there is replaced only when the user says so: the dialog asks
+// about the file it was given, the window about one a name typed without
+// its ending meets.
 TEST_F(DataWindowTest, saves_as_an_observation_file_and_asks_before_replacing_one) {
     Open(',');
     DataWindow& window = OpenData();
@@ -485,7 +487,7 @@ TEST_F(DataWindowTest, saves_as_an_observation_file_and_asks_before_replacing_on
     window.Title->setText(QStringLiteral("Πτώση"));
     QTest::keyClick(window.Title, Qt::Key_A);  // an edit, as typing makes it
     const QString path = WriteFile("old.txt", "kept\n");
-    saveAs = path;
+    saveAs = PathIn("old");
     answerQuestions = false;
     QTest::mouseClick(window.SaveObservations, Qt::LeftButton);
     ASSERT_EQ(questions.size(), 1u);
@@ -501,6 +503,35 @@ TEST_F(DataWindowTest, saves_as_an_observation_file_and_asks_before_replacing_on
     EXPECT_EQ(Label1(), "Δεδομένα: old.txt");
     EXPECT_EQ(state.InputPath, path.toStdString());
     EXPECT_TRUE(messages.empty());
+    // Confirmed in the dialog, the file is not asked about again.
+    saveAs = path;
+    QTest::mouseClick(window.SaveObservations, Qt::LeftButton);
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+// The grid came from an observation file: a CSV never takes that file's
+// place, whatever the answer to the question, for its title would be lost.
+TEST_F(DataWindowTest, a_csv_never_replaces_the_observation_file_it_came_from) {
+    Open(',');
+    const QString path = WriteFile("four.obs", kFourPoints);
+    ChooseInput(path);
+    DataWindow& window = OpenData();
+    saveAs = path;
+    answerQuestions = true;
+    QTest::mouseClick(window.SaveCsv, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("είναι το ίδιο το αρχείο εισόδου"), std::string::npos)
+        << messages[0];
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), kFourPoints);
+    // Under a name of its own it is written, with semicolons and decimal commas.
+    saveAs = PathIn("four.csv");
+    QTest::mouseClick(window.SaveCsv, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1u);
+    QFile csv(*saveAs);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), "X;dx\r\n1;1\r\n2;3\r\n3;2\r\n4;4\r\n");
 }
 
 TEST_F(DataWindowTest, unsaved_changes_are_asked_about_before_they_are_lost) {

@@ -25,6 +25,8 @@
 #include "messages/lab_report_content.h"
 #include "messages/lab_report_texts.h"
 #include "messages/message.h"
+#include "messages/statistics_tables.h"
+#include "messages/statistics_texts.h"
 #include "messages/message_text.h"
 #include "plot/scene.h"
 #include "plot/scene_texts.h"
@@ -34,6 +36,7 @@
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "report/residual_listing.h"
+#include "stats/fit_statistics.h"
 #include "texts.h"
 
 namespace polyfit::page {
@@ -57,6 +60,9 @@ struct Page {
     std::shared_ptr<const plot::FitSnapshot> fit;  // the last completed fit
     std::optional<plot::Scene> scene;               // its picture
     bool lastRunRefused = false;
+    // The statistics of the last completed fit, at the page's level and σ.
+    stats::StatisticsOptions statisticsOptions;
+    std::optional<stats::FitStatistics> statistics;
     // A table whose roles the student confirmed: the input of the next run
     // instead of the chosen file, with its columns' names for the axes.
     std::optional<ObservationData> table;
@@ -292,6 +298,7 @@ val Compute(const std::vector<int>& terms, bool precise) {
             }
             page.fit = std::make_shared<const plot::FitSnapshot>(std::move(*fit));
             page.scene.reset();
+            page.statistics.reset();
         }
         page.lastRunRefused = false;
     } else if (ran && page.fit) {
@@ -453,13 +460,121 @@ std::string ChiSquareMeaningText() {
     return std::string(ChiSquareMeaning(stats::AgreementOf(*page.fit->chiSquare)));
 }
 
+// The statistics of the last completed fit, worked out when first asked for.
+const stats::FitStatistics* Statistics(Page& page) {
+    if (!page.fit) return nullptr;
+    if (!page.statistics) page.statistics = stats::StatisticsOf(page.state, page.statisticsOptions);
+    return &*page.statistics;
+}
+
+val Table(const StatisticsTable& t) {
+    val table = val::object();
+    table.set("caption", val(t.caption));
+    table.set("meaning", val(t.meaning));
+    table.set("heads", Strings(t.heads));
+    table.set("headMeanings", Strings(t.headMeanings));
+    val rows = val::array();
+    for (const std::vector<std::string>& row : t.rows) rows.call<void>("push", Strings(row));
+    table.set("rows", rows);
+    table.set("rowMeanings", Strings(t.rowMeanings));
+    val apart = val::array();
+    for (bool b : t.setApart) apart.call<void>("push", val(b));
+    table.set("setApart", apart);
+    return table;
+}
+
+// What the window «Στατιστικά» shows, for the page under its picture, at the
+// level (0.90, 0.95 or 0.99) and with the σ absolute or not.
+val StatisticsView(double level, bool absoluteSigma) {
+    using namespace statistics_texts;
+    Page& page = ThePage();
+    if (!page.fit) return val::null();
+    if (!stats::OfferedLevel(level)) level = 0.95;
+    if (level != page.statisticsOptions.level ||
+        absoluteSigma != page.statisticsOptions.absoluteSigma) {
+        page.statisticsOptions.level = level;
+        page.statisticsOptions.absoluteSigma = absoluteSigma;
+        page.statistics.reset();
+    }
+    const stats::FitStatistics& s = *Statistics(page);
+    const StatisticsPage content = ComposeStatisticsPage(s, page.separator);
+    val view = val::object();
+    view.set("heading", val(std::string(kStatisticsCaption)));
+    view.set("levelCaption", val(std::string(kLevelCaption)));
+    view.set("absoluteCaption", val(std::string(kAbsoluteSigmaCheck)));
+    view.set("absoluteMeaning", val(std::string(kAbsoluteSigmaMeaning)));
+    view.set("predictionCaption", val(std::string(kPredictionTab)));
+    view.set("x0Caption", val(std::string(kX0Caption)));
+    view.set("y0Caption", val(std::string(kY0Caption)));
+    view.set("newSigmaCaption", val(std::string(kNewSigmaCaption)));
+    view.set("newSigmaMeaning", val(std::string(kNewSigmaMeaning)));
+    view.set("defaultNewSigma",
+             val(RoundedDigitsText(s.defaultNewSigma, kStatisticDigits, page.separator)));
+    view.set("twoVariables", val(s.twoVariables));
+    view.set("weighted", val(s.weighted));
+    view.set("note", val(content.note));
+    val tables = val::array();
+    for (const StatisticsTable& t : content.tables) tables.call<void>("push", Table(t));
+    view.set("tables", tables);
+    view.set("correlationWarning", val(content.correlationWarning));
+    view.set("strongCorrelation", val(!s.strongCorrelations.empty()));
+    view.set("modelChoice", val(content.modelChoice));
+    view.set("marked", val(content.marked));
+    return view;
+}
+
+// The prediction at the typed X₀ (and Y₀), with the typed σ of a new
+// measurement or the default: its lines, or what is wrong with a field.
+val PredictAt(const std::string& x0, const std::string& y0, const std::string& sigma) {
+    using namespace statistics_texts;
+    Page& page = ThePage();
+    val result = val::object();
+    result.set("problem", val(std::string()));
+    result.set("lines", val::array());
+    const stats::FitStatistics* s = Statistics(page);
+    if (s == nullptr || s->n == 0) return result;
+    const auto problem = [&](std::string_view field, std::string_view what,
+                             const std::string& text) {
+        result.set("problem", val("Το " + std::string(field.substr(0, field.size() - 1)) +
+                                  std::string(what) + "«" + text + "»."));
+        return result;
+    };
+    const auto blank = [](const std::string& t) {
+        return t.find_first_not_of(" \t") == std::string::npos;
+    };
+    if (blank(x0)) return result;
+    const std::optional<double> x = ParseTypedNumber(x0);
+    if (!x) return problem(kX0Caption, kNotANumber, x0);
+    std::optional<double> y = 0.0;
+    if (s->twoVariables) {
+        if (blank(y0)) return result;
+        y = ParseTypedNumber(y0);
+        if (!y) return problem(kY0Caption, kNotANumber, y0);
+    }
+    std::optional<double> newSigma;
+    if (s->weighted && !blank(sigma)) {
+        newSigma = ParseTypedNumber(sigma);
+        if (!newSigma || !(*newSigma > 0)) return problem(kNewSigmaCaption, kNotPositive, sigma);
+    }
+    const stats::Prediction p = stats::Predict(page.state, *s, *x, *y, newSigma);
+    val lines = val::array();
+    for (const PredictionLine& line : PredictionLines(*s, p, page.separator)) {
+        val entry = val::object();
+        entry.set("text", val(line.text));
+        entry.set("meaning", val(line.meaning));
+        lines.call<void>("push", entry);
+    }
+    result.set("lines", lines);
+    return result;
+}
+
 // The lines of the lab report, as the plot window's PDF has them, for the
 // page's printed form; `date` as the browser's calendar writes it.
 val LabReport(const std::string& date) {
-    const Page& page = ThePage();
+    Page& page = ThePage();
     if (!page.fit) return val::null();
-    const LabReportContent content =
-        ComposeLabReport(*page.fit, {date, POLYFIT_VERSION, {}}, page.separator);
+    const LabReportContent content = ComposeLabReport(*page.fit, {date, POLYFIT_VERSION, {}},
+                                                      page.separator, Statistics(page));
     val lines = val::array();
     for (const LabReportLine& line : content.lines) {
         val entry = val::object();
@@ -514,6 +629,8 @@ EMSCRIPTEN_BINDINGS(polyfit) {
     emscripten::function("pictureName", &PictureName);
     emscripten::function("chiSquareMeaning", &ChiSquareMeaningText);
     emscripten::function("labReport", &LabReport);
+    emscripten::function("statistics", &StatisticsView);
+    emscripten::function("predict", &PredictAt);
 }
 
 }  // namespace polyfit::page
