@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/condition.h"
+#include "engine/number_conversion.h"
 #include "engine/problems.h"
 #include "engine/terms.h"
 #include "engine/text_encoding.h"
@@ -368,7 +369,7 @@ std::string CentringAdvice(bool involvesY) {
 // "σ = 1e-08 (γραμμή 7)": the shortest text of a σ and where it stands.
 std::string SigmaAt(double sigma, std::int64_t line, int observation) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, sigma);
+    const auto result = WriteDouble(text, text + sizeof text, sigma);
     return "σ = " + std::string(text, result.ptr) +
            (line > 0 ? " (γραμμή " + std::to_string(line) + ")"
                      : " (παρατήρηση " + std::to_string(observation) + ")");
@@ -521,6 +522,15 @@ std::string MessageText(const Diagnosis& raw) {
             return Line(d.line) +
                    "το αρχείο είναι γραμμένο σε UTF-32. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
                    "(ANSI) και δοκίμασε ξανά.";
+        case Problem::InputIsPdf:
+            return "Το αρχείο εισόδου είναι έγγραφο PDF (ίσως μια αναφορά εργαστηρίου) και όχι "
+                   "αρχείο παρατηρήσεων. Διάλεξε το αρχείο κειμένου με τις μετρήσεις: τίτλος, "
+                   "Iopt, και μία μέτρηση σε κάθε γραμμή.";
+        case Problem::InputIsReport:
+            return Line(d.line) +
+                   "το αρχείο εισόδου είναι αναφορά αποτελεσμάτων αυτού του προγράμματος "
+                   "(«Τελικά αποτελέσματα») και όχι αρχείο παρατηρήσεων. Διάλεξε το αρχείο με "
+                   "τις μετρήσεις από τις οποίες βγήκε.";
         case Problem::MissingIopt:
             return Line(d.line) + "το αρχείο τελειώνει πριν από το Iopt.";
         case Problem::IoptNotWhole:

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "engine/double_double.h"
+#include "engine/number_conversion.h"
 #include "plot/number_labels.h"
 
 namespace polyfit::plot {
@@ -24,7 +24,8 @@ constexpr int kTwoVariableGrid = 17;
 int Exponent(double value) { return static_cast<int>(std::floor(std::log10(std::fabs(value)))); }
 
 // The value `value` is printed as at decimal place 10^place, in
-// double-double: the correctly rounded decimal, as printf writes it.
+// double-double: the correctly rounded decimal, by the conversion every
+// number text uses.
 Dd Printed(double value, int place) {
     if (value == 0.0 || !std::isfinite(value)) return {};
     const int digits = Exponent(value) - place + 1;
@@ -33,8 +34,11 @@ Dd Printed(double value, int place) {
         const double unit = std::pow(10.0, place);
         return Dd{std::round(value / unit) * unit, 0.0};
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", std::min(digits, 40) - 1, value);
+    char buffer[64];
+    const auto written = WriteDouble(buffer, buffer + sizeof buffer - 1, value,
+                                     std::chars_format::scientific, std::min(digits, 40) - 1);
+    *written.ptr = '\0';
+    const char* text = buffer;
     Dd mantissa;
     int count = 0;
     const char* p = text;
