@@ -474,6 +474,13 @@ TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
     EXPECT_EQ(Cell(grid, 1, 1), "3");
     QTest::mouseClick(window.Redo, Qt::LeftButton);
     EXPECT_EQ(Cell(grid, 1, 1), "");
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Cell(grid, 1, 1), "3");
+    QTest::keyClick(window.Grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Cell(grid, 1, 1), "");
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Cell(grid, 1, 1), "");
 }
 
 // Saved as an observation file, the grid gives the file its name; a file
