@@ -353,9 +353,10 @@ std::string PreciseOffer() {
            ": ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
 }
 
-// The precise computation was ticked and could not be made either.
+// The precise computation was asked for (ticked, or --precise) and could
+// not be made either.
 const std::string kPreciseFailed =
-    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+    "Ο ακριβής υπολογισμός, που ζήτησες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
 
 // What gives the digits back. Centring is what helps: a change of unit alone
 // leaves the scaled condition as it is.
@@ -522,6 +523,15 @@ std::string MessageText(const Diagnosis& raw) {
             return Line(d.line) +
                    "το αρχείο είναι γραμμένο σε UTF-32. Αποθήκευσέ το ως UTF-8 ή ως απλό κείμενο "
                    "(ANSI) και δοκίμασε ξανά.";
+        case Problem::InputIsPdf:
+            return "Το αρχείο εισόδου είναι έγγραφο PDF (ίσως μια αναφορά εργαστηρίου) και όχι "
+                   "αρχείο παρατηρήσεων. Διάλεξε το αρχείο κειμένου με τις μετρήσεις: τίτλος, "
+                   "Iopt, και μία μέτρηση σε κάθε γραμμή.";
+        case Problem::InputIsReport:
+            return Line(d.line) +
+                   "το αρχείο εισόδου είναι αναφορά αποτελεσμάτων αυτού του προγράμματος "
+                   "(«Τελικά αποτελέσματα») και όχι αρχείο παρατηρήσεων. Διάλεξε το αρχείο με "
+                   "τις μετρήσεις από τις οποίες βγήκε.";
         case Problem::MissingIopt:
             return Line(d.line) + "το αρχείο τελειώνει πριν από το Iopt.";
         case Problem::IoptNotWhole:

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -233,6 +234,32 @@ StatisticsWindow::StatisticsWindow(char separator, QWidget* parent)
         model = new StatisticsTableModel(view);
         view->setModel(model);
         view->SetCopy([this] { CopyTable(); });
+        if (std::string_view(name) != "Observations") {
+            // A few rows: the names as wide as they are, the numbers share
+            // the rest.
+            connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
+                if (model->columnCount() == 0) return;
+                view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+                view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+            });
+        } else {
+            // After the view's own sizing of the number column: each column
+            // as wide as its head, or a number, needs; measuring the cells
+            // would read all 32,766 rows.
+            connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
+                QHeaderView* header = view->horizontalHeader();
+                const QFontMetrics metrics = view->fontMetrics();
+                const int number = metrics.horizontalAdvance(QStringLiteral("−0,00000000")) + 12;
+                for (int c = 1; c < model->columnCount(); ++c) {
+                    const QString head =
+                        model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                    header->setSectionResizeMode(c, QHeaderView::Interactive);
+                    header->resizeSection(c,
+                                          std::max(metrics.horizontalAdvance(head) + 16, number));
+                }
+                header->setStretchLastSection(true);
+            });
+        }
         return view;
     };
     const auto page = [this](std::initializer_list<QWidget*> widgets) {
