@@ -77,8 +77,19 @@ class Reader {
             scanner_.Get();
         else
             scanner_.ConsumeLineEnd();
+        pdf_ = bytes.rfind("%PDF-", 0) == 0;
         title = DecodeField(bytes);
         return true;
+    }
+
+    // An Iopt that is no number, in a file that is plainly no observation
+    // file: a PDF (the lab report, say) or this program's own text report,
+    // whose second line is its heading. Said as such, since advice on the
+    // digits of an Iopt would send the student the wrong way.
+    bool FailIopt(std::int64_t line, const std::string& token, std::string field) {
+        if (pdf_) return Fail(Problem::InputIsPdf, 0);
+        if (token == "Τελικά") return Fail(Problem::InputIsReport, line);
+        return Fail(Problem::IoptNotWhole, line, std::move(field));
     }
 
     bool ReadIopt(std::int32_t& iopt, bool& sigmaColumn) {
@@ -90,8 +101,7 @@ class Reader {
         scanner_.SkipBlanks();
         sigmaColumn = false;
         if (!scanner_.AtLineEndOrEof()) {
-            if (scanner_.Peek() != ',')
-                return Fail(Problem::IoptNotWhole, line, token + " " + RestOfField());
+            if (scanner_.Peek() != ',') return FailIopt(line, token, token + " " + RestOfField());
             scanner_.Get();
             scanner_.SkipBlanks();
             std::string mark = RestOfLine();
@@ -105,7 +115,7 @@ class Reader {
         if (!ParseReal(token, value, outOfRange) || outOfRange || value != std::floor(value) ||
             value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max()) {
-            return Fail(Problem::IoptNotWhole, line, token);
+            return FailIopt(line, token, token);
         }
         iopt = static_cast<std::int32_t>(value);
         return true;
@@ -153,6 +163,7 @@ class Reader {
     FieldScanner::Failure failure() const { return scanner_.failure(); }
 
   private:
+    bool pdf_ = false;  // the file starts as a PDF does
     // σ in UTF-8 or in Windows-1253, or the Latin s of a keyboard without Greek.
     static bool IsSigmaMark(const std::string& mark) {
         return mark == "\xCF\x83" || mark == "\xF3" || mark == "s" || mark == "S";

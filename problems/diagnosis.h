@@ -28,6 +28,8 @@ enum class Problem {
     InputLinkLoop,
     InputFolderRefused,  // `field` is the folder that may not be searched
     NotATextFile,        // NUL bytes where the title should be
+    InputIsPdf,          // a PDF, the lab report say, chosen as the observations
+    InputIsReport,       // this program's own text report chosen as the observations
     // Its content.
     EmptyFile,
     Utf16File,

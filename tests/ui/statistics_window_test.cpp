@@ -284,6 +284,26 @@ TEST_F(StatisticsWindowTest, names_the_outlier_in_every_place_it_is_shown) {
     EXPECT_FALSE(plot->Table->model()->index(9, 0).data(Qt::BackgroundRole).isValid());
 }
 
+TEST_F(StatisticsWindowTest, comes_from_the_precise_computation_when_it_made_the_fit) {
+    Form1& f = Open('.');
+    f.PreciseCheck->setChecked(true);
+    StatisticsWindow* w = FitFourPointsAndShow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->statistics()->precise);
+    EXPECT_TRUE(w->SigmaNote->text().endsWith(ToQString(texts::kPreciseNote)));
+    // The same numbers as R's, from the precise fit's own form.
+    EXPECT_EQ(Cell(w->Coefficients, 1, 2), QStringLiteral("0.4242641"));
+    w->Tabs->setCurrentIndex(w->Tabs->count() - 1);
+    w->X0->setText(QStringLiteral("2.5"));
+    EXPECT_EQ(w->Predicted->text(), QStringLiteral("f(X₀) = 2.5"));
+    EXPECT_EQ(w->PredictionSd->text(), QStringLiteral("τυπικό σφάλμα = 0.4743416"));
+    // And the picture's bands with it.
+    QTest::mouseClick(f.Command10, Qt::LeftButton);
+    ASSERT_NE(f.plotWindow(), nullptr);
+    f.plotWindow()->Bands->setChecked(true);
+    EXPECT_EQ(f.plotWindow()->View->CurrentScene().areas.size(), 1u);
+}
+
 TEST_F(StatisticsWindowTest, follows_the_next_fit_and_keeps_the_last_after_a_refusal) {
     Form1& f = Open();
     StatisticsWindow* w = FitFourPointsAndShow();
