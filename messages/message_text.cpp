@@ -353,9 +353,10 @@ std::string PreciseOffer() {
            ": ο ακριβής υπολογισμός δίνει σωστά σχεδόν όλα τα ψηφία, σε λίγο περισσότερο χρόνο.";
 }
 
-// The precise computation was ticked and could not be made either.
+// The precise computation was asked for (ticked, or --precise) and could
+// not be made either.
 const std::string kPreciseFailed =
-    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+    "Ο ακριβής υπολογισμός, που ζήτησες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
 
 // What gives the digits back. Centring is what helps: a change of unit alone
 // leaves the scaled condition as it is.

@@ -21,8 +21,8 @@
 #include "engine/terms.h"
 #include "files/table_file.h"
 #include "messages/message.h"
-#include "numbers/rounded_text.h"
 #include "messages/statistics_texts.h"
+#include "numbers/rounded_text.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "ui/common_dialog.h"
@@ -34,8 +34,8 @@
 #include "ui/qt_text.h"
 #include "ui/status_line.h"
 #include "ui/texts.h"
-#include "ui/window_role.h"
 #include "ui/twips.h"
+#include "ui/window_role.h"
 
 namespace polyfit::ui {
 
@@ -88,8 +88,8 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     Command10 = AddButton("Command10", kPlotButton, {7320, 3240, 2295, 372});
     // Beside «Γράφημα», as «Δεδομένα» stands beside the input button: the
     // window keeps its layout.
-    Command12 = AddButton("Command12", statistics_texts::kStatisticsButton,
-                          {9720, 3240, 1215, 372});
+    Command12 =
+        AddButton("Command12", statistics_texts::kStatisticsButton, {9720, 3240, 1215, 372});
     Command9 = AddButton("Command9", kWriteButton, {7320, 3720, 2295, 375});
     Command7 = AddButton("Command7", kNoticeButton, {7080, 4680, 2775, 375});
     Command8 = AddButton("Command8", kHelpButton, {7320, 5280, 2295, 375});
@@ -147,9 +147,8 @@ Form1::Form1(FitState& state, char separator, QWidget* parent)
     for (int k = 1; k <= kTermCount; ++k) {
         tabOrder.push_back(Check(k));
     }
-    tabOrder.insert(tabOrder.end(),
-                    {Command3, Command4, Command10, Command12, Command6, Command7, Command8,
-                     Command9, PreciseCheck});
+    tabOrder.insert(tabOrder.end(), {Command3, Command4, Command10, Command12, Command6, Command7,
+                                     Command8, Command9, PreciseCheck});
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -571,6 +570,7 @@ void Form1::ShowInfoNotice() { ShowMessage(std::string(kInfoNotice) + POLYFIT_CO
 void Form1::ShowHelp() {
     if (!form2_) {
         form2_ = new Form2(separator_);
+        PlaceInsideScreen(*form2_, *this);
     }
     form2_->show();
     form2_->raise();
@@ -581,6 +581,7 @@ void Form1::ShowHelp() {
 void Form1::ListResiduals() {
     if (!form3_) {
         form3_ = new Form3(separator_, [this] { ShowInputLabel(); });
+        PlaceInsideScreen(*form3_, *this);
     }
     form3_->show();
     form3_->raise();

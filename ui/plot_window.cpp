@@ -22,6 +22,8 @@
 #include "files/replace_file.h"
 #include "messages/chi_square_meaning.h"
 #include "messages/message.h"
+#include "messages/statistics_meaning.h"
+#include "messages/statistics_texts.h"
 #include "plot/picture_file.h"
 #include "plot/plot_texts.h"
 #include "plot/scene_texts.h"
@@ -29,11 +31,9 @@
 #include "plot/svg_writer.h"
 #include "plot/table_text.h"
 #include "ui/keyboard.h"
-#include "ui/modeless_window.h"
 #include "ui/lab_report.h"
+#include "ui/modeless_window.h"
 #include "ui/qt_text.h"
-#include "messages/statistics_meaning.h"
-#include "messages/statistics_texts.h"
 #include "ui/scene_painter.h"
 #include "ui/statistics_window.h"
 #include "ui/texts.h"
@@ -124,8 +124,8 @@ void PlotView::SetFit(std::shared_ptr<const plot::FitSnapshot> fit) {
 
 const plot::Scene& PlotView::CurrentScene() {
     if (!scene_) {
-        scene_ = std::make_unique<plot::Scene>(
-            fit_ ? maker_(*fit_, width(), height()) : plot::Scene{});
+        scene_ =
+            std::make_unique<plot::Scene>(fit_ ? maker_(*fit_, width(), height()) : plot::Scene{});
     }
     return *scene_;
 }
@@ -205,9 +205,8 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
             return ViewScene(kind, fit, w, h);
         });
     }
-    View->SetMaker([this](const plot::FitSnapshot& fit, double w, double h) {
-        return MainScene(fit, w, h);
-    });
+    View->SetMaker(
+        [this](const plot::FitSnapshot& fit, double w, double h) { return MainScene(fit, w, h); });
     Tabs->addTab(AgainstFitted, ToQString(statistics_texts::kAgainstFittedTab));
     Tabs->addTab(Quantiles, ToQString(statistics_texts::kQuantilesTab));
     Tabs->setTabEnabled(2, false);
@@ -272,6 +271,14 @@ PlotWindow::PlotWindow(char separator, QWidget* parent)
     layout->addLayout(choices);
     layout->addWidget(Meaning);
     layout->addLayout(buttons);
+    // Tab follows the controls on the screen: the tabs, the two choices
+    // under them, then the buttons left to right, «Κλείσιμο» last.
+    QWidget* previous = Table;
+    for (QWidget* next : std::initializer_list<QWidget*>{Bands, Marks, Command1, Command2, Command3,
+                                                         Command5, Command4}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     // The first time: room for a picture of 1000 × 700, within a small
     // laptop's screen.
@@ -356,8 +363,7 @@ const plot::PictureStatistics* PlotWindow::PictureAdditions() const {
     return &*additions_;
 }
 
-plot::Scene PlotWindow::MainScene(const plot::FitSnapshot& fit, double width,
-                                  double height) const {
+plot::Scene PlotWindow::MainScene(const plot::FitSnapshot& fit, double width, double height) const {
     // Without the bands and marks, the very picture it always was.
     return plot::BuildScene(fit, width, height, separator_, PictureAdditions());
 }

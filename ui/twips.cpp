@@ -1,5 +1,8 @@
 #include "ui/twips.h"
 
+#include <algorithm>
+
+#include <QScreen>
 #include <QWidget>
 
 #include "ui/fonts.h"
@@ -28,6 +31,21 @@ void SetUpFixedWindow(QWidget& window, int width, int height) {
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
+}
+
+void PlaceInsideScreen(QWidget& window, const QWidget& beside) {
+    const QScreen* screen = beside.screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds is not known before the first
+    // showing; the room of a usual title bar and border is kept for it.
+    const QSize frame(window.frameGeometry().size() - window.geometry().size());
+    const int width = window.width() + (frame.width() > 0 ? frame.width() : 16);
+    const int height = window.height() + (frame.height() > 0 ? frame.height() : 40);
+    const QPoint wanted = beside.frameGeometry().topLeft() + QPoint(40, 40);
+    const int x = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - width));
+    const int y = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - height));
+    window.move(x, y);
 }
 
 }  // namespace polyfit::ui

@@ -23,4 +23,11 @@ QRect TwipsRect(const QWidget& widget, int left, int top, int width, int height)
 // without a maximise button.
 void SetUpFixedWindow(QWidget& window, int width, int height);
 
+// Places a window of fixed size about to open beside `beside`, a little
+// below and right of its top left corner, and wholly inside the available
+// area of its screen, so that no part, its buttons least of all, opens
+// below the screen's edge or under a panel. Where the window is larger than
+// the area, its top left corner stays in sight.
+void PlaceInsideScreen(QWidget& window, const QWidget& beside);
+
 }  // namespace polyfit::ui

@@ -109,7 +109,7 @@ const std::string kCancellation =
     " φορές μικρότερα από τις παρατηρήσεις, και η αφαίρεση που τα βρίσκει χάνει τόσα ψηφία όσα "
     "έχει αυτός ο λόγος.";
 const std::string kPreciseFailed =
-    "Ο ακριβής υπολογισμός, που τσέκαρες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
+    "Ο ακριβής υπολογισμός, που ζήτησες, δεν μπόρεσε να γίνει σε αυτά τα δεδομένα. ";
 
 Diagnosis Argument(Problem problem, std::string argument) {
     Diagnosis d = Diagnosis::Of(problem);

@@ -132,6 +132,19 @@ TEST(GridModel, a_pasted_header_names_the_columns) {
     grid.undoStack().undo();
     EXPECT_EQ(grid.ColumnName(0), "X");
     EXPECT_EQ(Cell(grid, 0, 0), "");
+    // The names propose the roles, as a table file's header does.
+    grid.Paste(
+        0, 0,
+        BlockFromClipboardText(QStringLiteral("Σημείωση\tt (s)\th (m)\tσ (m)\n"
+                                              "α\t0,1\t0,049\t0,002\nβ\t0,2\t0,196\t0,002\n")));
+    EXPECT_EQ(grid.column(0).role, ColumnRole::Unused);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::X), 1);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::Observed), 2);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::Sigma), 3);
+    EXPECT_EQ(grid.ColumnName(3), "σ (m)");
+    grid.undoStack().undo();
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::X), 0);
     // Rows of words alone are cells like any others.
     grid.Paste(0, 0, Rows({{"α", "β"}, {"γ", "δ"}}));
     EXPECT_EQ(Cell(grid, 0, 0), "α");
@@ -473,6 +486,13 @@ TEST_F(DataWindowTest, copies_the_selected_cells_as_a_spreadsheet_takes_them) {
     QTest::mouseClick(window.Undo, Qt::LeftButton);
     EXPECT_EQ(Cell(grid, 1, 1), "3");
     QTest::mouseClick(window.Redo, Qt::LeftButton);
+    EXPECT_EQ(Cell(grid, 1, 1), "");
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Cell(grid, 1, 1), "3");
+    QTest::keyClick(window.Grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Cell(grid, 1, 1), "");
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Cell(grid, 1, 1), "");
 }
 

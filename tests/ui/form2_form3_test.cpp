@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/texts.h"
 #include "ui/qt_text.h"
+#include "ui/texts.h"
 #include "ui/twips.h"
 
 namespace polyfit::ui::testing {
@@ -65,9 +65,9 @@ TEST_F(HelpWindow, every_help_line_fits_the_window_width_at_each_scale) {
         screen.setDotsPerMeterX(qRound(dpi / 0.0254));
         screen.setDotsPerMeterY(qRound(dpi / 0.0254));
         const QFontMetrics metrics(help->font(), &screen);
-        for (const auto& lines : {std::vector<std::string_view>(kHelpLines.begin(), kHelpLines.end()),
-                                  std::vector<std::string_view>(kSigmaHelpLines.begin(),
-                                                                kSigmaHelpLines.end())}) {
+        for (const auto& lines :
+             {std::vector<std::string_view>(kHelpLines.begin(), kHelpLines.end()),
+              std::vector<std::string_view>(kSigmaHelpLines.begin(), kSigmaHelpLines.end())}) {
             for (std::string_view line : lines) {
                 EXPECT_LE(metrics.horizontalAdvance(ToQString(line)), TwipsToPixels(9135, dpi))
                     << dpi << " DPI: " << line;
@@ -193,6 +193,23 @@ TEST_F(ResidualsWindow, hidden_keeps_nothing_of_its_drawing) {
     ASSERT_FALSE(f.residualsWindow()->drawing().empty());
     f.residualsWindow()->hide();
     EXPECT_TRUE(f.residualsWindow()->drawing().empty());
+}
+
+// Opened from a main window near the screen's bottom right corner, the
+// help and the residuals still open wholly inside the screen's free area.
+TEST_F(ResidualsWindow, and_the_help_open_inside_the_screen_wherever_the_main_window_is) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    const QRect area = f.screen()->availableGeometry();
+    f.move(area.right() - 100, area.bottom() - 100);
+    f.ListResiduals();
+    f.ShowHelp();
+    for (QWidget* window :
+         {static_cast<QWidget*>(f.residualsWindow()), static_cast<QWidget*>(f.helpWindow())}) {
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << window->objectName().toStdString() << " at " << window->geometry().x() << ","
+            << window->geometry().y();
+    }
 }
 
 }  // namespace

@@ -27,9 +27,9 @@
 #include "tests/plot/plot_fixture.h"
 #include "tests/ui/when_shown.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/qt_text.h"
 #include "ui/scene_painter.h"
 #include "ui/texts.h"
-#include "ui/qt_text.h"
 
 namespace polyfit::ui::testing {
 namespace {
@@ -260,8 +260,8 @@ TEST_P(PictureExport, writes_the_chosen_type_through_the_save_dialog) {
         EXPECT_EQ(image.size(), QSize(2 * plot::kPictureWidth, 2 * plot::kPictureHeight));
     } else if (suffix == QLatin1String("svg")) {
         EXPECT_EQ(bytes.toStdString(),
-                  plot::RenderSvg(plot::BuildScene(*w->fit(), plot::kPictureWidth,
-                                                   plot::kPictureHeight, '.')));
+                  plot::RenderSvg(
+                      plot::BuildScene(*w->fit(), plot::kPictureWidth, plot::kPictureHeight, '.')));
     } else {
         EXPECT_TRUE(bytes.startsWith("%PDF-"));
         EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
@@ -406,6 +406,25 @@ TEST_F(PlotWindowTest, escape_closes_it_and_its_size_is_remembered) {
     ASSERT_NE(f.plotWindow(), nullptr);
     EXPECT_EQ(f.plotWindow()->size(), QSize(700, 520));
     UserSettings().remove(QStringLiteral("PlotWindow"));
+}
+
+// Tab walks the buttons as they stand on the screen, «Κλείσιμο» at the
+// right end last, after the lab report's button.
+TEST_F(PlotWindowTest, tab_follows_the_buttons_as_they_stand_on_the_screen) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ShowPlot();
+    PlotWindow* w = f.plotWindow();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> seen;
+    for (QWidget* at = w->Command1; seen.size() < 5; at = at->nextInFocusChain()) {
+        if (at->focusPolicy() & Qt::TabFocus) seen.push_back(at->objectName().toStdString());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Command1", "Command2", "Command3", "Command5",
+                                              "Command4"}));
+    for (const QPushButton* b : {w->Command1, w->Command2, w->Command3, w->Command5}) {
+        EXPECT_LT(b->x(), w->Command4->x()) << b->objectName().toStdString();
+    }
 }
 
 }  // namespace
