@@ -576,6 +576,25 @@ TEST_F(DataWindowTest, unsaved_changes_are_asked_about_before_they_are_lost) {
     EXPECT_EQ(questions.size(), 3u);  // nothing unsaved is left to ask about
 }
 
+// A table dropped on the main window goes through the grid's confirmation.
+TEST_F(DataWindowTest, a_table_dropped_on_the_main_window_opens_in_the_grid) {
+    Open(',');
+    const QString path = WriteFile("drop.csv", "t;h\n0,1;0,049\n0,2;0,196\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(form->dataWindow(), nullptr);
+    EXPECT_TRUE(form->dataWindow()->isVisible());
+    EXPECT_TRUE(form->dataWindow()->awaitingConfirmation());
+    EXPECT_EQ(Cell(form->grid(), 1, 1), "0,196");
+    EXPECT_EQ(state.InputPath, path.toStdString());
+}
+
 TEST_F(DataWindowTest, a_file_dropped_on_the_window_becomes_the_input) {
     Open('.');
     DataWindow& window = OpenData();
