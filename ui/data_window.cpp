@@ -135,7 +135,10 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
         Cut();
     } else if (event->matches(QKeySequence::Undo) && model) {
         model->undoStack().undo();
-    } else if (event->matches(QKeySequence::Redo) && model) {
+    } else if ((event->matches(QKeySequence::Redo) ||
+                (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) &&
+               model) {
+        // Ctrl+Y as well as the desktop's own redo, as spreadsheets have it.
         model->undoStack().redo();
     } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
                state() != QAbstractItemView::EditingState) {
