@@ -502,11 +502,37 @@ int DataGridModel::Paste(int row, int c, std::vector<QStringList> block) {
     }
     const QStringList heading = block.front();
     block.erase(block.begin());
+    // The names propose the roles as a table file's header does («σ (m)» is
+    // σ); a proposal without X and the observed value leaves them as they
+    // were.
+    Table table;
+    const bool commas = std::any_of(block.begin(), block.end(), [](const QStringList& cells) {
+        return std::any_of(cells.begin(), cells.end(), [](const QString& cell) {
+            return cell.contains(u',') && CellNumber(cell).has_value();
+        });
+    });
+    table.dialect.decimalSign = commas ? ',' : '.';
+    for (const QString& name : heading) table.columns.push_back(SplitHeading(name.toStdString()));
+    table.headerLine = 1;
+    for (std::size_t r = 0; r < block.size(); ++r) {
+        table.AddRow(static_cast<std::int64_t>(r) + 2);
+        for (const QString& cell : block[r]) table.AddCell(cell.trimmed().toStdString());
+    }
+    const TableRoles roles = ProposeRoles(table);
+    const bool proposed = roles.x != 0 && roles.value != 0;
     undo_.beginMacro(ToQString(kEditPaste));
     SetBlock(row, c, block, ToQString(kEditPaste));
     for (qsizetype k = 0; k < heading.size(); ++k) {
         const int target = c + static_cast<int>(k);
-        if (target < columnCount()) SetColumn(target, {column(target).role, heading[k].trimmed()});
+        if (target >= columnCount()) continue;
+        const int number = static_cast<int>(k) + 1;
+        const ColumnRole role = !proposed               ? column(target).role
+                                : number == roles.x     ? ColumnRole::X
+                                : number == roles.y     ? ColumnRole::Y
+                                : number == roles.value ? ColumnRole::Observed
+                                : number == roles.sigma ? ColumnRole::Sigma
+                                                        : ColumnRole::Unused;
+        SetColumn(target, {role, heading[k].trimmed()});
     }
     undo_.endMacro();
     return static_cast<int>(block.size());

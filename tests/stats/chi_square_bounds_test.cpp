@@ -2,6 +2,7 @@
 // a term left out of ν, or a digit too few near a bound fails here.
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,46 @@ TEST(ChiSquareDegrees, count_every_ticked_term_the_fifteenth_too) {
         ASSERT_TRUE(chi);
         EXPECT_EQ(chi->degrees, degrees) << u << " terms";
     }
+}
+
+// Pearson's line (Philos. Mag. 2, 559, 1901) with York's weights w of y
+// (Can. J. Phys. 44, 1079, 1966), σ = 1/√w: the weighted straight line
+// published for it is a0 = 6.100 ± 0.424, a1 = −0.6108 ± 0.0623 with the
+// deviations scaled by σ0, and a reduced χ² of 4.29. χ² and P from R 4.2:
+//   x <- c(0, 0.9, 1.8, 2.6, 3.3, 4.4, 5.2, 6.1, 6.5, 7.4)
+//   y <- c(5.9, 5.4, 4.4, 4.6, 3.5, 3.7, 2.8, 2.8, 2.4, 1.5)
+//   w <- c(1, 1.8, 4, 8, 20, 20, 70, 70, 100, 500)
+//   f <- lm(y ~ x, weights = w); chi <- sum(w * resid(f)^2)
+//   chi                                   # 34.3452075
+//   pchisq(chi, 8, lower.tail = FALSE)    # 3.517256052e-05
+TEST(PearsonYork, gives_the_published_weighted_line_and_its_chi_square) {
+    testing::TempDir dir;
+    testing::MessageRecorder messages;
+    const double x[] = {0, 0.9, 1.8, 2.6, 3.3, 4.4, 5.2, 6.1, 6.5, 7.4};
+    const double y[] = {5.9, 5.4, 4.4, 4.6, 3.5, 3.7, 2.8, 2.8, 2.4, 1.5};
+    const double w[] = {1, 1.8, 4, 8, 20, 20, 70, 70, 100, 500};
+    std::string file = "Pearson and York\n1, σ\n";
+    for (int i = 0; i < 10; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.17g, %.17g, %.17g\n", x[i], y[i], 1 / std::sqrt(w[i]));
+        file += line;
+    }
+    FitState state;
+    state.InputPath = dir.Write("pearson.txt", file + "999, 0, 0\n");
+    for (int k = 1; k <= kTermCount; ++k) SetTermSelected(state, k, k <= 2);
+    ASSERT_TRUE(RunAdjustment(state, 2).ok());
+    EXPECT_NEAR(state.Coefficients(1), 6.100, 0.0005);
+    EXPECT_NEAR(state.Coefficients(2), -0.6108, 0.00005);
+    EXPECT_NEAR(state.CoefficientSigmas(1).real(), 0.424, 0.0005);
+    EXPECT_NEAR(state.CoefficientSigmas(2).real(), 0.0623, 0.00005);
+    const auto chi = ChiSquareOf(state);
+    ASSERT_TRUE(chi);
+    EXPECT_EQ(chi->degrees, 8);
+    EXPECT_NEAR(chi->reduced, 4.29, 0.005);
+    EXPECT_NEAR(chi->chiSquare, 34.3452075, 5e-7);
+    EXPECT_NEAR(chi->probability, 3.517256052e-05, 5e-14);
+    EXPECT_EQ(AgreementOf(*chi), Agreement::TooLarge);
+    EXPECT_EQ(plot::ChiSquareText(*chi, ','), "χ² = 34,3 · ν = 8 · χ²/ν = 4,29 · P = 3,5×10⁻⁵");
 }
 
 }  // namespace

@@ -132,6 +132,19 @@ TEST(GridModel, a_pasted_header_names_the_columns) {
     grid.undoStack().undo();
     EXPECT_EQ(grid.ColumnName(0), "X");
     EXPECT_EQ(Cell(grid, 0, 0), "");
+    // The names propose the roles, as a table file's header does.
+    grid.Paste(
+        0, 0,
+        BlockFromClipboardText(QStringLiteral("Σημείωση\tt (s)\th (m)\tσ (m)\n"
+                                              "α\t0,1\t0,049\t0,002\nβ\t0,2\t0,196\t0,002\n")));
+    EXPECT_EQ(grid.column(0).role, ColumnRole::Unused);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::X), 1);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::Observed), 2);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::Sigma), 3);
+    EXPECT_EQ(grid.ColumnName(3), "σ (m)");
+    grid.undoStack().undo();
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.ColumnWith(ColumnRole::X), 0);
     // Rows of words alone are cells like any others.
     grid.Paste(0, 0, Rows({{"α", "β"}, {"γ", "δ"}}));
     EXPECT_EQ(Cell(grid, 0, 0), "α");
@@ -561,6 +574,25 @@ TEST_F(DataWindowTest, unsaved_changes_are_asked_about_before_they_are_lost) {
     form->Finish();
     EXPECT_TRUE(finished);
     EXPECT_EQ(questions.size(), 3u);  // nothing unsaved is left to ask about
+}
+
+// A table dropped on the main window goes through the grid's confirmation.
+TEST_F(DataWindowTest, a_table_dropped_on_the_main_window_opens_in_the_grid) {
+    Open(',');
+    const QString path = WriteFile("drop.csv", "t;h\n0,1;0,049\n0,2;0,196\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(form->dataWindow(), nullptr);
+    EXPECT_TRUE(form->dataWindow()->isVisible());
+    EXPECT_TRUE(form->dataWindow()->awaitingConfirmation());
+    EXPECT_EQ(Cell(form->grid(), 1, 1), "0,196");
+    EXPECT_EQ(state.InputPath, path.toStdString());
 }
 
 TEST_F(DataWindowTest, a_file_dropped_on_the_window_becomes_the_input) {
