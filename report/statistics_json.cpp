@@ -265,7 +265,12 @@ std::string StatisticsJson(const stats::FitStatistics& s) {
         w.Close('}');
     }
     w.Close(']');
-    w.IntegerField("kept_model", s.keptModel);
+    if (s.models.empty()) {
+        w.Key("kept_model");
+        w.Number(stats::Value());
+    } else {
+        w.IntegerField("kept_model", s.keptModel);
+    }
 
     if (s.chiSquare) {
         w.NumberField("chi2", s.chiSquare->chiSquare);

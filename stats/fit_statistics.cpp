@@ -511,6 +511,9 @@ FitStatistics StatisticsOf(const FitState& state, const StatisticsOptions& optio
             s.models.push_back(m);
         }
         ChooseModel(s);
+    } else {
+        // Without the geometry there is no chain to choose from.
+        s.keptReason = ModelReason::Undetermined;
     }
 
     for (const PredictionPoint& p : options.at) {

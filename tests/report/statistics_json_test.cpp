@@ -78,6 +78,7 @@ TEST(StatisticsJson, of_no_fit_is_an_empty_object_of_the_same_members) {
     EXPECT_EQ(json.rfind("{\"n\":0,\"u\":0,\"dof\":0,\"sigma0\":null,", 0), 0u) << json;
     EXPECT_NE(json.find("\"coefficients\":[],"), std::string::npos) << json;
     EXPECT_NE(json.find("\"observations\":[],"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"models\":[],\"kept_model\":null}"), std::string::npos) << json;
 }
 
 }  // namespace
