@@ -457,33 +457,15 @@ bool WriteStatistics(const FitState& state, const Options& options) {
 
 // The observations of the table `options` names, with its roles.
 bool ReadTableObservations(const Options& options, ObservationData& data, AxisNames& names) {
-    Table table;
-    Diagnosis d = ReadTableFile(options.input, table, InputSource::FilesAndPipes);
-    TableRoles roles;
-    if (d.ok() && !options.x && !options.y && !options.value && !options.sigma) {
-        roles = ProposeRoles(table);
-    } else {
-        const std::pair<const std::optional<std::string>*, int*> choices[] = {
-            {&options.x, &roles.x},
-            {&options.y, &roles.y},
-            {&options.value, &roles.value},
-            {&options.sigma, &roles.sigma},
-        };
-        for (const auto& [choice, column] : choices) {
-            if (d.ok() && *choice) d = FindColumn(table, **choice, *column);
-        }
-    }
     // Standard input has no name to give the title.
-    const std::string title = options.title ? *options.title
-                              : options.input == kStandardInput
-                                  ? std::string()
-                                  : std::filesystem::path(options.input).stem().string();
-    if (d.ok()) d = TableObservations(table, roles, title, data);
-    if (d.ok()) {
-        names = AxisNamesOf(table, roles);
-        return true;
-    }
-    if (d.path.empty()) d.path = options.input;
+    const std::string title =
+        options.title ? *options.title
+        : options.input == kStandardInput ? std::string()
+                                          : std::filesystem::path(options.input).stem().string();
+    const TableChoices choices{options.x, options.y, options.value, options.sigma};
+    const Diagnosis d = ReadTableObservations(options.input, choices, title, data, names,
+                                              InputSource::FilesAndPipes);
+    if (d.ok()) return true;
     ShowMessage(d);
     return false;
 }

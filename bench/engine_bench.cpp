@@ -5,10 +5,10 @@
 
 #include "bench/largest_file.h"
 #include "engine/adjustment.h"
-#include "problems/problem_hook.h"
 #include "engine/observation_file.h"
 #include "engine/packed_solver.h"
 #include "files/table_file.h"
+#include "problems/problem_hook.h"
 
 namespace polyfit {
 namespace {
@@ -28,6 +28,18 @@ BENCHMARK(BM_ReadLargestFile)->Unit(benchmark::kMillisecond);
 // the observation file's reading.
 void BM_ReadLargestTable(benchmark::State& bench) {
     for (auto _ : bench) {
+        ObservationData data;
+        AxisNames names;
+        if (!ReadTableObservations(LargestTable(), {}, "", data, names).ok())
+            bench.SkipWithError("the table was refused");
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_ReadLargestTable)->Unit(benchmark::kMillisecond);
+
+// The whole table kept, as the grid and the page read it.
+void BM_ReadLargestTableWhole(benchmark::State& bench) {
+    for (auto _ : bench) {
         Table table;
         ObservationData data;
         if (!ReadTableFile(LargestTable(), table).ok() ||
@@ -37,7 +49,7 @@ void BM_ReadLargestTable(benchmark::State& bench) {
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_ReadLargestTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargestTableWhole)->Unit(benchmark::kMillisecond);
 
 // Read and run; the argument is the thread limit (0: the machine decides).
 // Real time, since the helper threads' work is not the caller's CPU time.

@@ -31,6 +31,19 @@ struct TableBuilder {
     }
     // ParseTable on bytes it may keep as the table's text.
     static Diagnosis Parse(std::shared_ptr<char> bytes, std::size_t size, Table& result);
+    // The buffered reading of ReadTableObservations; false (and nothing
+    // changed) when the file is not one it reads, or has anything to refuse:
+    // then the whole table is read, to the same result or the same refusal.
+    static bool Stream(const InputFile& file, const TableChoices& choices, const std::string& title,
+                       ObservationData& data, AxisNames& names);
+    // The rows of `text`, a stretch of whole lines, in place of the table's.
+    void Reset(std::string_view text) {
+        table.text_ = text;
+        table.storage_.reset();
+        table.rows_.clear();
+        table.cells_.clear();
+        table.extra_.clear();
+    }
 };
 
 namespace {
@@ -339,12 +352,12 @@ class FieldStops {
 // Splits the text into rows and fields, RFC 4180's way with the extensions
 // the file's top describes.
 Diagnosis Tokenize(std::string_view text, std::size_t start, TableSeparator separator, Table& table,
-                   bool& anyComma) {
+                   bool& anyComma, std::int64_t firstLine = 1, std::int64_t* endLine = nullptr) {
     const char sep = SeparatorChar(separator);
     const bool blanks = separator == TableSeparator::Blanks;
     // Blanks around a field are no part of it, unless they separate.
     const auto isPad = [&](char c) { return c == ' ' || (c == '\t' && sep != '\t'); };
-    Cursor cursor{text, start};
+    Cursor cursor{text, start, firstLine};
     TableBuilder builder{table};
     const FieldStops stops(blanks ? std::array<char, 4>{' ', '\t', '\n', '\r'}
                                   : std::array<char, 4>{sep, sep, '\n', '\r'});
@@ -422,6 +435,7 @@ Diagnosis Tokenize(std::string_view text, std::size_t start, TableSeparator sepa
         if (cursor.AtEnd()) break;
         cursor.TakeLineEnd();
     }
+    if (endLine != nullptr) *endLine = cursor.line;
     return {};
 }
 
@@ -985,6 +999,241 @@ std::string ObservationTableText(const ObservationData& data,
         out += '\n';
     }
     return out;
+}
+
+namespace {
+
+// Where the whole lines of `text` end: after its last LF, or after its last
+// CR that the buffer shows is not the first half of CR LF.
+std::size_t WholeLines(std::string_view text) {
+    for (std::size_t k = text.size(); k > 0; --k) {
+        const char c = text[k - 1];
+        if (c == '\n') return k;
+        if (c == '\r' && k < text.size()) return k;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool TableBuilder::Stream(const InputFile& file, const TableChoices& choices,
+                          const std::string& title, ObservationData& result, AxisNames& names) {
+    constexpr std::size_t kBuffer = std::size_t{1} << 16;
+    std::string buffer(kBuffer, '\0');
+    std::size_t have = 0;
+    std::size_t total = 0;
+    bool ended = false;
+    // Fills the buffer after its first `have` bytes; false on a read error,
+    // and past the size the whole table's reading refuses.
+    const auto fill = [&]() {
+        while (!ended && have < buffer.size()) {
+            const ssize_t got =
+                ::read(file.descriptor(), buffer.data() + have, buffer.size() - have);
+            if (got > 0) {
+                have += static_cast<std::size_t>(got);
+                total += static_cast<std::size_t>(got);
+                if (total > kMaxTableBytes) return false;
+            } else if (got == 0) {
+                ended = true;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!fill() || have == 0) return false;
+    std::string_view first(buffer.data(), have);
+    if (SniffTextStart(first.substr(0, 4096)) != TextStart::Text) return false;
+    const std::size_t start = first.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+
+    Table table;
+    TableBuilder scratch{table};
+    std::size_t whole = ended ? have : WholeLines(first);
+    std::string_view text = first.substr(0, whole);
+    // Quotes, NULs and anything but ASCII after the first line go the whole way.
+    if (text.find('"') != std::string_view::npos || text.find('\0') != std::string_view::npos)
+        return false;
+    // The separator as the whole file's first lines choose it: all of them here.
+    {
+        Cursor lines{text, start};
+        int count = 0;
+        while (count < kSampleLines && lines.NextContentLine()) {
+            ++count;
+            lines.SkipToLineEnd();
+            if (lines.AtEnd()) break;
+            lines.TakeLineEnd();
+        }
+        if (count < kSampleLines && !ended) return false;
+    }
+    const TableSeparator separator = ChooseSeparator(text.substr(start));
+    table.dialect.separator = separator;
+    table.dialect.byteOrderMark = start == 3;
+    scratch.Reset(text);
+    bool anyComma = false;
+    std::int64_t line = 1;
+    if (!Tokenize(text, start, separator, table, anyComma, 1, &line).ok() || table.RowCount() == 0)
+        return false;
+
+    // The header, as ParseTable takes it; its line must be UTF-8, the rest ASCII.
+    bool header = false;
+    for (std::size_t c = 0; c < table.FieldCount(0); ++c) {
+        const std::string_view cell = Trimmed(table.Cell(0, c));
+        if (!cell.empty() && !IsNumberEither(cell)) header = true;
+    }
+    const std::size_t firstData = header ? 1 : 0;
+    if (table.RowCount() <= firstData) return false;
+    {
+        const std::size_t dataStart =
+            static_cast<std::size_t>(table.cells_[table.rows_[firstData].first].offset);
+        if (!IsValidUtf8(text.substr(0, dataStart)) || !AllAscii(text.substr(dataStart)))
+            return false;
+    }
+    // The decimal sign: a comma can stand in no cell of a comma-separated
+    // file without quotes; in another, a decimal comma in the first buffer
+    // decides, and a comma met later, when it did not, goes the whole way.
+    char decimal = '.';
+    for (std::size_t r = firstData; anyComma && r < table.RowCount() && decimal == '.'; ++r) {
+        for (std::size_t c = 0; c < table.FieldCount(r); ++c) {
+            if (IsDecimalCommaNumber(Trimmed(table.Cell(r, c)))) {
+                decimal = ',';
+                break;
+            }
+        }
+    }
+
+    // The roles, from a table of the header and the first row.
+    Table named;
+    named.dialect = table.dialect;
+    named.dialect.header = header;
+    named.dialect.decimalSign = decimal;
+    const std::size_t width = header ? table.FieldCount(0) : table.FieldCount(firstData);
+    if (header) {
+        named.headerLine = table.LineOf(0);
+        for (std::size_t c = 0; c < width; ++c)
+            named.columns.push_back(SplitHeading(table.Cell(0, c)));
+    } else {
+        named.columns.resize(width);
+    }
+    named.AddRow(table.LineOf(firstData));
+    for (std::size_t c = 0; c < table.FieldCount(firstData); ++c)
+        named.AddCell(table.Cell(firstData, c));
+    TableRoles roles;
+    ObservationData probe;
+    if (!RolesOf(named, choices, roles).ok() || !TableObservations(named, roles, title, probe).ok())
+        return false;
+
+    const bool twoVariables = roles.y != 0;
+    int columns[4];
+    int fields = 0;
+    columns[fields++] = roles.x;
+    if (twoVariables) columns[fields++] = roles.y;
+    columns[fields++] = roles.value;
+    if (roles.sigma != 0) columns[fields] = roles.sigma;
+    const int read = fields + (roles.sigma != 0 ? 1 : 0);
+    std::vector<double> values;
+    std::vector<double> sigmas;
+    const std::size_t most = std::min<std::size_t>(
+        static_cast<std::size_t>(file.size() / (2u * static_cast<unsigned>(read))) + 1,
+        kMaxRecords);
+    values.reserve(most * static_cast<std::size_t>(fields));
+    if (roles.sigma != 0) sigmas.reserve(most);
+    std::size_t count = 0;
+    std::size_t from = firstData;
+    for (;;) {
+        for (std::size_t r = from; r < table.RowCount(); ++r) {
+            std::size_t used = table.FieldCount(r);
+            while (used > width && Trimmed(table.Cell(r, used - 1)).empty()) --used;
+            if (used > width || ++count > static_cast<std::size_t>(kMaxRecords)) return false;
+            for (int f = 0; f < read; ++f) {
+                double value = 0.0;
+                if (ParseTableNumber(table.Cell(r, static_cast<std::size_t>(columns[f] - 1)),
+                                     decimal, value) != Problem::None)
+                    return false;
+                if (f < fields) {
+                    values.push_back(value);
+                } else {
+                    if (SigmaRefusal(value) != Problem::None) return false;
+                    sigmas.push_back(value);
+                }
+            }
+        }
+        if (ended && whole == have) break;
+        // The next buffer: the unfinished line, then what follows it.
+        std::memmove(buffer.data(), buffer.data() + whole, have - whole);
+        have -= whole;
+        if (!fill()) return false;
+        text = std::string_view(buffer.data(), have);
+        whole = ended ? have : WholeLines(text);
+        if (whole == 0) return false;  // a line longer than the buffer
+        text = text.substr(0, whole);
+        if (text.find('"') != std::string_view::npos || text.find('\0') != std::string_view::npos ||
+            !AllAscii(text))
+            return false;
+        scratch.Reset(text);
+        anyComma = false;
+        if (!Tokenize(text, 0, separator, table, anyComma, line, &line).ok()) return false;
+        if (anyComma && decimal == '.' && separator != TableSeparator::Comma) return false;
+        from = 0;
+    }
+    if (count == 0) return false;
+    result.Title = title;
+    result.Iopt = twoVariables ? 2 : 1;
+    result.Table = ObservationMatrix(std::move(values), fields);
+    result.n = static_cast<std::int16_t>(count);
+    result.sigmaColumn = roles.sigma != 0;
+    result.Sigmas = OneBasedVector<double>(std::move(sigmas));
+    names = AxisNamesOf(named, roles);
+    return true;
+}
+
+Diagnosis RolesOf(const Table& table, const TableChoices& choices, TableRoles& roles) {
+    roles = {};
+    if (!choices.Any()) {
+        roles = ProposeRoles(table);
+        return {};
+    }
+    const std::pair<const std::optional<std::string>*, int*> named[] = {
+        {&choices.x, &roles.x},
+        {&choices.y, &roles.y},
+        {&choices.value, &roles.value},
+        {&choices.sigma, &roles.sigma},
+    };
+    for (const auto& [choice, column] : named) {
+        if (!*choice) continue;
+        if (Diagnosis d = FindColumn(table, **choice, *column); !d.ok()) return d;
+    }
+    return {};
+}
+
+Diagnosis ReadTableObservations(const std::string& path, const TableChoices& choices,
+                                const std::string& title, ObservationData& data, AxisNames& names,
+                                InputSource source) {
+    {
+        InputFile file;
+        Diagnosis d = Diagnosis::Of(file.Open(path, source), path);
+        if (!d.ok()) {
+            d.field = file.refusingFolder();
+            return d;
+        }
+        if (!file.pipe() && path != kStandardInput &&
+            TableBuilder::Stream(file, choices, title, data, names))
+            return {};
+    }
+    // Anything else, the whole table: a pipe, a file of another encoding,
+    // quotes, or something to refuse with its words.
+    Table table;
+    Diagnosis d = ReadTableFile(path, table, source);
+    TableRoles roles;
+    if (d.ok()) d = RolesOf(table, choices, roles);
+    ObservationData read;
+    if (d.ok()) d = TableObservations(table, roles, title, read);
+    if (!d.ok()) {
+        if (d.path.empty()) d.path = path;
+        return d;
+    }
+    data = std::move(read);
+    names = AxisNamesOf(table, roles);
+    return {};
 }
 
 }  // namespace polyfit

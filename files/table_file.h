@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,27 @@ struct AxisNames {
     ColumnName sigma;
 };
 AxisNames AxisNamesOf(const Table& table, const TableRoles& roles);
+
+// The columns a user named for the roles, each a number or a header's name
+// as FindColumn reads it; none named, the roles ProposeRoles suggests.
+struct TableChoices {
+    std::optional<std::string> x, y, value, sigma;
+    bool Any() const { return x || y || value || sigma; }
+};
+
+// The roles `choices` name (FindColumn's refusal for a column that is not
+// there), or, when they name none, ProposeRoles'.
+Diagnosis RolesOf(const Table& table, const TableChoices& choices, TableRoles& roles);
+
+// A table file straight to the observations its roles pick and their
+// columns' names: ReadTableFile, FindColumn (or ProposeRoles),
+// TableObservations and AxisNamesOf in one, with their results and their
+// refusals. A large regular file of plain numbers is read a buffer at a
+// time, keeping its numbers only, never its text: within the time the
+// observation file's reader takes for the same records.
+Diagnosis ReadTableObservations(const std::string& path, const TableChoices& choices,
+                                const std::string& title, ObservationData& data, AxisNames& names,
+                                InputSource source = InputSource::FilesOnly);
 
 // The observation file of `data`: the title, Iopt (with «, σ» for a σ
 // column), every record in the shortest decimal that reads back as the same

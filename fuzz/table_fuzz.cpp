@@ -27,9 +27,7 @@ namespace {
         }                                                                                         \
     } while (0)
 
-bool SameBits(double a, double b) {
-    return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b);
-}
+bool SameBits(double a, double b) { return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b); }
 
 void RequireSame(const ObservationData& a, const ObservationData& b) {
     REQUIRE(a.n == b.n && (a.Iopt == 2) == (b.Iopt == 2) && a.sigmaColumn == b.sigmaColumn);
@@ -40,17 +38,39 @@ void RequireSame(const ObservationData& a, const ObservationData& b) {
     }
 }
 
-// The observation file's reader on bytes in memory, through a pipe of its own.
+// `bytes` in a file of its own for as long as it lives.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::string_view bytes) {
+        const int fd = ::mkstemp(name_);
+        REQUIRE(fd >= 0);
+        std::FILE* out = ::fdopen(fd, "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    ~TemporaryFile() { std::remove(name_); }
+    const char* name() const { return name_; }
+
+  private:
+    char name_[40] = "/tmp/polyfit-table-fuzz-XXXXXX";
+};
+
+// The observation file's reader on bytes in memory.
 bool ReadBack(const std::string& text, ObservationData& data) {
-    char name[] = "/tmp/polyfit-table-fuzz-XXXXXX";
-    const int fd = ::mkstemp(name);
-    REQUIRE(fd >= 0);
-    std::FILE* out = ::fdopen(fd, "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    const Diagnosis d = ReadObservationFile(name, data);
-    std::remove(name);
-    return d.ok();
+    const TemporaryFile file(text);
+    return ReadObservationFile(file.name(), data).ok();
+}
+
+// The file read buffer by buffer gives what the whole table gave.
+void RequireStreamedAlike(std::string_view bytes, const Diagnosis& whole,
+                          const ObservationData& data) {
+    const TemporaryFile file(bytes);
+    ObservationData streamed;
+    AxisNames names;
+    Diagnosis d = ReadTableObservations(file.name(), {}, "t", streamed, names);
+    d.path.clear();
+    REQUIRE(MessageText(d) == MessageText(whole));
+    if (d.ok()) RequireSame(streamed, data);
 }
 
 void Check(std::string_view bytes) {
@@ -59,6 +79,7 @@ void Check(std::string_view bytes) {
     if (!read.ok()) {
         REQUIRE(IsUtf8(MessageText(read)));
         REQUIRE(!MessageText(read).empty());
+        RequireStreamedAlike(bytes, read, {});
         return;
     }
     REQUIRE(table.RowCount() > 0 && table.ColumnCount() > 0);
@@ -68,9 +89,11 @@ void Check(std::string_view bytes) {
     }
     const TableRoles roles = ProposeRoles(table);
     const int width = static_cast<int>(table.ColumnCount());
-    for (int role : {roles.x, roles.y, roles.value, roles.sigma}) REQUIRE(role >= 0 && role <= width);
+    for (int role : {roles.x, roles.y, roles.value, roles.sigma})
+        REQUIRE(role >= 0 && role <= width);
     ObservationData data;
     const Diagnosis converted = TableObservations(table, roles, "t", data);
+    RequireStreamedAlike(bytes, converted, data);
     if (!converted.ok()) {
         REQUIRE(IsUtf8(MessageText(converted)));
         REQUIRE(converted.column <= width);
@@ -90,7 +113,8 @@ void Check(std::string_view bytes) {
     }
     for (char decimal : {'.', ','}) {
         Table written;
-        REQUIRE(ParseTable(ObservationTableText(data, {"x", "y", "z", "s"}, decimal), written).ok());
+        REQUIRE(
+            ParseTable(ObservationTableText(data, {"x", "y", "z", "s"}, decimal), written).ok());
         TableRoles plain{1, data.Iopt == 2 ? 2 : 0, data.Iopt == 2 ? 3 : 2, 0};
         if (data.sigmaColumn) plain.sigma = data.Iopt == 2 ? 4 : 3;
         ObservationData back;

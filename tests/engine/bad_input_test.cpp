@@ -153,7 +153,7 @@ const BadInput kCases[] = {
      "αναφορά αποτελεσμάτων αυτού του προγράμματος"},
     {"a_pdf",
      Where::File,
-     std::string("%PDF-1.5\n%\xD0\xD4\xC5\xD8\n10 0 obj\n<<\n/Length 1142\n>>\n", 45),
+     std::string("%PDF-1.5\n%\xD0\xD4\xC5\xD8\n10 0 obj\n<<\n/Length 1142\n>>\n"),
      {1},
      Problem::InputIsPdf,
      0,

@@ -7,6 +7,7 @@
 #include "files/table_file.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,36 @@ std::string ReportOf(ObservationData data, const std::vector<int>& terms) {
     const Diagnosis d = RunAdjustment(state, u, std::move(data));
     EXPECT_TRUE(d.ok()) << MessageText(d);
     return RenderReport(state, '.');
+}
+
+// The whole table's way to the observations, which ReadTableObservations
+// must match whichever way it reads.
+Diagnosis WholeWay(const std::string& bytes, const TableChoices& choices, ObservationData& data,
+                   AxisNames& names) {
+    Table table;
+    Diagnosis d = ParseTable(bytes, table);
+    TableRoles roles;
+    if (d.ok()) d = RolesOf(table, choices, roles);
+    if (d.ok()) d = TableObservations(table, roles, "t", data);
+    if (d.ok()) names = AxisNamesOf(table, roles);
+    return d;
+}
+
+// Both ways on the same bytes in a file: the same observations and names,
+// or the same words of refusal.
+void ExpectBothWaysAlike(const std::string& bytes, const TableChoices& choices = {}) {
+    TempDir dir;
+    const std::string path = dir.Write("t.csv", bytes);
+    ObservationData whole, streamed;
+    AxisNames wholeNames, streamedNames;
+    const Diagnosis a = WholeWay(bytes, choices, whole, wholeNames);
+    Diagnosis b = ReadTableObservations(path, choices, "t", streamed, streamedNames);
+    b.path.clear();  // the file's name, which the bytes alone do not have
+    EXPECT_EQ(MessageText(b), a.ok() ? std::string() : MessageText(a));
+    if (!a.ok() || !b.ok()) return;
+    ExpectSameObservations(streamed, whole);
+    EXPECT_EQ(streamedNames.x.Label(), wholeNames.x.Label());
+    EXPECT_EQ(streamedNames.value.Label(), wholeNames.value.Label());
 }
 
 struct Dialect {
@@ -165,6 +196,14 @@ TEST_P(TableDialects, FitsByteIdenticallyToTheObservationFile) {
             ASSERT_TRUE(FindColumn(table, c.sigma, roles.sigma).ok());
         }
     }
+    TableChoices choices;
+    if (c.x[0] != '\0') {
+        choices.x = c.x;
+        choices.value = c.value;
+        if (c.y[0] != '\0') choices.y = c.y;
+        if (c.sigma[0] != '\0') choices.sigma = c.sigma;
+    }
+    ExpectBothWaysAlike(bytes, choices);
     ObservationData fromTable;
     const Diagnosis converted = TableObservations(table, roles, "Εκκρεμές", fromTable);
     ASSERT_TRUE(converted.ok()) << MessageText(converted);
@@ -293,6 +332,37 @@ TEST(BadTables, AreRefusedWithTheirLineAndColumn) {
         if (d.ok()) d = TableObservations(table, roles, "t", data);
         EXPECT_EQ(MessageText(d), c.message);
         EXPECT_EQ(data.Title, "προηγούμενα");
+        TableChoices choices;
+        choices.x = c.x;
+        choices.value = c.value;
+        if (c.sigma[0] != '\0') choices.sigma = c.sigma;
+        ExpectBothWaysAlike(c.bytes, choices);
+    }
+}
+
+// Files of many buffers, their line ends split between two, comments and
+// blank lines among the records: the buffered reading gives what the whole
+// table gives, and so does a file that changes its mind late (a decimal
+// comma, a quote, a Greek letter, a bad cell past the first buffer).
+TEST(TableFiles, ReadBufferByBufferAsAWhole) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        std::string bytes = std::string("t (s);h (m);σ") + end;
+        std::string commas = std::string("t\th") + end;
+        for (int k = 1; k <= 9000; ++k) {
+            bytes += std::to_string(k) + "," + std::to_string(k % 97) + ";" +
+                     std::to_string(k * 7) + ",25e-1;0," + std::to_string(k % 9 + 1) + end;
+            if (k % 1000 == 0) bytes += std::string("# σχόλιο") + end + "   " + end;
+            commas += std::to_string(k) + ".5\t" + std::to_string(k) + end;
+        }
+        SCOPED_TRACE(end);
+        ExpectBothWaysAlike(bytes);
+        ExpectBothWaysAlike(bytes,
+                            {std::string("1"), std::nullopt, std::string("h"), std::nullopt});
+        ExpectBothWaysAlike(commas);
+        for (const char* late : {"1,5\t2", "\"3\"\t4", "5\tπέντε", "6\t", "7\t8\t9"}) {
+            SCOPED_TRACE(late);
+            ExpectBothWaysAlike(commas + late + end);
+        }
     }
 }
 
