@@ -170,11 +170,18 @@ void TextSurface::keyPressEvent(QKeyEvent* event) {
 
 void TextSurface::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
-    if (window == nullptr || window->childCount() == 0) return;
-    QAccessibleEvent focused(window->child(window->childCount() - 1), QAccessible::Focus);
-    QAccessible::updateAccessibility(&focused);
+    // After the toolkit has told of the window's own focus, which would
+    // otherwise be the last word: the focus is in the text.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!QAccessible::isActive() || !hasFocus()) return;
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
+            if (window == nullptr || window->childCount() == 0) return;
+            QAccessibleEvent focused(window->child(window->childCount() - 1), QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        },
+        Qt::QueuedConnection);
 }
 
 QString TextSurface::shownText() const {
