@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,8 +20,10 @@ namespace {
 // for days, or along one endless line, from overflowing.
 constexpr int kFarAway = 1 << 24;
 
-// The text on show, to a screen reader: a static text that spans the surface.
-class ShownTextInterface : public QAccessibleInterface {
+// The text on show, to a screen reader: a read-only text named after its
+// window, which it walks line by line with its caret (Up, Down, Home, End on
+// the surface), never one name holding the whole listing.
+class ShownTextInterface : public QAccessibleInterface, public QAccessibleTextInterface {
   public:
     ShownTextInterface(TextSurface& surface, QAccessibleInterface& parent)
         : surface_(&surface), parent_(parent) {}
@@ -34,17 +37,50 @@ class ShownTextInterface : public QAccessibleInterface {
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && surface_ ? surface_->shownText() : QString();
+        if (!surface_) return {};
+        if (t == QAccessible::Name) return surface_->windowTitle();
+        return t == QAccessible::Value ? surface_->shownText() : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return parent_.rect(); }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
     QAccessible::State state() const override {
         QAccessible::State state;
         state.readOnly = true;
         state.multiLine = true;
+        state.focusable = true;
+        state.focused = surface_ && surface_->hasFocus();
         state.invisible = !surface_ || !surface_->isVisible();
         return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                                  : nullptr;
+    }
+
+    // The text interface: no selection, no attributes; the caret is the
+    // surface's.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return surface_ ? surface_->caret() : 0; }
+    void setCursorPosition(int position) override {
+        if (surface_) surface_->SetCaret(position);
+    }
+    QString text(int start, int end) const override {
+        return surface_ ? surface_->shownText().mid(start, end - start) : QString();
+    }
+    int characterCount() const override {
+        return surface_ ? static_cast<int>(surface_->shownText().size()) : 0;
+    }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
     }
 
   private:
@@ -84,8 +120,68 @@ QAccessibleInterface* SurfaceFactory(const QString&, QObject* object) {
 
 TextSurface::TextSurface(char separator, bool persistentDrawing, QWidget* parent)
     : QWidget(parent), separator_(separator), persistentDrawing_(persistentDrawing) {
+    // The text takes the focus too, after the buttons, to be read line by line.
+    setFocusPolicy(Qt::TabFocus);
     static const bool installed = (QAccessible::installFactory(SurfaceFactory), true);
     (void)installed;
+}
+
+int TextSurface::caret() const { return std::min(caret_, static_cast<int>(shownText().size())); }
+
+void TextSurface::SetCaret(int position) {
+    caret_ = std::clamp(position, 0, static_cast<int>(shownText().size()));
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
+    if (window == nullptr || window->childCount() == 0) return;
+    QAccessibleTextCursorEvent moved(window->child(window->childCount() - 1), caret_);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void TextSurface::keyPressEvent(QKeyEvent* event) {
+    const QString text = shownText();
+    const int at = caret();
+    const int start =
+        at == 0 ? 0 : static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), at - 1)) + 1;
+    const int end = [&] {
+        const qsizetype e = text.indexOf(QLatin1Char('\n'), at);
+        return static_cast<int>(e < 0 ? text.size() : e);
+    }();
+    switch (event->key()) {
+        case Qt::Key_Down:
+            if (end < text.size()) SetCaret(end + 1);
+            return;
+        case Qt::Key_Up:
+            if (start > 0) {
+                const qsizetype before = text.lastIndexOf(QLatin1Char('\n'), start - 2);
+                SetCaret(start >= 2 ? static_cast<int>(before + 1) : 0);
+            }
+            return;
+        case Qt::Key_Home:
+            SetCaret(event->modifiers() & Qt::ControlModifier ? 0 : start);
+            return;
+        case Qt::Key_End:
+            SetCaret(event->modifiers() & Qt::ControlModifier ? static_cast<int>(text.size())
+                                                              : end);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void TextSurface::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // After the toolkit has told of the window's own focus, which would
+    // otherwise be the last word: the focus is in the text.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!QAccessible::isActive() || !hasFocus()) return;
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
+            if (window == nullptr || window->childCount() == 0) return;
+            QAccessibleEvent focused(window->child(window->childCount() - 1), QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        },
+        Qt::QueuedConnection);
 }
 
 QString TextSurface::shownText() const {
@@ -144,6 +240,7 @@ void TextSurface::Clear() {
     shownLines_.clear();
     lineText_.clear();
     cursor_ = QPoint(0, 0);
+    caret_ = 0;
     update();
     TextChanged();
 }

@@ -3,8 +3,9 @@
 // A window's surface for print lines: text is drawn at a text cursor, one
 // line below the other, in the window's font. Columns are as wide as the
 // font's average character. Nothing scrolls: what lies below the bottom edge
-// is never seen. A screen reader finds the lines on show as one text of the
-// window, beside its buttons.
+// is never seen. A screen reader finds the lines on show as a read-only text
+// of the window, beside its buttons, which takes the focus after them and
+// is walked line by line.
 
 #include <string>
 #include <vector>
@@ -44,10 +45,16 @@ class TextSurface : public QWidget, public PrintTarget {
     QString shownText() const;
     int lineHeight() const;
     int columnWidth() const;
+    // Where a screen reader's caret stands in shownText(): moved by Up and
+    // Down a line at a time, Home and End to a line's ends.
+    int caret() const;
+    void SetCaret(int position);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     char separator_;
@@ -63,6 +70,7 @@ class TextSurface : public QWidget, public PrintTarget {
     };
     std::vector<ShownLine> shownLines_;
     QString lineText_;  // the print line at the cursor so far
+    int caret_ = 0;
 };
 
 }  // namespace polyfit::ui

@@ -167,7 +167,11 @@ async function main() {
     await s.compute();
     const warned = await s.run(labels);
     const nativeWarning = batch(["--terms", "1,2,5,7,9,11", "Wampler1.obs"], "el_GR.UTF-8");
-    check(warned.messages.length === 1 && warned.messages[0] + "\n" === nativeWarning.err,
+    // The page offers its check box where the command line offers --precise.
+    const onPage = nativeWarning.err
+      .replace(/δώσε και το --precise και τρέξε ξανά την εντολή/g, "τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά")
+      .replace(/Δώσε και το --precise και τρέξε ξανά την εντολή/g, "Τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά");
+    check(warned.messages.length === 1 && warned.messages[0] + "\n" === onPage && onPage !== nativeWarning.err,
       "lost digits are warned of in the program's words", JSON.stringify(warned.messages) + " vs " + nativeWarning.err);
 
     // The precise computation: the numbers of polyfit-batch --precise.

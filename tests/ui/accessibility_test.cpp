@@ -23,19 +23,31 @@ QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The static text among the window's accessible children, "" when there is none.
-QString ShownText(QWidget* window) {
+// The window's read-only text among its accessible children.
+QAccessibleInterface* TextOf(QWidget* window) {
     QAccessibleInterface* iface = Accessible(window);
-    if (iface == nullptr) return QStringLiteral("(no interface)");
+    if (iface == nullptr) return nullptr;
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
-        if (child != nullptr && child->role() == QAccessible::StaticText) {
+        if (child != nullptr && child->role() == QAccessible::EditableText) {
             EXPECT_EQ(iface->indexOfChild(child), i);
             EXPECT_EQ(child->parent(), iface);
-            return child->text(QAccessible::Name);
+            return child;
         }
     }
-    return {};
+    return nullptr;
+}
+
+// What that text holds, read through its text interface, "" when there is
+// none. Its name is short, the window's title, never the whole listing.
+QString ShownText(QWidget* window) {
+    QAccessibleInterface* text = TextOf(window);
+    if (text == nullptr) return {};
+    EXPECT_TRUE(text->state().readOnly);
+    EXPECT_EQ(text->text(QAccessible::Name), window->windowTitle());
+    QAccessibleTextInterface* lines = text->textInterface();
+    if (lines == nullptr) return QStringLiteral("(no text interface)");
+    return lines->text(0, lines->characterCount());
 }
 
 using ScreenReader = WindowTest;
@@ -70,6 +82,36 @@ TEST_F(ScreenReader, reads_the_residual_lines_with_their_column_and_nothing_once
         QStringLiteral(" 1       -0.3000\n 2       0.9000\n 3       -0.9000\n 4       0.3000"));
     f.residualsWindow()->Command1->click();
     EXPECT_EQ(ShownText(f.residualsWindow()), QString());
+}
+
+// A screen reader walks the listing a line at a time with the caret: Down
+// moves it to the next line's start, Up back, End to the line's end.
+TEST_F(ScreenReader, walks_the_residuals_line_by_line) {
+    Form1& f = Open();
+    ComputeFourPoints({1, 2});
+    f.ListResiduals();
+    QAccessibleInterface* text = TextOf(f.residualsWindow());
+    ASSERT_NE(text, nullptr);
+    QAccessibleTextInterface* lines = text->textInterface();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(f.residualsWindow()->focusPolicy() & Qt::TabFocus);
+    auto lineAtCaret = [lines] {
+        int start = 0, end = 0;
+        return lines->textAtOffset(lines->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+            .trimmed();
+    };
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("1       -0.3000"));
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Down);
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("2       0.9000"));
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Down);
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Down);
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("4       0.3000"));
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Down);  // the last line stays
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("4       0.3000"));
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Up);
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("3       -0.9000"));
+    QTest::keyClick(f.residualsWindow(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(lines->cursorPosition(), 0);
 }
 
 TEST_F(ScreenReader, names_each_result_after_its_term_and_reads_its_number) {
