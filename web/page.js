@@ -738,11 +738,20 @@
       buildLabReport();
       if (polyfit.hasFit()) document.title = savedStem();
     });
-    window.addEventListener("beforeprint", printing);
+    // The button builds the report before it asks to print, for a browser
+    // that would not say beforeprint; one that does is not made to build the
+    // whole table twice.
+    let built = false;
+    window.addEventListener("beforeprint", () => { if (!built) printing(); });
     window.addEventListener("afterprint", () => { document.title = texts.mainCaption; });
     $("print-report").addEventListener("click", () => {
       printing();
-      window.print();
+      built = true;
+      try {
+        window.print();
+      } finally {
+        built = false;
+      }
     });
 
     $("show-plot").addEventListener("click", guarded(() => {

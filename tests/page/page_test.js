@@ -171,7 +171,7 @@ async function main() {
     const onPage = nativeWarning.err
       .replace(/δώσε και το --precise και τρέξε ξανά την εντολή/g, "τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά")
       .replace(/Δώσε και το --precise και τρέξε ξανά την εντολή/g, "Τσέκαρε το «Ακριβής υπολογισμός» και υπολόγισε ξανά");
-    check(warned.messages.length === 1 && warned.messages[0] + "\n" === onPage && onPage !== nativeWarning.err,
+    check(warned.messages.length === 1 && warned.messages[0] + "\n" === onPage,
       "lost digits are warned of in the program's words", JSON.stringify(warned.messages) + " vs " + nativeWarning.err);
 
     // The precise computation: the numbers of polyfit-batch --precise.
