@@ -196,17 +196,19 @@ async function layouts() {
     await s.click("#show-residuals");
     await s.click("#show-help");
     await s.click("#show-notice");
+    await s.click("#show-data");
     const regions = await s.run("return ['residual-list', 'help-text', 'picture-scroll', 'table-scroll'].map((id) => {" +
       "const e = document.getElementById(id); const by = document.getElementById(e.getAttribute('aria-labelledby'));" +
       "return e.tabIndex === 0 && by && by.textContent.length > 0; })");
     check(regions.every((r) => r), "every box that scrolls takes the focus and has a name", JSON.stringify(regions));
     const help = await s.run("const h = document.getElementById('help-text'); return [h.scrollWidth, h.clientWidth]");
     check(help[0] <= help[1], "the help wraps on a phone", JSON.stringify(help));
-    check(await s.run(pageWider) === 0, "the residuals, the help and the notice do not widen the page");
+    check(await s.run(pageWider) === 0, "the data, the residuals, the help and the notice do not widen the page",
+      await s.run(pageWider));
     await s.run("document.getElementById('help-section').scrollIntoView()");
     await screenshot(s, "layout-help-390.png");
     violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing with the residuals, the help and the notice open",
+    check(violations.length === 0, "axe-core finds nothing with the data, the residuals, the help and the notice open",
       violations.join(" | "));
     await s.emulate(...laptop, false);
     violations = await axeViolations(s);

@@ -83,6 +83,7 @@ async function main() {
       "selects.forEach((e, k) => { e.value = k === 0 ? 'x' : k === 1 ? 'value' : ''; e.dispatchEvent(new Event('change')); });");
     const headings = await s.run("return [...document.querySelectorAll('#data-names input')].slice(0, 2).map((e) => e.value)");
     check(JSON.stringify(headings) === JSON.stringify(["t (s)", "h (m)"]), "a pasted header names the columns", JSON.stringify(headings));
+    await harness.screenshot(s, "page-data.png");
     await s.click("#data-confirm");
     await s.wait("return document.getElementById('data-status').textContent !== ''", "the confirmation of the pasted block");
     await s.click("#term1");
