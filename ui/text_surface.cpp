@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "ui/qt_text.h"
 
@@ -122,14 +124,36 @@ TextSurface::TextSurface(char separator, bool persistentDrawing, QWidget* parent
     : QWidget(parent), separator_(separator), persistentDrawing_(persistentDrawing) {
     // The text takes the focus too, after the buttons, to be read line by line.
     setFocusPolicy(Qt::TabFocus);
+    // What does not fit the window is scrolled to, the wheel or the bar.
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->setObjectName(QStringLiteral("ScrollBar"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->hide();
+    connect(scroll_, &QScrollBar::valueChanged, this, [this] { update(); });
     static const bool installed = (QAccessible::installFactory(SurfaceFactory), true);
     (void)installed;
 }
 
 int TextSurface::caret() const { return std::min(caret_, static_cast<int>(shownText().size())); }
 
+void TextSurface::wheelEvent(QWheelEvent* event) {
+    scroll_->setValue(scroll_->value() - event->angleDelta().y() / 120 * 3 * lineHeight());
+    event->accept();
+}
+
+void TextSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateScrollBar();
+}
+
 void TextSurface::SetCaret(int position) {
     caret_ = std::clamp(position, 0, static_cast<int>(shownText().size()));
+    // The caret's line comes into sight.
+    const int line = static_cast<int>(shownText().left(caret_).count(QLatin1Char('\n')));
+    const int top = line * lineHeight();
+    if (top < scrolled()) scroll_->setValue(top);
+    if (top + lineHeight() > scrolled() + height())
+        scroll_->setValue(top + lineHeight() - height());
     if (!QAccessible::isActive()) return;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
     if (window == nullptr || window->childCount() == 0) return;
@@ -191,12 +215,41 @@ QString TextSurface::shownText() const {
 }
 
 void TextSurface::TextChanged() {
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
-    if (window == nullptr || window->childCount() == 0) return;
-    QAccessibleEvent changed(window->child(window->childCount() - 1), QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    UpdateScrollBar();
+    // Once for a whole listing, when printing is over: a screen reader that
+    // read the text after every one of 32766 lines would never catch up.
+    if (changePending_ || !QAccessible::isActive()) return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changePending_ = false;
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this);
+            if (window == nullptr || window->childCount() == 0) return;
+            QAccessibleEvent changed(window->child(window->childCount() - 1),
+                                     QAccessible::TextUpdated);
+            QAccessible::updateAccessibility(&changed);
+        },
+        Qt::QueuedConnection);
 }
+
+int TextSurface::contentHeight() const {
+    return cursor_.y() + (lineText_.isEmpty() ? 0 : lineHeight());
+}
+
+void TextSurface::UpdateScrollBar() {
+    const int hidden = std::max(0, contentHeight() - height());
+    scroll_->setRange(0, hidden);
+    scroll_->setPageStep(height());
+    scroll_->setSingleStep(lineHeight());
+    scroll_->setGeometry(width() - scroll_->sizeHint().width(), 0, scroll_->sizeHint().width(),
+                         height());
+    scroll_->setVisible(hidden > 0);
+}
+
+int TextSurface::scrolled() const { return scroll_->value(); }
+
+QScrollBar* TextSurface::scrollBar() const { return scroll_; }
 
 int TextSurface::lineHeight() const { return fontMetrics().lineSpacing(); }
 
@@ -205,13 +258,13 @@ int TextSurface::columnWidth() const { return std::max(1, fontMetrics().averageC
 void TextSurface::Write(const std::string& text) {
     const QString shown = ToQString(text);
     const int advance = fontMetrics().horizontalAdvance(shown);
-    if (!shown.isEmpty() && cursor_.x() < width() && cursor_.y() < height()) {
+    if (!shown.isEmpty() && cursor_.x() < width()) {
         drawing_.push_back({cursor_, shown});
-        update(QRect(cursor_, QSize(advance, lineHeight())));
+        update(QRect(cursor_ - QPoint(0, scrolled()), QSize(advance, lineHeight())));
     }
     cursor_.setX(std::min(cursor_.x() + advance, kFarAway));
     lineText_ += shown;
-    if (shown.isEmpty() || cursor_.y() >= height()) return;
+    if (shown.isEmpty()) return;
     if (shownLines_.empty() || shownLines_.back().top != cursor_.y()) {
         shownLines_.push_back({cursor_.y(), lineText_});
     } else {
@@ -241,6 +294,7 @@ void TextSurface::Clear() {
     lineText_.clear();
     cursor_ = QPoint(0, 0);
     caret_ = 0;
+    scroll_->setValue(0);
     update();
     TextChanged();
 }
@@ -249,11 +303,14 @@ void TextSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const int ascent = fontMetrics().ascent();
+    const QPoint offset(0, -scrolled());
+    const QRect area = event->rect();
     for (const DrawnText& piece : drawing_) {
-        const QRect box(piece.at, QSize(fontMetrics().horizontalAdvance(piece.text), lineHeight()));
-        if (box.intersects(event->rect())) {
-            painter.drawText(piece.at + QPoint(0, ascent), piece.text);
-        }
+        const int top = piece.at.y() + offset.y();
+        if (top + lineHeight() <= area.top() || top > area.bottom()) continue;
+        const QRect box(piece.at + offset,
+                        QSize(fontMetrics().horizontalAdvance(piece.text), lineHeight()));
+        if (box.intersects(area)) painter.drawText(box.topLeft() + QPoint(0, ascent), piece.text);
     }
 }
 
@@ -261,6 +318,8 @@ void TextSurface::hideEvent(QHideEvent* event) {
     if (!persistentDrawing_) {
         drawing_.clear();
         shownLines_.clear();
+        scroll_->setValue(0);
+        UpdateScrollBar();
     }
     QWidget::hideEvent(event);
 }

@@ -2,8 +2,9 @@
 
 // A window's surface for print lines: text is drawn at a text cursor, one
 // line below the other, in the window's font. Columns are as wide as the
-// font's average character. Nothing scrolls: what lies below the bottom edge
-// is never seen. A screen reader finds the lines on show as a read-only text
+// font's average character. What lies below the bottom edge is kept and
+// scrolled to, with the wheel or the scroll bar that then shows at the
+// right edge. A screen reader finds the lines on show as a read-only text
 // of the window, beside its buttons, which takes the focus after them and
 // is walked line by line.
 
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include "report/print_line.h"
+
+class QScrollBar;
 
 namespace polyfit::ui {
 
@@ -36,15 +39,18 @@ class TextSurface : public QWidget, public PrintTarget {
         QPoint at;  // top left of the text, in pixels
         QString text;
     };
-    // What is on show, in drawing order; text that falls outside the surface
-    // is not kept, so repeated printing never piles up hidden text.
+    // What was drawn, in drawing order, at its place on the whole surface
+    // (before scrolling); text right of the window's width is not kept.
     const std::vector<DrawnText>& drawing() const { return drawing_; }
     QPoint textCursor() const { return cursor_; }
-    // The lines on show as a text file would hold them, column stops as
-    // spaces, one after the other with "\n" between them.
+    // The lines printed, shown or scrolled away, as a text file would hold
+    // them, column stops as spaces, one after the other with "\n" between.
     QString shownText() const;
     int lineHeight() const;
     int columnWidth() const;
+    // How far the text is scrolled up, in pixels, and the bar that does it.
+    int scrolled() const;
+    QScrollBar* scrollBar() const;
     // Where a screen reader's caret stands in shownText(): moved by Up and
     // Down a line at a time, Home and End to a line's ends.
     int caret() const;
@@ -55,6 +61,8 @@ class TextSurface : public QWidget, public PrintTarget {
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     char separator_;
@@ -71,6 +79,10 @@ class TextSurface : public QWidget, public PrintTarget {
     std::vector<ShownLine> shownLines_;
     QString lineText_;  // the print line at the cursor so far
     int caret_ = 0;
+    QScrollBar* scroll_ = nullptr;
+    bool changePending_ = false;
+    int contentHeight() const;
+    void UpdateScrollBar();
 };
 
 }  // namespace polyfit::ui

@@ -60,17 +60,16 @@ TEST_F(ScreenReader, reads_the_help_lines_as_they_are_shown_beside_the_return_bu
     for (std::string_view line : kSigmaHelpLines) lines << ToQString(line);
     const QString text = ShownText(f.helpWindow());
     EXPECT_EQ(text, lines.join(QLatin1Char('\n')));
-    EXPECT_EQ(Accessible(f.helpWindow())->child(0)->text(QAccessible::Name),
+    EXPECT_EQ(Accessible(f.helpWindow()->Command1)->text(QAccessible::Name),
               QStringLiteral("Επιστροφή"));
+    EXPECT_EQ(Accessible(f.helpWindow()->Command1)->parent()->object(), f.helpWindow());
 
-    // A second copy is read as far as it is shown.
+    // A second copy is read whole, the part scrolled away as well.
     f.ShowHelp();
     const QStringList twice = ShownText(f.helpWindow()).split(QLatin1Char('\n'));
-    EXPECT_GT(twice.size(), lines.size());
+    ASSERT_EQ(twice.size(), 2 * lines.size());
     EXPECT_EQ(twice.mid(0, lines.size()), lines);
-    EXPECT_EQ(twice[lines.size()], lines.front());
-    EXPECT_LE(static_cast<int>(twice.size()) * f.helpWindow()->lineHeight(),
-              f.helpWindow()->height() + f.helpWindow()->lineHeight());
+    EXPECT_EQ(twice.mid(lines.size()), lines);
 }
 
 TEST_F(ScreenReader, reads_the_residual_lines_with_their_column_and_nothing_once_hidden) {

@@ -7,7 +7,9 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/qt_text.h"
@@ -84,15 +86,26 @@ TEST_F(HelpWindow, pressed_twice_appends_a_second_copy_below_the_first) {
     ASSERT_NE(help, nullptr);
     const int line = help->lineHeight();
     EXPECT_EQ(help->textCursor(), QPoint(0, 2 * kHelpLineCount * line));
-    // The window shows only what fits; the second copy starts right under the
-    // first one's closing separator.
-    ASSERT_GT(help->drawing().size(), static_cast<std::size_t>(kHelpLineCount));
+    // The second copy starts right under the first one's closing separator,
+    // and what does not fit the window is scrolled to: the bar reaches the
+    // last line.
+    ASSERT_EQ(help->drawing().size(), static_cast<std::size_t>(2 * kHelpLineCount));
     const auto& second = help->drawing()[kHelpLineCount];
     EXPECT_EQ(second.at, QPoint(0, kHelpLineCount * line));
     EXPECT_EQ(second.text, help->drawing().front().text);
-    for (const auto& piece : help->drawing()) {
-        EXPECT_LT(piece.at.y(), help->height()) << "nothing below the bottom edge is kept";
-    }
+    EXPECT_TRUE(help->scrollBar()->isVisible());
+    EXPECT_EQ(help->scrollBar()->maximum(), 2 * kHelpLineCount * line - help->height());
+    QWheelEvent down(QPointF(10, 10), help->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120 * 100), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(help, &down);
+    EXPECT_EQ(help->scrolled(), help->scrollBar()->maximum());
+}
+
+// A first copy fits the window: no scroll bar. Nor does a short listing.
+TEST_F(HelpWindow, shows_no_scroll_bar_while_everything_fits) {
+    Form1& f = Open();
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    EXPECT_FALSE(f.helpWindow()->scrollBar()->isVisible());
 }
 
 TEST_F(HelpWindow, return_hides_it_and_the_next_help_appends_all_the_same) {
@@ -170,6 +183,23 @@ TEST_F(ResidualsWindow, never_lists_more_than_the_residuals_held) {
     state.Residuals = OneBasedVector<double>(2, 1.5);
     f.ListResiduals();
     EXPECT_EQ(f.residualsWindow()->drawing().size(), 4u);
+}
+
+// A listing longer than the window is kept whole and scrolled to; the
+// caret of a screen reader brings its line into sight.
+TEST_F(ResidualsWindow, keeps_a_long_listing_whole_and_scrolls_to_the_caret) {
+    Form1& f = Open();
+    state.ObservationCount = 200;
+    state.Residuals = OneBasedVector<double>(200, 0.25);
+    f.ListResiduals();
+    Form3* list = f.residualsWindow();
+    EXPECT_EQ(list->drawing().size(), 400u);
+    EXPECT_TRUE(list->scrollBar()->isVisible());
+    EXPECT_EQ(list->scrolled(), 0);
+    list->SetCaret(static_cast<int>(list->shownText().size()));
+    EXPECT_EQ(list->scrolled(), list->scrollBar()->maximum());
+    list->SetCaret(0);
+    EXPECT_EQ(list->scrolled(), 0);
 }
 
 TEST_F(ResidualsWindow, return_hides_it_and_shows_the_input_path_again) {
