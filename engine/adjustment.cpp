@@ -155,45 +155,32 @@ struct Contributions {
     std::unique_ptr<double[]> squares;
 };
 
-// The accumulation, the solve and the spreading of the results, in place in
-// `s`, whose observations are already the new file's. Every sum is formed one
-// term at a time in the order written, one observation after another in file
-// order, since the last bits of the results depend on it: the design rows
-// and the residuals are worked out on several threads, each observation's
-// into places of its own, and summed afterwards on this thread alone.
-Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
-    s.ObservationCount = n;
-    s.PreciseResults = false;
-    s.PreciseFailed = false;
-    s.PreciseDigits = 15.0;
-    // The file's own σ stand where the reader put them.
-    if (!s.SigmaColumn) {
-        for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
-    }
-
-    int selected[kTermCount];
-    const int terms = SelectedTerms(s, selected);
-    assert(terms == u);
-    const int packed = PackedIndex(u, u);
-    // Clears exactly positions 1 … u and 1 … u(u + 1)/2; the rest keep their
-    // old values and are never read.
-    double normalVector[kTermCount] = {};
-    double normalMatrix[kPackedCapacity] = {};
-
-    const int blocks = (n + kBlockObservations - 1) / kBlockObservations;
-    const int helpers = ThreadsFor(blocks) - 1;
-    // Observations first … last of a block, 0-based.
-    auto range = [n](int block, int& first, int& last) {
+// The observations cut into blocks of kBlockObservations, and the helper
+// threads that take them beside the calling one.
+struct Blocks {
+    Blocks(int observations)
+        : n(observations),
+          count((observations + kBlockObservations - 1) / kBlockObservations),
+          helpers(ThreadsFor(count) - 1) {}
+    // Observations first … last of a block, 0-based, last excluded.
+    void Range(int block, int& first, int& last) const {
         first = block * kBlockObservations;
-        last = std::min(first + kBlockObservations, static_cast<int>(n));
-    };
+        last = std::min(first + kBlockObservations, n);
+    }
+    int n;
+    int count;
+    int helpers;
+};
+
+// Design rows, on any thread:  a(o, f) = φ_selected[f](x_o, y_o),
+// b_o = the observed value, w_o = σ_o².
+void WorkOutDesignRows(const FitState& s, const int (&selected)[kTermCount], int terms,
+                       const Blocks& blocks, const Contributions& c) {
     const int yColumn = YColumn(s.Iopt);
     const int observedColumn = ObservedColumn(s.Iopt);
-    const Contributions c(n, terms);
-
-    ForEachBlock(blocks, helpers, [&](int block) {
+    ForEachBlock(blocks.count, blocks.helpers, [&](int block) {
         int first = 0, last = 0;
-        range(block, first, last);
+        blocks.Range(block, first, last);
         for (int i = first; i < last; ++i) {
             const int o = i + 1;
             const double x = s.ObservationTable(o, kXColumn);
@@ -204,8 +191,19 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
             c.weight[i] = std::pow(s.ObservationSigmas(o), 2.0);
         }
     });
+}
+
+// The normal equations, on this thread alone, one observation after another
+// in file order and within it one term at a time, since the last bits depend
+// on it:  N(k, l) = Σ_o a(o, k) · a(o, l) / w_o  (l ≤ k, packed by rows),
+// n_k = Σ_o b_o · a(o, k) / w_o.
+void AccumulateNormalEquations(FitState& s, int u, int n, const Contributions& c) {
+    // Clears exactly positions 1 … u and 1 … u(u + 1)/2; the rest keep their
+    // old values and are never read.
+    double normalVector[kTermCount] = {};
+    double normalMatrix[kPackedCapacity] = {};
     for (int i = 0; i < n; ++i) {
-        const double* a = &c.rows[static_cast<std::size_t>(i) * terms];
+        const double* a = &c.rows[static_cast<std::size_t>(i) * u];
         const double value = c.observed[i];
         const double w = c.weight[i];
         double* row = normalMatrix;
@@ -226,12 +224,75 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
             }
         }
     }
-
     for (int k = 1; k <= u; ++k) s.NormalVector(k) = normalVector[k - 1];
-    for (int j = 1; j <= packed; ++j) s.NormalMatrix(j) = normalMatrix[j - 1];
+    for (int j = 1, packed = PackedIndex(u, u); j <= packed; ++j) {
+        s.NormalMatrix(j) = normalMatrix[j - 1];
+    }
     s.ObservationIndex = n;
     s.ObservationValue = ObservedValue(s, n);
+}
+
+// The residuals, on any thread, each into its own element, and σ0 on this
+// thread in file order:  v_o = b_o − Σ_k a(o, k) · A_k  (k in term order),
+// σ0² = Σ_o (v_o / σ_o)² / r  with r = n − u, or 1 where n = u.
+void WorkOutResiduals(FitState& s, int u, int n, const Blocks& blocks, const Contributions& c) {
+    double solution[kTermCount];
+    for (int k = 1; k <= u; ++k) solution[k - 1] = s.NormalVector(k);
+    ForEachBlock(blocks.count, blocks.helpers, [&](int block) {
+        int first = 0, last = 0;
+        blocks.Range(block, first, last);
+        for (int i = first; i < last; ++i) {
+            const int o = i + 1;
+            const double* a = &c.rows[static_cast<std::size_t>(i) * u];
+            double v = c.observed[i];
+            for (int k = 0; k < u; ++k) v = v - a[k] * solution[k];
+            s.Residuals(o) = v;
+            const double sigma = s.ObservationSigmas(o);
+            c.squares[i] = std::pow(sigma == 1.0 ? v : v / sigma, 2.0);
+        }
+    });
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum = sum + c.squares[i];
+
+    std::int16_t r = static_cast<std::int16_t>(n - u);
+    if (r == 0) r = 1;
+    s.Sigma0Squared = sum / r;
+    s.Sigma0 = std::sqrt(s.Sigma0Squared);
+}
+
+// The coefficients' standard deviations from the inverse that the solver
+// left in place of N:  sd_k = √(N⁻¹(k, k)) · σ0.
+void WorkOutDeviations(FitState& s, int u) {
+    for (int k = 1; k <= u; ++k) {
+        const int diagonal = static_cast<std::int16_t>(k * (k + 1)) / 2;
+        s.DesignRow(k) = std::sqrt(s.NormalMatrix(diagonal)) * s.Sigma0;
+    }
+}
+
+// The accumulation, the solve and the spreading of the results, in place in
+// `s`, whose observations are already the new file's: design rows,
+// normal equations, their checks and solve (with the diagnosis of a failed
+// one), residuals and σ0, deviations, and the precise computation on request.
+Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
+    s.ObservationCount = n;
+    s.PreciseResults = false;
+    s.PreciseFailed = false;
+    s.PreciseDigits = 15.0;
+    // The file's own σ stand where the reader put them.
+    if (!s.SigmaColumn) {
+        for (int o = 1; o <= n; ++o) s.ObservationSigmas(o) = 1.0;
+    }
+
+    int selected[kTermCount];
+    const int terms = SelectedTerms(s, selected);
+    assert(terms == u);
+    const Blocks blocks(n);
+    const int threads = blocks.helpers + 1;
+    const Contributions c(n, terms);
+    WorkOutDesignRows(s, selected, terms, blocks, c);
+    AccumulateNormalEquations(s, u, n, c);
     const PackedMatrix normal = s.NormalMatrix;  // the solver overwrites it
+
     // The precise computation works in scaled values, which need not
     // overflow where these sums do; terms that depend on each other in exact
     // arithmetic have no fit to compute.
@@ -242,7 +303,7 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
     // An infinite sum would otherwise reach the pivot test and pass for a
     // singular system.
     if (!NormalEquationsFinite(s, u)) {
-        if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
+        if (s.PreciseComputation && Precise(s, u, threads)) return Finish(s, normal, u, n, d);
         return Problem::Overflow;
     }
 
@@ -258,44 +319,18 @@ Problem Adjust(FitState& s, std::int16_t u, std::int16_t n, Diagnosis& d) {
         // Data far from zero, or X nearly equal, lose the pivot in rounding
         // although their distinct values tell the terms apart.
         d.term = SelectedTerm(s, rejectedRow);
-        if (s.PreciseComputation && Precise(s, u, helpers + 1)) return Finish(s, normal, u, n, d);
+        if (s.PreciseComputation && Precise(s, u, threads)) return Finish(s, normal, u, n, d);
         d.involvesY = SelectionInvolvesY(s);
         d.preciseFailed = s.PreciseComputation;
         d.sigmaSpread = SpreadOfSigmasIsTheCause(s, u, 0.0);
         return Failed(s, normal, u, Problem::IllConditionedSystem, d);
     }
 
-    double solution[kTermCount];
-    for (int k = 1; k <= u; ++k) solution[k - 1] = s.NormalVector(k);
-    ForEachBlock(blocks, helpers, [&](int block) {
-        int first = 0, last = 0;
-        range(block, first, last);
-        for (int i = first; i < last; ++i) {
-            const int o = i + 1;
-            const double* a = &c.rows[static_cast<std::size_t>(i) * terms];
-            double v = c.observed[i];
-            for (int k = 0; k < u; ++k) v = v - a[k] * solution[k];
-            // Each observation's own element: no two threads share one.
-            s.Residuals(o) = v;
-            const double sigma = s.ObservationSigmas(o);
-            c.squares[i] = std::pow(sigma == 1.0 ? v : v / sigma, 2.0);
-        }
-    });
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i) sum = sum + c.squares[i];
-
-    std::int16_t r = static_cast<std::int16_t>(n - u);
-    if (r == 0) r = 1;
-    s.Sigma0Squared = sum / r;
-    s.Sigma0 = std::sqrt(s.Sigma0Squared);
-
-    for (int k = 1; k <= u; ++k) {
-        const int diagonal = static_cast<std::int16_t>(k * (k + 1)) / 2;
-        s.DesignRow(k) = std::sqrt(s.NormalMatrix(diagonal)) * s.Sigma0;
-    }
+    WorkOutResiduals(s, u, n, blocks, c);
+    WorkOutDeviations(s, u);
     // Where even the precise computation loses the terms, the default
     // results stand, and every place that shows them says so.
-    if (s.PreciseComputation && !Precise(s, u, helpers + 1)) s.PreciseFailed = true;
+    if (s.PreciseComputation && !Precise(s, u, threads)) s.PreciseFailed = true;
     return Finish(s, normal, u, n, d);
 }
 
