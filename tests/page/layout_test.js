@@ -21,7 +21,7 @@ const { work, check, screenshot, downloaded } = harness;
 
 // Phones, tablets and half-screen windows, and a laptop's window.
 const phones = [[390, 844], [360, 640], [320, 568]];
-const tablets = [[768, 1024], [820, 1180], [900, 700]];
+const tablets = [[768, 1024], [820, 1180], [900, 700], [600, 960], [1024, 768]];
 const laptop = [1366, 768];
 
 // Two variables on a 13 × 7 grid, all fifteen terms of the model with
