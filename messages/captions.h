@@ -116,4 +116,18 @@ inline constexpr std::string_view kTwoVariablePicture =
     "Επάνω το παρατηρημένο dxy ως προς το προσαρμοσμένο f(X, Y) με τη γραμμή της ισότητας, "
     "κάτω τα υπόλοιπα ως προς τον αριθμό της παρατήρησης.";
 
+// The «Δεδομένα» grid, in the window and on the page: its button and
+// caption, the title field, the confirmation, the input label while the grid
+// is the input, and the column roles as the role chooser names them.
+inline constexpr std::string_view kDataButton = "Δεδομένα";
+inline constexpr std::string_view kDataCaption = "Δεδομένα";
+inline constexpr std::string_view kDataTitleLabel = "Τίτλος:";
+inline constexpr std::string_view kDataConfirmButton = "Επιβεβαίωση ρόλων";
+inline constexpr std::string_view kRoleUnused = "δεν χρησιμοποιείται";
+inline constexpr std::string_view kRoleX = "X";
+inline constexpr std::string_view kRoleY = "Y";
+inline constexpr std::string_view kRoleObserved = "παρατήρηση (dx ή dxy)";
+inline constexpr std::string_view kRoleSigma = "σ";
+inline constexpr std::string_view kGridInputCaption = "Δεδομένα: ";
+
 }  // namespace polyfit::captions

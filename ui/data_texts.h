@@ -4,11 +4,13 @@
 
 #include <string_view>
 
+#include "messages/captions.h"
+
 namespace polyfit::ui {
 
-inline constexpr std::string_view kDataButton = "Δεδομένα";
-inline constexpr std::string_view kDataCaption = "Δεδομένα";
-inline constexpr std::string_view kDataTitleLabel = "Τίτλος:";
+// The names the page shows too are in the texts layer.
+using namespace captions;
+
 inline constexpr std::string_view kDataColumnLabel = "Στήλη %1:";
 inline constexpr std::string_view kDataRoleLabel = "Ρόλος:";
 inline constexpr std::string_view kDataNameLabel = "Όνομα (μονάδα):";
@@ -20,7 +22,6 @@ inline constexpr std::string_view kDataRedoButton = "Επανάληψη";
 inline constexpr std::string_view kDataSaveObservationsButton =
     "Αποθήκευση ως αρχείο παρατηρήσεων…";
 inline constexpr std::string_view kDataSaveCsvButton = "Αποθήκευση ως CSV…";
-inline constexpr std::string_view kDataConfirmButton = "Επιβεβαίωση ρόλων";
 inline constexpr std::string_view kDataConfirmNote =
     "Έλεγξε τον ρόλο κάθε στήλης (X, Y, παρατήρηση, σ) και πάτησε «Επιβεβαίωση ρόλων»: ως τότε "
     "ο υπολογισμός δεν γίνεται.";
@@ -28,11 +29,6 @@ inline constexpr std::string_view kDataCloseButton = "Κλείσιμο";
 inline constexpr std::string_view kDataGridName = "Πίνακας δεδομένων";
 
 // The roles as the role chooser and the column headers name them.
-inline constexpr std::string_view kRoleUnused = "δεν χρησιμοποιείται";
-inline constexpr std::string_view kRoleX = "X";
-inline constexpr std::string_view kRoleY = "Y";
-inline constexpr std::string_view kRoleObserved = "παρατήρηση (dx ή dxy)";
-inline constexpr std::string_view kRoleSigma = "σ";
 inline constexpr std::string_view kRoleObservedShort = "παρατήρηση";
 inline constexpr std::string_view kRoleUnusedShort = "—";
 
@@ -83,7 +79,6 @@ inline constexpr std::string_view kObservationFileFilter =
 inline constexpr std::string_view kCsvFilter = "Πίνακας CSV|*.csv|All Files|*";
 inline constexpr std::string_view kDataOpenFilter =
     "All Files|*|Πίνακες|*.csv *.tsv *.tab *.txt|Text Files|*.txt";
-inline constexpr std::string_view kGridInputCaption = "Δεδομένα: ";
 inline constexpr std::string_view kGridInputUnsaved = "(πίνακας χωρίς αρχείο)";
 
 }  // namespace polyfit::ui

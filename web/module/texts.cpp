@@ -42,26 +42,19 @@ constexpr std::string_view kModuleFailed =
     "σελίδα· τα αρχεία σου δεν άλλαξαν.";
 
 // The data grid: a table chosen or dropped, or pasted from a spreadsheet.
-constexpr std::string_view kDataButton = "Δεδομένα";
-constexpr std::string_view kDataCaption = "Δεδομένα";
 constexpr std::string_view kDataNote =
     "Επικόλλησε εδώ στήλες από λογιστικό φύλλο (Ctrl+V σε ένα κελί), ή διάλεξε ή άφησε ένα "
     "αρχείο CSV. Έλεγξε τον ρόλο κάθε στήλης (X, Y, παρατήρηση, σ) και το όνομά της με τη "
     "μονάδα, π.χ. «t (s)», και πάτησε «Επιβεβαίωση ρόλων»: μέχρι τότε ο υπολογισμός "
     "χρησιμοποιεί τα προηγούμενα δεδομένα.";
-constexpr std::string_view kDataTitleLabel = "Τίτλος:";
 constexpr std::string_view kDataRoleLabel = "Ρόλος της στήλης ";
 constexpr std::string_view kDataNameLabel = "Όνομα (μονάδα) της στήλης ";
 constexpr std::string_view kDataCellLabel = "Γραμμή %1, στήλη %2";
 constexpr std::string_view kDataAddRow = "Προσθήκη γραμμής";
 constexpr std::string_view kDataAddColumn = "Προσθήκη στήλης";
-constexpr std::string_view kDataConfirm = "Επιβεβαίωση ρόλων";
 constexpr std::string_view kDataConfirmed = "Οι ρόλοι επιβεβαιώθηκαν: ο υπολογισμός χρησιμοποιεί αυτόν τον πίνακα.";
 constexpr std::string_view kDataSaveObservations = "Αποθήκευση ως αρχείο παρατηρήσεων";
 constexpr std::string_view kDataSaveCsv = "Αποθήκευση ως CSV";
-constexpr std::string_view kDataInputName = "Δεδομένα: ";
-constexpr std::string_view kRoleUnused = "δεν χρησιμοποιείται";
-constexpr std::string_view kRoleObserved = "παρατήρηση (dx ή dxy)";
 
 }  // namespace
 
@@ -110,23 +103,23 @@ val Texts() {
     texts.set("moduleFailed", Text(kModuleFailed));
     texts.set("maxInputBytes", val(static_cast<double>(kMaxInputBytes)));
 
-    texts.set("dataButton", Text(kDataButton));
-    texts.set("dataCaption", Text(kDataCaption));
+    texts.set("dataButton", Text(captions::kDataButton));
+    texts.set("dataCaption", Text(captions::kDataCaption));
     texts.set("dataNote", Text(kDataNote));
-    texts.set("dataTitleLabel", Text(kDataTitleLabel));
+    texts.set("dataTitleLabel", Text(captions::kDataTitleLabel));
     texts.set("dataRoleLabel", Text(kDataRoleLabel));
     texts.set("dataNameLabel", Text(kDataNameLabel));
     texts.set("dataCellLabel", Text(kDataCellLabel));
     texts.set("dataAddRow", Text(kDataAddRow));
     texts.set("dataAddColumn", Text(kDataAddColumn));
-    texts.set("dataConfirm", Text(kDataConfirm));
+    texts.set("dataConfirm", Text(captions::kDataConfirmButton));
     texts.set("dataConfirmed", Text(kDataConfirmed));
     texts.set("dataSaveObservations", Text(kDataSaveObservations));
     texts.set("dataSaveCsv", Text(kDataSaveCsv));
-    texts.set("dataInputName", Text(kDataInputName));
+    texts.set("dataInputName", Text(captions::kGridInputCaption));
     val roles = val::array();
-    for (std::string_view role : {kRoleUnused, std::string_view("X"), std::string_view("Y"),
-                                  kRoleObserved, std::string_view("σ")})
+    for (std::string_view role : {captions::kRoleUnused, captions::kRoleX, captions::kRoleY,
+                                  captions::kRoleObserved, captions::kRoleSigma})
         roles.call<void>("push", Text(role));
     texts.set("roles", roles);
 
