@@ -60,7 +60,12 @@ page_modules() {
   fi
   pinned=$(cd "$dir" && node -p "require('./package.json').devDependencies['axe-core']")
   have=$(cd "$dir" && node -p "try { require('./node_modules/axe-core/package.json').version } catch (e) { '' }")
-  [ "$pinned" = "$have" ] || (cd "$dir" && npm ci --no-audit --no-fund)
+  # A machine that cannot reach the registry (or does not trust its
+  # certificate) still builds and tests everything else; the page's layout
+  # test then says that it left axe-core's checks out.
+  [ "$pinned" = "$have" ] || (cd "$dir" && npm ci --no-audit --no-fund) ||
+    echo "install-deps: axe-core $pinned could not be installed from the npm registry;" \
+      "the page's accessibility checks will be left out" >&2
 }
 
 sudo=""

@@ -75,6 +75,15 @@ const numbersVisible = `
 const pageWider = "return document.documentElement.scrollWidth > document.documentElement.clientWidth ? " +
   "document.documentElement.scrollWidth : 0";
 
+// axe-core comes from the npm registry (scripts/install-deps.sh test); a
+// machine that cannot reach it still checks the layout, and says what it
+// left out.
+const haveAxe = fs.existsSync(axeFile);
+if (!haveAxe) {
+  console.log("skip  axe-core is not in " + axeFile +
+    " (scripts/install-deps.sh test installs it from the npm registry): its checks are left out");
+}
+
 // axe-core's violations over the page as it is now, each with the first of
 // its elements.
 async function axeViolations(s) {
@@ -83,6 +92,12 @@ async function axeViolations(s) {
     ".then((r) => done(r.violations.map((v) => v.id + ' (' + v.impact + '): ' + v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', '))))" +
     ".catch((e) => done(['axe: ' + e.message]))" });
   return result;
+}
+
+async function checkAxe(s, what) {
+  if (!haveAxe) return;
+  const violations = await axeViolations(s);
+  check(violations.length === 0, what, violations.join(" | "));
 }
 
 const choose = async (s, file, name = path.basename(file)) => {
@@ -102,9 +117,8 @@ async function layouts() {
   const s = await harness.session("el-GR");
   try {
     await webdriver.open(s, page);
-    await s.run(fs.readFileSync(axeFile, "utf8"));
-    let violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing at start", violations.join(" | "));
+    if (haveAxe) await s.run(fs.readFileSync(axeFile, "utf8"));
+    await checkAxe(s, "axe-core finds nothing at start");
 
     await choose(s, path.join(work, "plane.obs"));
     await tickAll(s);
@@ -140,8 +154,7 @@ async function layouts() {
     }
 
     await s.emulate(390, 844);
-    violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing after a fit at 390 px", violations.join(" | "));
+    await checkAxe(s, "axe-core finds nothing after a fit at 390 px");
 
     // A refusal is shown where the student is looking, beside the compute button.
     for (const [width, height] of [[360, 640], [1366, 662]]) {
@@ -184,14 +197,12 @@ async function layouts() {
     check(await s.run("return !document.getElementById('hover').hidden") && await s.run(pageWider) === 0,
       "the text shown under the pointer stays inside a phone's page", await s.run(pageWider));
     await s.run("document.getElementById('hover').hidden = true");
-    violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing with the picture at 390 px", violations.join(" | "));
+    await checkAxe(s, "axe-core finds nothing with the picture at 390 px");
     await s.click("#table-tab");
     await s.run("document.getElementById('table-scroll').scrollIntoView()");
     await screenshot(s, "layout-table-390.png");
     check(await s.run(pageWider) === 0, "the table does not widen the page");
-    violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing with the table at 390 px", violations.join(" | "));
+    await checkAxe(s, "axe-core finds nothing with the table at 390 px");
 
     await s.click("#show-residuals");
     await s.click("#show-help");
@@ -207,12 +218,9 @@ async function layouts() {
       await s.run(pageWider));
     await s.run("document.getElementById('help-section').scrollIntoView()");
     await screenshot(s, "layout-help-390.png");
-    violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing with the data, the residuals, the help and the notice open",
-      violations.join(" | "));
+    await checkAxe(s, "axe-core finds nothing with the data, the residuals, the help and the notice open");
     await s.emulate(...laptop, false);
-    violations = await axeViolations(s);
-    check(violations.length === 0, "axe-core finds nothing with everything open on a laptop", violations.join(" | "));
+    await checkAxe(s, "axe-core finds nothing with everything open on a laptop");
   } finally {
     await s.close();
   }
