@@ -3,8 +3,20 @@
 // What every text that reaches the user must be, whatever the file held.
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+// A promise the program keeps for every input: broken, the fuzzer stops
+// there with the condition and its place.
+#define REQUIRE(condition)                                                                        \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
+            std::fprintf(stderr, "broken promise: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                         \
+        }                                                                                         \
+    } while (0)
 
 namespace polyfit::fuzz {
 

@@ -44,14 +44,6 @@
 namespace polyfit::fuzz {
 namespace {
 
-#define REQUIRE(condition)                                                                        \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            std::fprintf(stderr, "broken promise: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
-
 // One in-memory file for the whole process, rewritten for every input. The
 // engine opens it by name, through /proc, as it would open a file on disk.
 class MemoryFile {
