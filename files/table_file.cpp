@@ -963,20 +963,22 @@ Diagnosis ObservationFileText(const ObservationData& data, std::string& text) {
     return {};
 }
 
+std::string CsvField(std::string_view text, char separator) {
+    if (text.find_first_of(std::string("\"\n\r") + separator) == std::string_view::npos &&
+        Trimmed(text).size() == text.size())
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string ObservationTableText(const ObservationData& data,
                                  const std::vector<std::string>& headings, char decimalSign) {
     const char sep = decimalSign == ',' ? ';' : ',';
-    const auto cell = [&](const std::string& s) {
-        if (s.find_first_of(std::string("\"\n\r") + sep) == std::string::npos &&
-            Trimmed(s).size() == s.size())
-            return s;
-        std::string quoted = "\"";
-        for (char c : s) {
-            if (c == '"') quoted += '"';
-            quoted += c;
-        }
-        return quoted + "\"";
-    };
+    const auto cell = [&](const std::string& s) { return CsvField(s, sep); };
     std::string out = "\xEF\xBB\xBF";
     const int fields = data.Iopt == 2 ? 3 : 2;
     const int total = fields + (data.sigmaColumn ? 1 : 0);

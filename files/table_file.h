@@ -197,6 +197,11 @@ Diagnosis ReadTableObservations(const std::string& path, const TableChoices& cho
 // title line can hold.
 Diagnosis ObservationFileText(const ObservationData& data, std::string& text);
 
+// One field of a CSV row: as it is, or in double quotes with each quote
+// doubled where it holds the separator, a quote or a line break, or blanks at
+// either end that a reader would trim.
+std::string CsvField(std::string_view text, char separator);
+
 // The same observations as a table: UTF-8 with a byte-order mark, a header
 // row of `headings` (X, [Y], value, [σ]), semicolons and decimal commas when
 // `decimalSign` is ',', commas and points otherwise.

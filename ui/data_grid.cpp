@@ -104,18 +104,6 @@ QStringList EmptyRow(int columns) {
     return row;
 }
 
-// A CSV field: quoted when it holds the separator, a quote or a line end.
-std::string CsvField(const std::string& text, char separator) {
-    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 }  // namespace
 
 namespace {
